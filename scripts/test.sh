@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything under AddressSanitizer + UBSan and
+# runs the whole suite under a virtual X server; then the threaded suites under
+# ThreadSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+jobs=$(nproc)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+export TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+# Software GL only: the tests compare frames against reference images.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+
+cmake --preset asan -S "$root" >/dev/null
+cmake --build "$root/build-asan" -j"$jobs"
+cmake --preset tsan -S "$root" >/dev/null
+cmake --build "$root/build-tsan" -j"$jobs"
+
+status=0
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" || status=1
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
+exit $status
