@@ -15,12 +15,18 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
 cmake --preset asan -S "$root" >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
+# ThreadSanitizer only needs the threaded suites (targets named *_threads_tests).
 cmake --preset tsan -S "$root" >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs"
+mapfile -t tsan_targets < <(cmake --build "$root/build-tsan" --target help | sed -n 's/^\.\.\. \([a-z_]*_threads_tests\).*/\1/p')
+if [ ${#tsan_targets[@]} -gt 0 ]; then
+  cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
+fi
 
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" || status=1
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
+if [ ${#tsan_targets[@]} -gt 0 ]; then
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
+fi
 exit $status
