@@ -1,0 +1,259 @@
+// VThread: stopping, joining, self-deletion and suspended starts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "base/VThread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Worker loop of the usual shape: one step, then a stoppable wait.
+struct LoopState {
+  std::atomic<int> steps{0};
+  std::atomic<bool> returned{false};
+  std::atomic<bool> lastWait{true};
+  uint32_t period = 60000;  // long: only Stop ends the wait
+};
+
+void loopWork(VThread* t, void* user) {
+  auto* s = static_cast<LoopState*>(user);
+  do {
+    ++s->steps;
+  } while ((s->lastWait = t->WaitContinue(s->period)));
+  s->returned = true;
+}
+
+// Waits until `pred` holds, without a fixed sleep; fails after 10 s.
+template <class Pred>
+bool eventually(Pred pred) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    VThread::SleepM(1);
+  }
+  return true;
+}
+
+TEST(VThread, StopWakesALongWaitAndJoins) {
+  LoopState s;
+  VThread t(loopWork, &s, false);
+  ASSERT_TRUE(t.Start());
+  EXPECT_TRUE(t.Running());
+  ASSERT_TRUE(eventually([&] { return s.steps > 0; }));
+  t.Stop();  // returns only after the work function has returned
+  EXPECT_TRUE(s.returned);
+  EXPECT_FALSE(s.lastWait);
+  EXPECT_FALSE(t.Running());
+  EXPECT_EQ(s.steps, 1);
+}
+
+TEST(VThread, StopBetweenWaitsMakesTheNextWaitAnswerFalse) {
+  std::promise<void> inStep, release;
+  std::shared_future<void> released = release.get_future().share();
+  struct Ctx {
+    std::promise<void>* inStep;
+    std::shared_future<void> released;
+    std::atomic<int> waitCode{-1};
+  } ctx{&inStep, released};
+  VThread t;
+  t.SetWork(
+      [](VThread* th, void* u) {
+        auto* c = static_cast<Ctx*>(u);
+        c->inStep->set_value();
+        c->released.wait();  // busy in its step while Stop arrives
+        c->waitCode = th->WaitContinueRet(60000u);
+      },
+      &ctx);
+  ASSERT_TRUE(t.Start());
+  inStep.get_future().wait();
+  std::thread stopper([&] { t.Stop(); });
+  VThread::SleepM(20);  // let Stop signal while the worker is still in its step
+  release.set_value();
+  stopper.join();
+  EXPECT_EQ(ctx.waitCode, 0);  // 0: stopped
+  EXPECT_FALSE(t.Running());
+}
+
+TEST(VThread, StopOnIdleThreadReturnsAtOnce) {
+  VThread t;
+  t.Stop();
+  EXPECT_FALSE(t.Running());
+  EXPECT_FALSE(t.Start());  // still no work function
+  EXPECT_EQ(t.Start2(), -2);
+}
+
+TEST(VThread, WaitOfZeroGoesOnUnlessStopping) {
+  std::atomic<int> first{-1};
+  VThread t;
+  t.SetWork([](VThread* th, void* u) { *static_cast<std::atomic<int>*>(u) = th->WaitContinue(0u); },
+            &first);
+  ASSERT_TRUE(t.Start());
+  ASSERT_TRUE(eventually([&] { return !t.Running(); }));
+  t.Stop();
+  EXPECT_EQ(first, 1);
+}
+
+TEST(VThread, WaitUntilAPastDeadlineGoesOnAtOnce) {
+  std::atomic<int> codes[2] = {{-1}, {-1}};
+  VThread t;
+  t.SetWork(
+      [](VThread* th, void* u) {
+        auto* c = static_cast<std::atomic<int>*>(u);
+        c[0] = th->WaitContinueUntilRet(1000L, 0L);  // 1970
+        c[1] = th->WaitContinueUntil(uint64_t{5000}) ? 1 : 0;
+      },
+      codes);
+  ASSERT_TRUE(t.Start());
+  t.Stop();
+  // Whether Stop came before or after the waits, each answered at once.
+  EXPECT_TRUE(codes[0] == 60 || codes[0] == 0);
+  EXPECT_NE(codes[1], -1);
+}
+
+TEST(VThread, StartOnARunningThreadRestartsItWithTheStopCleared) {
+  LoopState s;
+  VThread t(loopWork, &s, false);
+  ASSERT_TRUE(t.Start());
+  ASSERT_TRUE(eventually([&] { return s.steps == 1; }));
+  s.returned = false;
+  ASSERT_TRUE(t.Start());  // stops and joins the first run
+  // The second run's first wait must not see the first run's stop.
+  ASSERT_TRUE(eventually([&] { return s.steps == 2; }));
+  VThread::SleepM(20);
+  EXPECT_EQ(s.steps, 2);
+  EXPECT_TRUE(t.Running());
+  t.Stop();
+  EXPECT_TRUE(s.returned);
+}
+
+TEST(VThread, MemberThreadCanRunAgainAfterItFinished) {
+  std::atomic<int> runs{0};
+  VThread t;
+  t.SetWork([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs);
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(t.Start());
+    ASSERT_TRUE(eventually([&] { return runs == i && !t.Running(); }));
+  }
+  t.Stop();
+}
+
+TEST(VThread, DestructorStopsAndJoins) {
+  LoopState s;
+  {
+    VThread t(loopWork, &s, false);
+    ASSERT_TRUE(t.Start());
+    ASSERT_TRUE(eventually([&] { return s.steps > 0; }));
+  }
+  EXPECT_TRUE(s.returned);
+}
+
+// A heap worker that tells the test when its object is destroyed.
+class NotifyingThread : public VThread {
+public:
+  explicit NotifyingThread(std::promise<void>* gone) : gone_(gone) {}
+  ~NotifyingThread() override { gone_->set_value(); }
+
+private:
+  std::promise<void>* gone_;
+};
+
+TEST(VThread, SelfDeletingWorkerDeletesItselfAfterItsWork) {
+  std::promise<void> gone;
+  std::atomic<bool> worked{false};
+  auto* t = new NotifyingThread(&gone);
+  t->SetWork([](VThread*, void* u) { *static_cast<std::atomic<bool>*>(u) = true; }, &worked);
+  t->SetAutoRelease(true);
+  ASSERT_TRUE(t->Start());
+  // From here on the object belongs to the thread; it must go away by itself.
+  ASSERT_EQ(gone.get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(worked);
+}
+
+TEST(VThread, SelfDeletingWorkerStoppedByItsCreator) {
+  std::promise<void> gone;
+  LoopState s;
+  auto* t = new NotifyingThread(&gone);
+  t->SetWork(loopWork, &s);
+  t->SetAutoRelease(true);
+  ASSERT_TRUE(t->Start());
+  ASSERT_TRUE(eventually([&] { return s.steps > 0; }));
+  EXPECT_FALSE(t->Start());  // a running self-deleting worker is not restarted
+  t->Stop();  // signals only; the object deletes itself
+  ASSERT_EQ(gone.get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(s.returned);
+}
+
+TEST(VThread, SetAutoReleaseIsIgnoredWhileRunning) {
+  LoopState s;
+  VThread t(loopWork, &s, false);
+  ASSERT_TRUE(t.Start());
+  t.SetAutoRelease(true);  // must not make the stack object delete itself
+  t.Stop();
+  EXPECT_TRUE(s.returned);
+  EXPECT_FALSE(t.Running());
+}
+
+TEST(VThread, SuspendedThreadRunsOnlyAfterStart) {
+  std::atomic<int> runs{0};
+  VThread t([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs, true);
+  EXPECT_TRUE(t.Running());
+  VThread::SleepM(20);
+  EXPECT_EQ(runs, 0);
+  ASSERT_TRUE(t.Start());
+  ASSERT_TRUE(eventually([&] { return runs == 1 && !t.Running(); }));
+
+  // A second suspended run waits again: the first resume left nothing behind.
+  t.CreateSuspended(true);
+  VThread::SleepM(20);
+  EXPECT_EQ(runs, 1);
+  ASSERT_TRUE(t.Start());
+  ASSERT_TRUE(eventually([&] { return runs == 2 && !t.Running(); }));
+  t.Stop();
+}
+
+TEST(VThread, ResumeBeforeTheThreadReachedItsWaitIsNotLost) {
+  for (int i = 0; i < 50; ++i) {
+    std::atomic<int> runs{0};
+    VThread t([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs, true);
+    ASSERT_TRUE(t.Start());  // at once: the new thread has most likely not waited yet
+    ASSERT_TRUE(eventually([&] { return runs == 1; })) << "run " << i;
+    t.Stop();
+  }
+}
+
+TEST(VThread, StopOfASuspendedThreadEndsItWithoutWork) {
+  std::atomic<int> runs{0};
+  {
+    VThread t([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs, true);
+    t.Stop();  // must not hang on a thread that waits to be resumed
+    EXPECT_FALSE(t.Running());
+  }
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(VThread, ThreadIdentity) {
+  struct Ids {
+    VThread* t;
+    std::atomic<bool> self{false};
+  } ids;
+  VThread t;
+  ids.t = &t;
+  t.SetWork(
+      [](VThread* th, void* u) {
+        auto* i = static_cast<Ids*>(u);
+        i->self = VThread::EqualThread(th->GetThreadID(), VThread::GetCurrentThreadID()) &&
+                  VThread::EqualThread(th->GetThreadHandle(), VThread::GetCurrentThreadHandle());
+        th->Stop();  // from the worker: signals, must not try to join itself
+      },
+      &ids);
+  ASSERT_TRUE(t.Start());
+  t.Stop();
+  EXPECT_TRUE(ids.self);
+  EXPECT_FALSE(VThread::EqualThread(t.GetThreadID(), VThread::GetCurrentThreadID()));
+}
+
+}  // namespace
