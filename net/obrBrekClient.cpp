@@ -1,0 +1,541 @@
+#include "net/obrBrekClient.h"
+
+#include <cstring>
+
+#include "base/VTime.h"
+#include "net/obrError.h"
+#include "net/obrLimits.h"
+#include "net/obrPayloadDispatch.h"
+#include "net/obrSystemUtility.h"
+#include "net/obrWire.h"
+
+namespace obrin {
+
+// Routes dispatched commands to the client's virtual method and then its
+// callback pointer.
+class obrBrekClient::Notifier : public obrIMarlotMessage {
+public:
+  explicit Notifier(obrBrekClient& c) : c_(c) {}
+  void OnAuthenticate(bool ok, const wchar_t* t) override { c_.notify_auth(ok, t); }
+  void OnInfo(const wchar_t* t, obrESeverity s) override { c_.notify_info(t, s); }
+  void OnOxaDateTime(const wchar_t* t) override {
+    c_.OnOxaDateTime(t);
+    if (c_.m_onOxaDateTime) c_.m_onOxaDateTime(&c_, t);
+  }
+  void OnOxaVersion(const wchar_t* t) override {
+    c_.OnOxaVersion(t);
+    if (c_.m_onOxaVersion) c_.m_onOxaVersion(&c_, t);
+  }
+  void OnOxaType(int v) override {
+    c_.OnOxaType(v);
+    if (c_.m_onOxaType) c_.m_onOxaType(&c_, v);
+  }
+  void OnOxaProduct(const wchar_t* t) override {
+    c_.OnOxaProduct(t);
+    if (c_.m_onOxaProduct) c_.m_onOxaProduct(&c_, t);
+  }
+  void OnServerTerminated() override {
+    c_.OnServerTerminated();
+    if (c_.m_onServerTerminated) c_.m_onServerTerminated(&c_);
+  }
+  void OnReload() override {
+    c_.OnReload();
+    if (c_.m_onReload) c_.m_onReload(&c_);
+  }
+  void OnUnknownCommand() override {
+    c_.OnUnknownCommand();
+    if (c_.m_onUnknownCommand) c_.m_onUnknownCommand(&c_);
+  }
+  void OnData(EData k, const unsigned char* d, unsigned long n) override {
+    c_.OnData(k, d, n);
+    if (c_.m_onData) c_.m_onData(&c_, k, d, n);
+  }
+  void OnMarlotParameterChanged(const unsigned long& sid, const unsigned char* d, unsigned long n) override {
+    c_.OnMarlotParameterChanged(sid, d, n);
+    if (c_.m_onMarlotParameterChanged) c_.m_onMarlotParameterChanged(&c_, sid, d, n);
+  }
+  void OnMarlotParameterValue(const unsigned long& sid, const unsigned char* d, unsigned long n) override {
+    c_.OnMarlotParameterValue(sid, d, n);
+    if (c_.m_onMarlotParameterValue) c_.m_onMarlotParameterValue(&c_, sid, d, n);
+  }
+  void OnApplicationCommand(int code, const obrString& head, const obrString& rest) override {
+    c_.OnApplicationCommand(code, head, rest);
+    if (c_.m_onApplicationCommand) c_.m_onApplicationCommand(&c_, code, head, rest);
+  }
+
+private:
+  obrBrekClient& c_;
+};
+
+namespace {
+
+bool codeOf(const std::vector<unsigned char>& payload, uint16_t* code) {
+  return obrReadU16(payload.data(), payload.size(), 0, code);
+}
+
+}  // namespace
+
+obrBrekClient::obrBrekClient() : m_notifier(new Notifier(*this)) {}
+
+obrBrekClient::~obrBrekClient() {
+  term_threads();
+  vMutexLocker lock(m_lock);
+  m_queue.clear();
+}
+
+void obrBrekClient::set_bits(uint32_t b) {
+  vMutexLocker lock(m_lock);
+  m_state |= b;
+}
+
+void obrBrekClient::clear_bits(uint32_t b) {
+  vMutexLocker lock(m_lock);
+  m_state &= ~b;
+}
+
+uint32_t obrBrekClient::bits() {
+  vMutexLocker lock(m_lock);
+  return m_state;
+}
+
+obrString obrBrekClient::GetHost() const {
+  vMutexLocker lock(const_cast<vMutex&>(m_lock));
+  return m_host;
+}
+
+uint16_t obrBrekClient::GetPort() const {
+  vMutexLocker lock(const_cast<vMutex&>(m_lock));
+  return m_port;
+}
+
+void obrBrekClient::notify_auth(bool ok, const wchar_t* text) {
+  OnAuthenticate(ok, text);
+  if (m_onAuthenticate) m_onAuthenticate(this, ok, text);
+}
+
+void obrBrekClient::notify_info(const wchar_t* text, obrESeverity sev) {
+  OnInfo(text, sev);
+  if (m_onInfo) m_onInfo(this, text, sev);
+}
+
+void obrBrekClient::report_lost() {
+  {
+    vMutexLocker lock(m_lock);
+    if (m_lostReported) return;
+    m_lostReported = true;
+  }
+  OnConnectionLost();
+  if (m_onConnectionLost) m_onConnectionLost(this);
+}
+
+bool obrBrekClient::on_own_thread() const {
+  const VThreadID self = VThread::GetCurrentThreadID();
+  return (m_sendThread.Running() && VThread::EqualThread(self, m_sendThread.GetThreadID())) ||
+         (m_recvThread.Running() && VThread::EqualThread(self, m_recvThread.GetThreadID()));
+}
+
+bool obrBrekClient::Connect(const obrString& user, const obrString& password, const obrString& address,
+                            uint16_t port) {
+  obrArray<obrString> pieces;
+  address.GetSplit(&pieces, ":");
+  obrString host = address;
+  if (pieces.size() >= 2) {
+    host = pieces[0].GetShrink(" ", true).GetShrink(" ", false);
+    port = static_cast<uint16_t>(obrString::AsULong(pieces[1], 10));
+  }
+  {
+    vMutexLocker lock(m_lock);
+    m_host = host;
+    m_port = port;
+  }
+  if (!Close()) {
+    OBR_LOG(eFailed, "Can not close the previous connection");
+    return false;
+  }
+  const int sendResult = connect_send_socket(user, password);
+  if (sendResult == 1) {
+    OBR_LOG(eFailed, "Send obrSocket connection failed");
+    Close();
+    return false;
+  }
+  int last = sendResult;
+  if (sendResult == 0) {
+    last = connect_recv_socket();
+    if (last == 1) {
+      OBR_LOG(eFailed, "Receive obrSocket connection failed");
+      Close();
+      return false;
+    }
+  }
+  const uint32_t state = bits();
+  if (last == 0) {
+    {
+      vMutexLocker lock(m_lock);
+      m_sessionActive = true;
+      m_lostReported = false;
+      m_state &= ~static_cast<uint32_t>(stStopSender | stStopReceiver);
+    }
+    m_sendThread.SetWork(&obrBrekClient::thread_send, this);
+    if (!m_sendThread.Start(kThreadStack)) {
+      OBR_LOG(eFailed, "Can not start send thread");
+      Close();
+      return false;
+    }
+    m_recvThread.SetWork(&obrBrekClient::thread_recv, this);
+    if (!m_recvThread.Start(kThreadStack)) {
+      OBR_LOG(eFailed, "Can not start recv thread");
+      Close();
+      return false;
+    }
+  }
+  if (state & stDisabled) {
+    notify_auth(false, L"User is temporary disabled");
+    Close();
+    return false;
+  }
+  if (state & stMaxConnections) {
+    notify_auth(false, L"Max connections reach");
+    Close();
+    return false;
+  }
+  if (state & stAuthenticated) {
+    notify_auth(true, L"Authentication success!");
+    return true;
+  }
+  notify_auth(false, L"Authentication failed!");
+  Close();  // nothing of a refused login stays open
+  return false;
+}
+
+int obrBrekClient::connect_send_socket(const obrString& user, const obrString& password) {
+  const uint32_t hs = obrTimeLimits::Current().handshakeMs;
+  m_send.Close();
+  if (!m_send.Connect(GetHost(), GetPort())) {
+    OBR_LOG(eFailed, "Send obrSocket not connected");
+    clear_bits(stAuthenticated);
+    return 1;
+  }
+  m_send.SetSendTimeOut(hs);
+  m_send.SetRecvTimeOut(hs);
+  m_send.SetKeepAlive(true);
+  auto closeSend = [this] {
+    if (!m_send.Close()) OBR_LOG(eFailed, "obrSocket send can not be closed");
+  };
+
+  std::vector<unsigned char> frame;
+  if (!m_send.RecvNetData(frame)) {
+    OBR_LOG(eFailed, "Can not receive authentication response");
+    return 1;
+  }
+  uint16_t code = 0;
+  if (!codeOf(frame, &code) || code != cmdAuthRequest) {
+    OBR_LOG(eFailed, "Marlot can not authenticate others clients");
+    closeSend();
+    clear_bits(stAuthenticated);
+    return 2;
+  }
+  obrString credentials = user + "|" + password;
+  credentials.push_back('\0');
+  credentials.SetCrypt(obrString());
+  const bool sent = m_send.SendNetData(credentials.data(), credentials.size());
+  // The enciphered credentials do not outlive the send.
+  std::fill(credentials.begin(), credentials.end(), '\0');
+  if (!sent) {
+    OBR_LOG(eFailed, "Send Can not send authentication data");
+    closeSend();
+    clear_bits(stAuthenticated);
+    return 1;
+  }
+  if (!m_send.RecvNetData(frame)) {
+    OBR_LOG(eFailed, "Send Can not receive authentication response");
+    closeSend();
+    clear_bits(stAuthenticated);
+    return 1;
+  }
+  code = 0;
+  codeOf(frame, &code);
+  uint32_t id = 0;
+  if (code == cmdAuthRequest) {
+    OBR_LOG(eFailed, "User if temporary disabled.");
+    closeSend();
+    set_bits(stDisabled);
+    return 2;
+  }
+  if (code == cmdAuthAccepted && obrReadU32(frame.data(), frame.size(), 2, &id)) {
+    m_id = id;
+    set_bits(stAuthenticated);
+    return 0;
+  }
+  OBR_LOG(eFailed, "Authentication Failed");
+  closeSend();
+  clear_bits(stAuthenticated);
+  return 2;
+}
+
+int obrBrekClient::connect_recv_socket() {
+  const uint32_t hs = obrTimeLimits::Current().handshakeMs;
+  m_recv.Close();
+  if (!m_recv.Connect(GetHost(), GetPort())) {
+    OBR_LOG(eFailed, "Receive obrSocket not connected");
+    if (!m_send.Close()) OBR_LOG(eFailed, "obrSocket send can not be closed");
+    clear_bits(stAuthenticated);
+    return 1;
+  }
+  m_recv.SetSendTimeOut(hs);
+  m_recv.SetRecvTimeOut(hs);
+  m_recv.SetKeepAlive(true);
+
+  std::vector<unsigned char> frame;
+  if (!m_recv.RecvNetData(frame)) {
+    OBR_LOG(eFailed, "Recv Can not receive authentication response");
+    Close();
+    return 1;
+  }
+  uint16_t code = 0;
+  if (!codeOf(frame, &code) || code != cmdAuthRequest) {
+    OBR_LOG(eFailed, "Recv Oxa can not authenticate others clients");
+    Close();
+    return 1;
+  }
+  const unsigned long id = m_id.load();
+  if (id == kNoId) {
+    OBR_LOG(eFailed, "Oxa send an invalid id client");
+    Close();
+    return 1;
+  }
+  obrString ident = "||";
+  ident.AddFormat(32, "%i", static_cast<int>(static_cast<uint32_t>(id)));
+  ident += "|";
+  ident += obrSystemUtility::GetDescription();
+  ident.push_back('\0');
+  ident.SetCrypt(obrString());
+  if (!m_recv.SendNetData(ident.data(), ident.size())) {
+    OBR_LOG(eFailed, "Recv Can not send Client ID to Oxa");
+    Close();
+    return 1;
+  }
+  if (!m_recv.RecvNetData(frame)) {
+    Close();
+    return 1;
+  }
+  code = 0;
+  codeOf(frame, &code);
+  if (code == cmdMaxConnections) {
+    OBR_LOG(eFailed, "Max Connections Reach");
+    Close();
+    set_bits(stMaxConnections);
+    return 2;
+  }
+  if (code == cmdAuthFailed) {
+    OBR_LOG(eFailed, "Authentication Failed");
+    Close();
+    return 2;
+  }
+  set_bits(stAuthenticated);
+  return 0;
+}
+
+void obrBrekClient::term_threads() {
+  set_bits(stStopSender | stStopReceiver);
+  if (on_own_thread()) {
+    // Joining our own thread would never return; the stop bits end it.
+    OBR_LOG(eFailed, "Close called from a notification; the session threads end on their own");
+    return;
+  }
+  m_sendThread.Stop();
+  m_recvThread.Stop();
+}
+
+bool obrBrekClient::Close() {
+  term_threads();
+  {
+    vMutexLocker lock(m_lock);
+    m_sessionActive = false;
+    m_queue.clear();  // frames of this session never go out under another
+  }
+  if (on_own_thread()) return false;
+  if (!m_send.Close()) {
+    OBR_LOG(eFailed, "obrSocket send can not be closed");
+    return false;
+  }
+  if (!m_recv.Close()) {
+    OBR_LOG(eFailed, "obrSocket receive can not be closed");
+    return false;
+  }
+  {
+    vMutexLocker lock(m_lock);
+    m_state = 0;
+  }
+  m_id = kNoId;
+  return true;
+}
+
+bool obrBrekClient::add_message(const void* data, size_t count) {
+  if (!data || count == 0) {
+    OBR_LOG(eOutOfMemory, "Can not allocate obrNetDataMessage");
+    return false;
+  }
+  std::unique_ptr<obrNetDataMessage> m(new (std::nothrow) obrNetDataMessage(data, count));
+  if (!m || !m->GetBuffer()) {
+    OBR_LOG(eOutOfMemory, "Can not allocate obrNetDataMessage");
+    return false;
+  }
+  vMutexLocker lock(m_lock);
+  if (!m_sessionActive) {
+    OBR_LOG(eFailed, "No session runs; the command is dropped");
+    return false;
+  }
+  m_queue.push_back(std::move(m));
+  return true;
+}
+
+bool obrBrekClient::add_message(uint16_t code, const void* data, size_t count) {
+  std::vector<unsigned char> payload;
+  payload.reserve(2 + count);
+  obrPutU16(payload, code);
+  if (data && count) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    payload.insert(payload.end(), p, p + count);
+  }
+  return add_message(payload.data(), payload.size());
+}
+
+bool obrBrekClient::write_frame(const obrNetDataMessage& m) {
+  vMutexLocker lock(m_writeLock);
+  return m_send.Send(m.GetBuffer(), m.GetSize());
+}
+
+bool obrBrekClient::send_command(uint16_t code, const void* data, size_t count, bool immediate) {
+  if (!immediate) return add_message(code, data, count);
+  std::vector<unsigned char> payload;
+  obrPutU16(payload, code);
+  if (data && count) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    payload.insert(payload.end(), p, p + count);
+  }
+  obrNetDataMessage m(payload.data(), payload.size());
+  if (!m.GetBuffer() || !write_frame(m)) {
+    OBR_LOG(eFailed, "obrNetDataMessage lost for server.");
+    return false;
+  }
+  return true;
+}
+
+bool obrBrekClient::Send_GetMarlotParameterValue(const unsigned long& sid, bool immediate) {
+  std::vector<unsigned char> d;
+  obrPutU32(d, static_cast<uint32_t>(sid));
+  return send_command(cmdGetParameterValue, d.data(), d.size(), immediate);
+}
+
+bool obrBrekClient::Send_MarlotParameterChange(const unsigned long& sid, const void* value, unsigned long count,
+                                               bool immediate) {
+  std::vector<unsigned char> d;
+  obrPutU32(d, static_cast<uint32_t>(sid));
+  if (value && count) {
+    const auto* p = static_cast<const unsigned char*>(value);
+    d.insert(d.end(), p, p + count);
+  }
+  return send_command(cmdParameterChange, d.data(), d.size(), immediate);
+}
+
+bool obrBrekClient::Send_GetData(EData kind, bool immediate) {
+  std::vector<unsigned char> d;
+  obrPutU32(d, static_cast<uint32_t>(kind));
+  return send_command(cmdData, d.data(), d.size(), immediate);
+}
+
+bool obrBrekClient::Send_GetOxaVersion(bool immediate) { return send_command(cmdVersion, nullptr, 0, immediate); }
+bool obrBrekClient::Send_GetOxaDateTime(bool immediate) { return send_command(cmdDateTime, nullptr, 0, immediate); }
+bool obrBrekClient::Send_GetOxaType(bool immediate) { return send_command(cmdType, nullptr, 0, immediate); }
+bool obrBrekClient::Send_GetOxaProduct(bool immediate) { return send_command(cmdProduct, nullptr, 0, immediate); }
+
+bool obrBrekClient::Send_ApplicationCommand(const obrString& text, bool immediate) {
+  std::vector<unsigned char> d(text.begin(), text.end());
+  d.push_back(0);
+  return send_command(cmdApplication, d.data(), d.size(), immediate);
+}
+
+void obrBrekClient::thread_send(VThread* thread, void* user) { static_cast<obrBrekClient*>(user)->send_loop(thread); }
+void obrBrekClient::thread_recv(VThread* thread, void* user) { static_cast<obrBrekClient*>(user)->recv_loop(thread); }
+
+void obrBrekClient::send_loop(VThread* thread) {
+  const obrTimeLimits limits = obrTimeLimits::Current();
+  const unsigned char hbPayload[] = {0x04, 0x00};
+  const obrNetDataMessage heartbeat(hbPayload, sizeof hbPayload);
+  m_send.SetSendTimeOut(limits.handshakeMs);
+  uint32_t lastSend = VTime::Time();
+  bool lost = false, heartbeatFailed = false;
+
+  for (;;) {
+    // The batch leaves the queue under the lock; the writes happen outside it,
+    // so threads that enqueue never wait for the network.
+    obrArray<std::unique_ptr<obrNetDataMessage>> batch;
+    {
+      vMutexLocker lock(m_lock);
+      batch.swap(m_queue);
+    }
+    if (!batch.empty()) {
+      for (auto& m : batch) {
+        if (!write_frame(*m)) {
+          OBR_LOG(eFailed, "obrNetDataMessage lost for server.");
+          lost = true;
+          break;
+        }
+      }
+      if (lost) break;
+      lastSend = VTime::Time();
+    } else if (VTime::Since(lastSend, VTime::Time()) >= limits.heartbeatMs) {
+      if (!write_frame(heartbeat)) {
+        OBR_LOG(eFailed, "Can not send HeartBeat to server.");
+        heartbeatFailed = lost = true;
+        break;
+      }
+      lastSend = VTime::Time();
+    }
+    if (bits() & stStopSender) break;
+    if (!thread->WaitContinue(limits.roundMs)) break;
+  }
+  {
+    vMutexLocker lock(m_lock);
+    m_state |= stStopReceiver;
+    // Nothing queued from now on could be written in this session.
+    m_sessionActive = false;
+    m_queue.clear();
+  }
+  if (heartbeatFailed) notify_info(L"Can not send HeartBeat to server.", sevError);
+  if (lost) report_lost();
+}
+
+void obrBrekClient::recv_loop(VThread* thread) {
+  const obrTimeLimits limits = obrTimeLimits::Current();
+  m_recv.SetRecvTimeOut(limits.pollMs);
+  uint32_t lastRecv = VTime::Time();
+  std::vector<unsigned char> payload;
+  bool lost = false;
+
+  for (;;) {
+    if (bits() & stStopReceiver) break;
+    bool gotFrame = false;
+    if (m_recv.RecvNetData(payload)) {
+      gotFrame = true;
+      lastRecv = VTime::Time();
+      if (obrDispatchPayload(*m_notifier, payload.data(), payload.size()) == obrDispatchResult::kTerminated) break;
+    } else if (!m_recv.IsValid()) {
+      lost = true;
+      break;
+    }
+    if (bits() & stStopReceiver) break;
+    if (VTime::Since(lastRecv, VTime::Time()) > limits.watchdogMs) {
+      OBR_LOG(eFailed, "HeartBeat not received from server");
+      lost = true;
+      break;
+    }
+    // After a frame, look for the next one at once: a burst of values is not
+    // paced at one frame per round.
+    if (!thread->WaitContinue(gotFrame ? 0u : limits.roundMs)) break;
+  }
+  set_bits(stStopSender);
+  if (lost) report_lost();
+}
+
+}  // namespace obrin

@@ -1,0 +1,149 @@
+#pragma once
+// The client side of the home server protocol: two connections (send and
+// receive) with their handshakes, a send thread that drains a queue of frames
+// and keeps the heartbeat, and a receive thread that reads frames, watches for
+// silence and notifies the application.
+//
+// Notifications call the virtual method first, then the callback pointer of
+// the same event (client first). They are made with the client lock released,
+// so a handler may take its own locks and send commands. Close and Connect must
+// not be called from a notification: they stop and join the client's threads.
+//
+// Frames are queued only while a session runs; Close discards the queue, so a
+// later session (or another user's) never writes them.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/VThread.h"
+#include "base/vMutex.h"
+#include "net/obrIMarlotMessage.h"
+#include "net/obrNetDataMessage.h"
+#include "net/obrSocket.h"
+#include "net/obrString.h"
+
+namespace obrin {
+
+class obrIBrekClient : public obrIMarlotMessage {
+public:
+  virtual unsigned long GetID() const = 0;
+  virtual bool Connect(const obrString& user, const obrString& password, const obrString& address,
+                       uint16_t port) = 0;
+  virtual bool Close() = 0;
+};
+
+class obrBrekClient : public obrIBrekClient {
+public:
+  static constexpr unsigned long kNoId = 0xFFFFFFFFul;
+  static constexpr uint16_t kDefaultPort = 16548;
+  static constexpr size_t kThreadStack = 1024 * 1024;
+
+  enum StateBits : uint32_t {
+    stStopSender = 0x01,
+    stStopReceiver = 0x04,
+    stAuthenticated = 0x10,
+    stDisabled = 0x20,
+    stMaxConnections = 0x40,
+  };
+
+  obrBrekClient();
+  ~obrBrekClient() override;
+  obrBrekClient(const obrBrekClient&) = delete;
+  obrBrekClient& operator=(const obrBrekClient&) = delete;
+
+  unsigned long GetID() const override { return m_id.load(); }
+  bool Connect(const obrString& user, const obrString& password, const obrString& address, uint16_t port) override;
+  bool Close() override;
+
+  bool Send_GetMarlotParameterValue(const unsigned long& sid, bool immediate = false);
+  bool Send_MarlotParameterChange(const unsigned long& sid, const void* value, unsigned long count,
+                                  bool immediate = false);
+  bool Send_GetData(EData kind, bool immediate = false);
+  bool Send_GetOxaVersion(bool immediate = false);
+  bool Send_GetOxaDateTime(bool immediate = false);
+  bool Send_GetOxaType(bool immediate = false);
+  bool Send_GetOxaProduct(bool immediate = false);
+  bool Send_ApplicationCommand(const obrString& text, bool immediate = false);
+
+  // The address and port of the last Connect.
+  obrString GetHost() const;
+  uint16_t GetPort() const;
+
+  // Empty notifications; derived classes override what they need.
+  void OnAuthenticate(bool, const wchar_t*) override {}
+  void OnInfo(const wchar_t*, obrESeverity) override {}
+  void OnOxaDateTime(const wchar_t*) override {}
+  void OnOxaVersion(const wchar_t*) override {}
+  void OnOxaType(int) override {}
+  void OnOxaProduct(const wchar_t*) override {}
+  void OnServerTerminated() override {}
+  void OnReload() override {}
+  void OnUnknownCommand() override {}
+  void OnData(EData, const unsigned char*, unsigned long) override {}
+  void OnMarlotParameterChanged(const unsigned long&, const unsigned char*, unsigned long) override {}
+  void OnMarlotParameterValue(const unsigned long&, const unsigned char*, unsigned long) override {}
+  void OnApplicationCommand(int, const obrString&, const obrString&) override {}
+  virtual void OnConnectionLost() {}
+
+  // Callback pointers; install them before Connect.
+  void (*m_onAuthenticate)(obrBrekClient*, bool, const wchar_t*) = nullptr;
+  void (*m_onInfo)(obrBrekClient*, const wchar_t*, obrESeverity) = nullptr;
+  void (*m_onServerTerminated)(obrBrekClient*) = nullptr;
+  void (*m_onConnectionLost)(obrBrekClient*) = nullptr;
+  void (*m_onReload)(obrBrekClient*) = nullptr;
+  void (*m_onUnknownCommand)(obrBrekClient*) = nullptr;
+  void (*m_onData)(obrBrekClient*, EData, const unsigned char*, unsigned long) = nullptr;
+  void (*m_onMarlotParameterChanged)(obrBrekClient*, const unsigned long&, const unsigned char*,
+                                     unsigned long) = nullptr;
+  void (*m_onMarlotParameterValue)(obrBrekClient*, const unsigned long&, const unsigned char*,
+                                   unsigned long) = nullptr;
+  void (*m_onApplicationCommand)(obrBrekClient*, int, const obrString&, const obrString&) = nullptr;
+  void (*m_onOxaDateTime)(obrBrekClient*, const wchar_t*) = nullptr;
+  void (*m_onOxaVersion)(obrBrekClient*, const wchar_t*) = nullptr;
+  void (*m_onOxaType)(obrBrekClient*, int) = nullptr;
+  void (*m_onOxaProduct)(obrBrekClient*, const wchar_t*) = nullptr;
+
+protected:
+  // Handshakes: 0 accepted, 1 connection failed, 2 refused.
+  int connect_send_socket(const obrString& user, const obrString& password);
+  int connect_recv_socket();
+  static void thread_send(VThread* thread, void* user);
+  static void thread_recv(VThread* thread, void* user);
+  bool add_message(const void* data, size_t count);
+  bool add_message(uint16_t code, const void* data, size_t count);
+  void term_threads();
+
+private:
+  class Notifier;
+  friend class Notifier;
+
+  bool send_command(uint16_t code, const void* data, size_t count, bool immediate);
+  bool write_frame(const obrNetDataMessage& m);
+  void send_loop(VThread* thread);
+  void recv_loop(VThread* thread);
+  void report_lost();
+  void notify_auth(bool ok, const wchar_t* text);
+  void notify_info(const wchar_t* text, obrESeverity sev);
+  void set_bits(uint32_t bits);
+  void clear_bits(uint32_t bits);
+  uint32_t bits();
+  bool on_own_thread() const;
+
+  std::atomic<unsigned long> m_id{kNoId};
+  uint32_t m_state = 0;            // under m_lock
+  bool m_sessionActive = false;    // under m_lock: frames may be queued
+  bool m_lostReported = false;     // under m_lock: one lost report per session
+  obrString m_host = "localhost";  // under m_lock
+  uint16_t m_port = kDefaultPort;
+  obrSocket m_send;
+  obrSocket m_recv;
+  VThread m_sendThread;
+  VThread m_recvThread;
+  vMutex m_lock;       // state bits, queue
+  vMutex m_writeLock;  // writes on the send connection never interleave
+  obrArray<std::unique_ptr<obrNetDataMessage>> m_queue;
+  std::unique_ptr<Notifier> m_notifier;
+};
+
+}  // namespace obrin

@@ -1,0 +1,202 @@
+#include "net/obrSocket.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "net/obrError.h"
+#include "net/obrLimits.h"
+#include "net/obrNetDataMessage.h"
+
+namespace obrin {
+
+namespace {
+constexpr size_t kReadAhead = 64 * 1024;
+}
+
+obrSocket::obrSocket() : m_tcp(new (std::nothrow) VTCPSocket(false)) {
+  if (!m_tcp) OBR_LOG(eOutOfMemory, "Can not allocate memory for the VTCPSocket");
+}
+
+obrSocket::~obrSocket() {
+  if (!Close()) OBR_LOG(eFailed, "Closing socket");
+}
+
+bool obrSocket::Connect(const obrString& host, uint16_t port) {
+  if (!Close()) {
+    OBR_LOG(eFailed, "Closing socket");
+    return false;
+  }
+  if (!m_tcp) return false;
+  const bool ok = m_tcp->Connect(host.c_str(), port);
+  if (!ok) OBR_LOG(eFailed, "Connecting to " + host + " " + m_tcp->GetErrorString());
+  // Open after every attempt, so that Close releases whatever was made.
+  m_status |= stOpen;
+  return ok;
+}
+
+bool obrSocket::Close() {
+  if (!IsValid() || !m_tcp) return true;
+  if (!m_tcp->Disconnect()) {
+    OBR_LOG(eFailed, "Closing socket " + GetAddress());
+    return false;
+  }
+  m_status &= ~static_cast<uint32_t>(stOpen);
+  m_rxPos = m_rxLen = 0;
+  m_decoder.Reset();
+  return true;
+}
+
+void obrSocket::OnExternallyClose() { OBR_LOG(eSuccess, "The socket closed connection externally."); }
+
+void obrSocket::peerClosed() {
+  OnExternallyClose();
+  if (m_onExternalClose) m_onExternalClose(this);
+  Close();
+}
+
+long obrSocket::Recv2(void* buf, size_t len) {
+  if (!IsValid() || !m_tcp) return 0;
+  // Bytes read ahead for a frame are handed out first.
+  if (!pendingEmpty()) {
+    const size_t n = std::min(len, m_rxLen - m_rxPos);
+    std::memcpy(buf, &m_rx[m_rxPos], n);
+    m_rxPos += n;
+    return static_cast<long>(n);
+  }
+  return m_tcp->Recv2(buf, len);
+}
+
+long obrSocket::Recv2(void* buf, size_t len, uint32_t waitMs) {
+  if (!IsValid()) return 0;
+  if (pendingEmpty() && !IsReadyToRecv(waitMs)) return 0;
+  return Recv2(buf, len);
+}
+
+bool obrSocket::Recv(void* buf, size_t len) {
+  if (!IsValid() || !m_tcp) {
+    OBR_LOG(eFailed, "socket is not opened");
+    return false;
+  }
+  char* p = static_cast<char*>(buf);
+  size_t got = 0;
+  for (;;) {
+    if (pendingEmpty()) {
+      // Once part of the block is in, its rest gets the frame time-out.
+      const uint32_t t = got ? obrTimeLimits::Current().frameMs : m_recvTimeoutMs;
+      if (t != 0 && !m_tcp->ReadyRecv(t)) break;
+    }
+    const long n = Recv2(p + got, len - got);
+    if (n == 0) {
+      peerClosed();
+      return false;
+    }
+    if (n < 0) break;
+    got += static_cast<size_t>(n);
+    if (got == len) return true;
+  }
+  if (got > 0) {
+    OBR_LOG(eFailed, obrString("receiving data from socket == -1 with opened packet, possible attack or very bad "
+                               "connection ") + m_tcp->GetErrorString());
+    Close();
+  }
+  return false;
+}
+
+int obrSocket::fill(uint32_t waitMs, bool midFrame) {
+  if (waitMs != 0 && !m_tcp->ReadyRecv(waitMs)) return -1;
+  if (m_rx.size() < kReadAhead) m_rx.resize(kReadAhead);
+  long n;
+  do {
+    n = m_tcp->RecvS(m_rx.data(), m_rx.size(), true);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) {
+    peerClosed();
+    return 0;
+  }
+  if (n < 0) {
+    const bool timeout = errno == EAGAIN || errno == EWOULDBLOCK;
+    if (!timeout || midFrame) {
+      // A reset or a broken stream: nothing more can be read from it.
+      OBR_LOG(eFailed, obrString("Receiving from ") + GetAddress() + " failed: " + m_tcp->GetErrorString());
+      Close();
+      return 0;
+    }
+    return -1;
+  }
+  m_rxPos = 0;
+  m_rxLen = static_cast<size_t>(n);
+  return 1;
+}
+
+bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
+  out.clear();
+  if (!IsValid() || !m_tcp) {
+    OBR_LOG(eFailed, "socket is not opened");
+    return false;
+  }
+  m_decoder.Reset();
+  for (;;) {
+    if (!pendingEmpty()) {
+      size_t used = 0;
+      const auto st = m_decoder.Feed(&m_rx[m_rxPos], m_rxLen - m_rxPos, &used);
+      m_rxPos += used;
+      if (st == obrFrameDecoder::kFrame) {
+        out = m_decoder.TakePayload();
+        return true;
+      }
+      if (st == obrFrameDecoder::kTooLarge) {
+        OBR_LOG(eFailed, "Frame from " + GetAddress() + " exceeds the size limit; closing the connection");
+        Close();
+        return false;
+      }
+      continue;
+    }
+    const bool midFrame = m_decoder.InFrame();
+    const uint32_t wait = midFrame ? obrTimeLimits::Current().frameMs : m_recvTimeoutMs;
+    const int got = fill(wait, midFrame);
+    if (got == 0) return false;  // closed
+    if (got < 0) {
+      if (midFrame) {
+        OBR_LOG(eFailed, obrString("receiving data from socket == -1 with opened packet, possible attack or very bad "
+                                   "connection ") + m_tcp->GetErrorString());
+        Close();
+      }
+      return false;
+    }
+  }
+}
+
+bool obrSocket::Send(const void* data, size_t len) {
+  if (!IsValid() || !m_tcp) return false;
+  return m_tcp->Send(data, len);
+}
+
+bool obrSocket::SendNetData(const void* data, size_t len) {
+  obrNetDataMessage m(data, len);
+  if (!m.GetBuffer()) return false;
+  return Send(m.GetBuffer(), m.GetSize());
+}
+
+bool obrSocket::SetRecvTimeOut(uint32_t ms) {
+  if (!m_tcp || !m_tcp->SetRecvTimeOut(ms)) return false;
+  m_recvTimeoutMs = ms;
+  return true;
+}
+
+bool obrSocket::SetSendTimeOut(uint32_t ms) { return m_tcp && m_tcp->SetSendTimeOut(ms); }
+uint32_t obrSocket::GetRecvTimeOut() { return m_tcp ? m_tcp->GetRecvTimeOut() : 0; }
+uint32_t obrSocket::GetSendTimeOut() { return m_tcp ? m_tcp->GetSendTimeOut() : 0; }
+obrString obrSocket::GetAddress() const { return m_tcp ? obrString(m_tcp->GetAddressString()) : obrString(); }
+bool obrSocket::SetKeepAlive(bool on) { return m_tcp && m_tcp->SetKeepAlive(on); }
+bool obrSocket::GetKeepAlive() { return m_tcp && m_tcp->GetKeepAlive(); }
+
+bool obrSocket::IsReadyToRecv(uint32_t ms) {
+  if (!IsValid() || !m_tcp) return false;
+  return !pendingEmpty() || m_tcp->ReadyRecv(ms);
+}
+
+bool obrSocket::IsReadyToSend(uint32_t ms) { return IsValid() && m_tcp && m_tcp->ReadySend(ms); }
+
+}  // namespace obrin

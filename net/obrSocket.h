@@ -1,0 +1,71 @@
+#pragma once
+// A server-link connection: exact-length receives, frame reading and writing
+// with time-outs, and logging of every failure.
+//
+// Frames are read through an obrFrameDecoder over a small read-ahead buffer.
+// A plain time-out before the first byte of a frame keeps the connection; once
+// a frame has begun, its rest must arrive within the frame time-out, and a
+// stall, a close or an oversized frame part-way closes the connection (the
+// stream could no longer be trusted).
+#include <memory>
+#include <vector>
+
+#include "net/VTCPSocket.h"
+#include "net/obrFrameDecoder.h"
+#include "net/obrISocket.h"
+
+namespace obrin {
+
+class obrSocket : public obrISocket {
+public:
+  typedef void (*ExternalCloseFn)(obrSocket* socket);
+  enum Status : uint32_t { stOpen = 1 };
+
+  obrSocket();
+  ~obrSocket() override;
+  obrSocket(const obrSocket&) = delete;
+  obrSocket& operator=(const obrSocket&) = delete;
+
+  bool Connect(const obrString& host, uint16_t port) override;
+  bool Close() override;
+  bool GetStatus(uint32_t mask) const override { return (m_status & mask) != 0; }
+  long Recv2(void* buf, size_t len, uint32_t waitMs) override;
+  long Recv2(void* buf, size_t len) override;
+  bool Recv(void* buf, size_t len) override;
+  bool RecvNetData(std::vector<unsigned char>& out) override;
+  bool SendNetData(const void* data, size_t len) override;
+  bool Send(const void* data, size_t len) override;
+  bool SetRecvTimeOut(uint32_t ms) override;
+  bool SetSendTimeOut(uint32_t ms) override;
+  uint32_t GetRecvTimeOut() override;
+  uint32_t GetSendTimeOut() override;
+  obrString GetAddress() const override;
+  bool IsValid() const override { return GetStatus(stOpen); }
+  bool SetKeepAlive(bool on) override;
+  bool GetKeepAlive() override;
+  bool IsReadyToRecv(uint32_t ms) override;
+  bool IsReadyToSend(uint32_t ms) override;
+
+  virtual void OnExternallyClose();
+  void SetExternalCloseCallback(ExternalCloseFn fn) { m_onExternalClose = fn; }
+
+  // The frame cap of this connection (tests use a small one).
+  void SetMaxFramePayload(size_t bytes) { m_decoder = obrFrameDecoder(bytes); }
+
+private:
+  bool pendingEmpty() const { return m_rxPos >= m_rxLen; }
+  // Reads what the peer has into the read-ahead buffer. 1: got bytes; 0: the
+  // peer closed (already handled); -1: time-out or error (connection kept).
+  int fill(uint32_t waitMs, bool midFrame);
+  void peerClosed();
+
+  ExternalCloseFn m_onExternalClose = nullptr;
+  uint32_t m_status = 0;
+  std::unique_ptr<VTCPSocket> m_tcp;
+  uint32_t m_recvTimeoutMs = 0;
+  obrFrameDecoder m_decoder;
+  std::vector<unsigned char> m_rx;
+  size_t m_rxPos = 0, m_rxLen = 0;
+};
+
+}  // namespace obrin

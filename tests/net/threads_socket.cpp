@@ -1,0 +1,147 @@
+// The socket layer against scripted peers: frames, time-outs, stalls, closes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "fake_peer.h"
+#include "net/obrError.h"
+#include "net/obrLimits.h"
+#include "net/obrSocket.h"
+
+using namespace obrin;
+using fake::Bytes;
+
+namespace {
+
+// Quiet logs and short frame time-outs for every test here.
+class SocketTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    obrError::Level = 0;
+    obrTimeLimits t;
+    t.frameMs = 200;
+    obrTimeLimits::SetForTesting(t);
+  }
+  void TearDown() override {
+    obrTimeLimits::ResetForTesting();
+    obrError::Level = 1;
+  }
+};
+
+}  // namespace
+
+TEST_F(SocketTest, ConnectArgumentsAndFailedAttempt) {
+  obrSocket s;
+  EXPECT_FALSE(s.Connect("", 80));
+  EXPECT_FALSE(s.Connect("127.0.0.1", 0));
+  // Nothing listens on a port we just released: the attempt fails but leaves the socket to Close.
+  uint16_t freePort;
+  { fake::Server tmp({}); freePort = tmp.port(); }
+  EXPECT_FALSE(s.Connect("127.0.0.1", freePort));
+  EXPECT_TRUE(s.IsValid());
+  EXPECT_TRUE(s.Close());
+  EXPECT_FALSE(s.IsValid());
+  EXPECT_TRUE(s.Close());  // closing twice is fine
+}
+
+TEST_F(SocketTest, FramesTerminatorOnlyAndNameResolution) {
+  fake::Server peer({[](fake::Conn& c) {
+    c.SendRaw({0x00});                   // an empty message
+    c.SendRaw({0x02, 0xAA});             // a frame in two writes
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    c.SendRaw({0xBB, 0x00, 0x01, 0x07, 0x00});  // its rest, and a whole second frame
+    Bytes got;
+    c.RecvFrame(&got);
+    c.SendFrame(got);  // echo
+    c.WaitClosed();
+  }});
+  obrSocket s;
+  ASSERT_TRUE(s.Connect("localhost", peer.port()));
+  EXPECT_EQ(s.GetAddress(), "127.0.0.1");
+  s.SetRecvTimeOut(2000);
+  EXPECT_EQ(s.GetRecvTimeOut(), 2000u);
+  std::vector<unsigned char> p;
+  ASSERT_TRUE(s.RecvNetData(p));
+  EXPECT_TRUE(p.empty());
+  ASSERT_TRUE(s.RecvNetData(p));
+  EXPECT_EQ(p, (Bytes{0xAA, 0xBB}));
+  ASSERT_TRUE(s.RecvNetData(p));
+  EXPECT_EQ(p, (Bytes{0x07}));
+  const Bytes big(600, 0x5A);
+  ASSERT_TRUE(s.SendNetData(big.data(), big.size()));
+  ASSERT_TRUE(s.RecvNetData(p));
+  EXPECT_EQ(p, big);
+  s.Close();
+}
+
+TEST_F(SocketTest, TimeoutBeforeAnyByteKeepsTheConnection) {
+  std::promise<void> done;
+  fake::Server peer({[&](fake::Conn& c) {
+    done.get_future().wait();
+    c.SendFrame({0x01});
+    c.WaitClosed();
+  }});
+  obrSocket s;
+  ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
+  s.SetRecvTimeOut(50);
+  std::vector<unsigned char> p;
+  EXPECT_FALSE(s.RecvNetData(p));
+  EXPECT_TRUE(s.IsValid());
+  unsigned char b[4];
+  EXPECT_FALSE(s.Recv(b, 4));
+  EXPECT_TRUE(s.IsValid());
+  done.set_value();
+  s.SetRecvTimeOut(2000);
+  EXPECT_TRUE(s.RecvNetData(p));
+  s.Close();
+}
+
+TEST_F(SocketTest, StallCloseOrOversizeInsideAFrameClosesTheConnection) {
+  struct Case {
+    const char* name;
+    Bytes sent;     // what the peer sends before it stalls or closes
+    bool closeAfter;
+    size_t cap;
+  } cases[] = {
+      {"stall inside a chunk", {0x05, 'a', 'b'}, false, kObrMaxFramePayload},
+      {"stall after a chunk, before the terminator", {0x01, 'a'}, false, kObrMaxFramePayload},
+      {"close inside a chunk", {0x05, 'a'}, true, kObrMaxFramePayload},
+      {"payload beyond the cap", {0xFF}, false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    fake::Server peer({[&](fake::Conn& conn) {
+      conn.SendRaw(c.sent);
+      if (c.closeAfter) conn.Close();
+      else released.wait();
+    }});
+    obrSocket s;
+    s.SetMaxFramePayload(c.cap);
+    ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
+    s.SetRecvTimeOut(1000);
+    std::vector<unsigned char> p;
+    EXPECT_FALSE(s.RecvNetData(p));
+    EXPECT_FALSE(s.IsValid());
+    release.set_value();
+  }
+}
+
+TEST_F(SocketTest, PeerCloseWhileWaitingIsReportedAndCloses) {
+  static std::atomic<int> calls{0};
+  calls = 0;
+  fake::Server peer({[](fake::Conn& c) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    c.Close();
+  }});
+  obrSocket s;
+  s.SetExternalCloseCallback([](obrSocket*) { ++calls; });
+  ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
+  s.SetRecvTimeOut(2000);
+  unsigned char b[2];
+  EXPECT_FALSE(s.Recv(b, 2));
+  EXPECT_FALSE(s.IsValid());
+  EXPECT_EQ(calls.load(), 1);
+}
