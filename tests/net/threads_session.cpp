@@ -1,0 +1,335 @@
+// The session client against scripted peers: every handshake answer, the
+// session's commands, loss, heartbeat, watchdog and termination.
+#include <future>
+
+#include "session_fixture.h"
+
+using namespace obrin;
+using fake::Bytes;
+
+TEST_F(SessionTest, SendHandshakeAnswers) {
+  struct Case {
+    const char* name;
+    Bytes request;  // the peer's first frame
+    Bytes answer;   // its answer to the credentials
+    bool ok;
+    const char* notice;
+  } cases[] = {
+      {"request is not 1", {5, 0}, {}, false, "auth 0 Authentication failed!"},
+      {"user disabled", {1, 0}, {1, 0}, false, "auth 0 User is temporary disabled"},
+      {"refused", {1, 0}, {3, 0}, false, "auth 0 Authentication failed!"},
+      {"accepted without an id", {1, 0}, {2, 0, 7}, false, "auth 0 Authentication failed!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string cred;
+    fake::Server peer({[&](fake::Conn& conn) {
+      conn.SendFrame(c.request);
+      Bytes got;
+      if (!conn.RecvFrame(&got, 1000)) return;
+      cred = fake::Deciphered(got);
+      conn.SendFrame(c.answer);
+      conn.WaitClosed();
+    }});
+    RecordingClient client;
+    EXPECT_EQ(client.Connect("alice", "pw", "127.0.0.1", peer.port()), c.ok);
+    EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
+    EXPECT_EQ(client.GetID(), obrBrekClient::kNoId);
+    if (c.request[0] == 1) EXPECT_EQ(cred, std::string("alice|pw\0", 9));
+  }
+}
+
+TEST_F(SessionTest, ReceiveHandshakeAnswers) {
+  struct Case {
+    const char* name;
+    Bytes answer;
+    bool ok;
+    const char* notice;
+  } cases[] = {
+      {"max connections", {15, 0}, false, "auth 0 Max connections reach"},
+      {"refused", {3, 0}, false, "auth 0 Authentication failed!"},
+      {"accepted", {0, 0}, true, "auth 1 Authentication success!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string ident;
+    fake::Server peer({[&](fake::Conn& conn) {
+                         AcceptSend(conn, Accepted(7));
+                         conn.WaitClosed();
+                       },
+                       [&](fake::Conn& conn) {
+                         ident = AcceptRecv(conn, c.answer);
+                         conn.WaitClosed();
+                       }});
+    RecordingClient client;
+    EXPECT_EQ(client.Connect("bob", "x", "127.0.0.1", peer.port()), c.ok);
+    EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
+    EXPECT_EQ(client.GetID(), c.ok ? 7ul : obrBrekClient::kNoId);
+    client.Close();
+    EXPECT_EQ(ident, std::string("||7|iPhone/iPod Touch OS\0", 25));
+  }
+}
+
+TEST_F(SessionTest, ReceiveConnectionRefusingGivesNoNotice) {
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       conn.WaitClosed();
+                     },
+                     [&](fake::Conn& conn) {
+                       conn.SendCode(9);
+                       conn.WaitClosed();
+                     }});
+  RecordingClient client;
+  EXPECT_FALSE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_TRUE(client.Events().empty());
+}
+
+TEST_F(SessionTest, AddressWithPortOverridesAndIdleCloseIsHarmless) {
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(3));
+                       conn.WaitClosed();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.WaitClosed();
+                     }});
+  RecordingClient client;
+  EXPECT_TRUE(client.Close());
+  EXPECT_EQ(client.GetID(), obrBrekClient::kNoId);
+  const obrString address = obrString("  127.0.0.1 :") + obrString::FromInt(peer.port());
+  EXPECT_TRUE(client.Connect("u", "p", address, 1));
+  EXPECT_EQ(client.GetHost(), "127.0.0.1");
+  EXPECT_EQ(client.GetPort(), peer.port());
+  EXPECT_TRUE(client.Close());
+  EXPECT_EQ(client.GetID(), obrBrekClient::kNoId);
+}
+
+// A running session: the peer's receive connection plays a list of frames,
+// then closes; the client must notify each and report the loss once.
+TEST_F(SessionTest, ServerCommandsUnknownShortPayloadsAndOneLossReport) {
+  Bytes dataBlock = {1, 0, 0, 0, '<', 'u', '/', '>'};
+  obrString::DataCrypt(dataBlock.data(), dataBlock.size(), "");
+  Bytes dataPayload = {0xE8, 0x03};
+  dataPayload.insert(dataPayload.end(), dataBlock.begin(), dataBlock.end());
+  std::promise<void> sendSideDone;
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       sendSideDone.get_future().wait();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.SendFrame({5, 0});                 // unknown
+                       conn.SendFrame({8, 0, 1});              // change without its sid
+                       conn.SendFrame({7, 0, 1, 0, 0, 0, 'h', 0xFF, 'i'});  // invalid UTF-8 inside
+                       conn.SendFrame({8, 0, 9, 0, 0, 0, 0xAB});
+                       conn.SendFrame({0x0D, 0, 'v', '2'});
+                       conn.SendFrame({0x0B, 0});
+                       conn.SendFrame(dataPayload);
+                       conn.SendFrame({4});                    // one byte: traffic only
+                       conn.Close();
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  ASSERT_TRUE(client.WaitFor("lost"));
+  sendSideDone.set_value();
+  client.Close();
+  EXPECT_EQ(client.Events(), (std::vector<std::string>{"auth 1 Authentication success!", "unknown", "unknown",
+                                                       "info 1 h\xEF\xBF\xBDi", "changed 9 AB", "version v2", "reload",
+                                                       "data 1 <u/>", "lost"}));
+}
+
+TEST_F(SessionTest, StallInsideAFrameIsALoss) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       released.wait();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.SendRaw({0x06, 8, 0});  // a frame that never ends
+                       released.wait();
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_TRUE(client.WaitFor("lost"));
+  client.Close();
+  release.set_value();
+  EXPECT_EQ(client.Count("lost"), 1);
+  EXPECT_EQ(client.Count("unknown"), 0);
+}
+
+TEST_F(SessionTest, HeartbeatAfterIdlePeriodAndWatchdogAfterSilence) {
+  obrTimeLimits t = limits_;
+  t.heartbeatMs = 100;
+  t.watchdogMs = 600;
+  SetLimits(t);
+  std::atomic<int> heartbeats{0};
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       Bytes f;
+                       while (conn.RecvFrame(&f, 2000))
+                         if (f == Bytes{4, 0}) ++heartbeats;
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       released.wait();  // silent: the watchdog must fire
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_TRUE(client.WaitFor("lost", 5000));
+  client.Close();
+  release.set_value();
+  EXPECT_GE(heartbeats.load(), 2);  // about 600 / 100 idle periods passed
+  EXPECT_EQ(client.Count("lost"), 1);
+}
+
+TEST_F(SessionTest, ServerHeartbeatsKeepTheSessionAlive) {
+  obrTimeLimits t = limits_;
+  t.watchdogMs = 300;
+  SetLimits(t);
+  std::atomic<bool> stop{false};
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       conn.WaitClosed(3000);
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       for (int i = 0; i < 10 && !stop; ++i) {
+                         conn.SendCode(cmdHeartBeat);
+                         std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                       }
+                       conn.SendCode(cmdReload);
+                       conn.WaitClosed(3000);
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_TRUE(client.WaitFor("reload", 3000));
+  EXPECT_EQ(client.Count("lost"), 0);
+  stop = true;
+  client.Close();
+}
+
+TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       released.wait();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.SendCode(cmdServerTerminated);
+                       conn.SendCode(cmdReload);  // after 6 nothing more is read
+                       released.wait();
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  ASSERT_TRUE(client.WaitFor("terminated"));
+  // The send side ends too: a queued command is refused once the session is over.
+  for (int i = 0; i < 200 && client.Send_GetOxaVersion(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(client.Send_GetOxaVersion());
+  release.set_value();
+  client.Close();
+  EXPECT_EQ(client.Count("lost"), 0);
+  EXPECT_EQ(client.Count("reload"), 0);
+}
+
+TEST_F(SessionTest, QueueHoldsOnlyTheRunningSessionsFrames) {
+  std::vector<Bytes> written;
+  std::mutex m;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       Bytes f;
+                       while (conn.RecvFrame(&f, 1500)) {
+                         std::lock_guard<std::mutex> l(m);
+                         written.push_back(f);
+                       }
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       released.wait();
+                     }});
+  RecordingClient client;
+  const unsigned char on = 1;
+  // Demo mode: no session runs, so nothing may be kept for a later login.
+  EXPECT_FALSE(client.Send_MarlotParameterChange(99, &on, 1));
+  EXPECT_FALSE(client.Send_GetMarlotParameterValue(98));
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_TRUE(client.Send_MarlotParameterChange(5, &on, 1));
+  EXPECT_TRUE(client.Send_GetMarlotParameterValue(5));
+  EXPECT_TRUE(client.Send_GetData(eDataInterface));
+  EXPECT_TRUE(client.Send_ApplicationCommand("a|b", true));
+  for (int i = 0; i < 400; ++i) {
+    {
+      std::lock_guard<std::mutex> l(m);
+      if (written.size() >= 4) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  client.Close();
+  release.set_value();
+  std::lock_guard<std::mutex> l(m);
+  std::vector<Bytes> queued;
+  for (auto& f : written)
+    if (f[0] != 0xFE) queued.push_back(f);
+  EXPECT_EQ(queued, (std::vector<Bytes>{{8, 0, 5, 0, 0, 0, 1}, {9, 0, 5, 0, 0, 0}, {0xE8, 3, 1, 0, 0, 0}}));
+  EXPECT_EQ(std::count(written.begin(), written.end(), Bytes{0xFE, 0xFF, 'a', '|', 'b', 0}), 1);
+}
+
+TEST_F(SessionTest, HandlersMayTakeTheirOwnLocksWhileOtherThreadsSend) {
+  // A handler that waits for another thread to enqueue: with the client lock
+  // held during notifications this never finishes.
+  struct Client : RecordingClient {
+    std::atomic<bool> enqueuedInTime{false};
+    void OnInfo(const wchar_t* t, obrESeverity s) override {
+      auto f = std::async(std::launch::async, [this] { return Send_GetOxaVersion(); });
+      enqueuedInTime = f.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+      RecordingClient::OnInfo(t, s);
+    }
+  };
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       released.wait();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.SendFrame({7, 0, 0, 0, 0, 0, 'x'});
+                       released.wait();
+                     }});
+  Client client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  ASSERT_TRUE(client.WaitFor("info 0 x"));
+  EXPECT_TRUE(client.enqueuedInTime);
+  client.Close();
+  release.set_value();
+}
+
+TEST_F(SessionTest, SecondConnectStopsTheRunningSessionFirst) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  auto sendSide = [&](uint32_t id) {
+    return [&, id](fake::Conn& conn) {
+      AcceptSend(conn, Accepted(id));
+      conn.WaitClosed(3000);
+    };
+  };
+  auto recvSide = [&](fake::Conn& conn) {
+    AcceptRecv(conn, {0, 0});
+    conn.WaitClosed(3000);
+  };
+  fake::Server peer({sendSide(1), recvSide, sendSide(2), recvSide});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_EQ(client.GetID(), 2ul);
+  EXPECT_EQ(client.Count("lost"), 0);
+  client.Close();
+  release.set_value();
+}
