@@ -1,0 +1,130 @@
+#include "gl/GLFont.h"
+
+#include <algorithm>
+
+GLFont::~GLFont() { ReleaseAll(); }
+
+VFont* GLFont::GetFont(const char* path, unsigned size, int faceIndex) {
+  if (!path) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (VFont* f : fonts_)
+    if (f->size == size && f->faceIndex == faceIndex && f->path == path) return f;
+  return nullptr;
+}
+
+VFont* GLFont::Load(const char* path, unsigned size, int faceIndex) {
+  if (!path || !*path || size == 0) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (VFont* f = GetFont(path, size, faceIndex)) {
+    ++f->refCount;
+    return f;
+  }
+  auto* f = new VFont();
+  if (!f->Load(path, size, VFont::kGlyphCount, faceIndex)) {
+    delete f;
+    return nullptr;
+  }
+  fonts_.push_back(f);
+  return f;
+}
+
+void GLFont::ReleaseFont(VFont* font) {
+  if (!font) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = std::find(fonts_.begin(), fonts_.end(), font);
+  if (it == fonts_.end()) return;
+  if (--font->refCount > 0) return;
+  fonts_.erase(it);
+  if (selected_ == font) selected_ = nullptr;
+  delete font;
+}
+
+void GLFont::ReleaseAll() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (VFont* f : fonts_) delete f;
+  fonts_.clear();
+  selected_ = nullptr;
+}
+
+bool GLFont::SelectFont(VFont* font) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!font || std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) return false;
+  selected_ = font;
+  return true;
+}
+
+VFont* GLFont::GetSelected() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return selected_;
+}
+
+size_t GLFont::FontCount() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return fonts_.size();
+}
+
+VFont* GLFont::selectedGlyphs(unsigned code) {
+  if (!selected_ || code >= selected_->glyphCount) return nullptr;
+  return selected_;
+}
+
+GLTex* GLFont::GetCharTexture(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->meshes[code].get() : nullptr;
+}
+
+float GLFont::GetCharSpaceWidth(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->spacing[code].x : 0.0f;
+}
+
+float GLFont::GetCharSpaceHeight(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->spacing[code].y : 0.0f;
+}
+
+int GLFont::GetCharSpaceWidthI(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->advance[code] : 0;
+}
+
+BiInt GLFont::GetCharSize(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->bitmapSize[code] : BiInt();
+}
+
+BiVector GLFont::GetCharSizef(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->halfSize[code] : BiVector();
+}
+
+int GLFont::GetCharWidth(unsigned code) { return GetCharSize(code).x; }
+
+float GLFont::GetCharWidthf(unsigned code) { return GetCharSizef(code).x; }
+
+BiVector GLFont::GetCharSpace(unsigned code) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  VFont* f = selectedGlyphs(code);
+  return f ? f->spacing[code] : BiVector();
+}
+
+unsigned GLFont::GetTexturesNumber() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return selected_ ? selected_->textureCount : 0;
+}
+
+unsigned GLFont::GetSelFontSize() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return selected_ ? selected_->size : 0;
+}
+
+const char* GLFont::GetSelFontName() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return selected_ ? selected_->path.c_str() : nullptr;
+}

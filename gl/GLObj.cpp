@@ -1,0 +1,168 @@
+#include "gl/GLObj.h"
+
+#include <cstring>
+#include <new>
+
+#include "gl/GLDrawState.h"
+
+namespace {
+constexpr float kRadToDeg = 180.0f / 3.1415927f;
+}
+
+unsigned GLObj::FormatWords(unsigned format) {
+  switch (format) {
+    case GL_V2F: return 2;
+    case GL_V3F:
+    case GL_C4UB_V2F: return 3;
+    case GL_C4UB_V3F: return 4;
+    case GL_T2F_V3F: return 5;
+    case GL_C3F_V3F:
+    case GL_T2F_C4UB_V3F: return 6;
+    case GL_T2F_C3F_V3F: return 8;
+    default: return 0;
+  }
+}
+
+GLObj::GLObj() : indexType_(GL_UNSIGNED_BYTE) {}
+
+GLObj::~GLObj() = default;
+
+void GLObj::Dispose() {
+  heap_.reset();
+  indices_.reset();
+  indexType_ = GL_UNSIGNED_BYTE;
+  vertex_ = vVertexInfo();
+}
+
+bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned format,
+                  bool indexed) {
+  const unsigned words = FormatWords(format);
+  if (!data || count == 0 || words == 0) {
+    // The previous mesh is not kept either: a failed update must not leave stale
+    // geometry that looks like the new one.
+    Dispose();
+    return false;
+  }
+  const size_t bytes = size_t(count) * words * sizeof(float);
+  // Copy first: `data` may point into our own buffers.
+  std::unique_ptr<float[]> heap;
+  alignas(float) uint8_t staged[kInlineBytes];
+  if (bytes > kInlineBytes) {
+    heap.reset(new (std::nothrow) float[bytes / sizeof(float)]);
+    if (!heap) {
+      Dispose();
+      return false;
+    }
+    std::memcpy(heap.get(), data, bytes);
+  } else {
+    std::memcpy(staged, data, bytes);
+  }
+  std::unique_ptr<uint8_t[]> indices;
+  unsigned indexType = GL_UNSIGNED_BYTE;
+  if (indexed) {
+    if (count > 255) {
+      indexType = GL_UNSIGNED_SHORT;
+      indices.reset(new (std::nothrow) uint8_t[size_t(count) * sizeof(uint16_t)]);
+      if (indices) {
+        auto* p = reinterpret_cast<uint16_t*>(indices.get());
+        for (unsigned i = 0; i < count; ++i) p[i] = static_cast<uint16_t>(i);
+      }
+    } else {
+      indices.reset(new (std::nothrow) uint8_t[count]);
+      if (indices) {
+        for (unsigned i = 0; i < count; ++i) indices[i] = static_cast<uint8_t>(i);
+      }
+    }
+    if (!indices) {
+      Dispose();
+      return false;
+    }
+  }
+  Dispose();
+  if (heap) {
+    heap_ = std::move(heap);
+    vertex_.data = heap_.get();
+  } else {
+    std::memcpy(inline_, staged, bytes);
+    vertex_.data = reinterpret_cast<float*>(inline_);
+  }
+  indices_ = std::move(indices);
+  indexType_ = indexType;
+  vertex_.count = count;
+  vertex_.format = format;
+  vertex_.mode = mode;
+  return true;
+}
+
+bool GLObj::SetVertex(const float* data, unsigned count, unsigned mode, unsigned format) {
+  return store(data, count, mode, format, false);
+}
+
+bool GLObj::SetVertex(const vVertexInfo* info) {
+  if (!info) return false;
+  return store(info->data, info->count, info->mode, info->format, false);
+}
+
+bool GLObj::SetVertexElements(const float* data, unsigned count, unsigned mode,
+                              unsigned format) {
+  return store(data, count, mode, format, true);
+}
+
+void GLObj::Translate(float x, float y, float z) { transforms_.push_back({false, x, y, z}); }
+
+void GLObj::RotateDeg(float x, float y, float z) { transforms_.push_back({true, x, y, z}); }
+
+void GLObj::Rotate(float x, float y, float z) {
+  RotateDeg(x * kRadToDeg, y * kRadToDeg, z * kRadToDeg);
+}
+
+void GLObj::SetScale(float x, float y, float z) {
+  if (x <= 0.0f || y <= 0.0f || z <= 0.0f || (x == 1.0f && y == 1.0f && z == 1.0f)) {
+    scale_[0] = scale_[1] = scale_[2] = 1.0f;
+    scaled_ = false;
+    return;
+  }
+  scale_[0] = x;
+  scale_[1] = y;
+  scale_[2] = z;
+  scaled_ = true;
+}
+
+void GLObj::Draw() {
+  if (!vertex_.data || !vertex_.format || !vertex_.count) return;
+  gls::Texture2D(false);
+  drawMesh();
+}
+
+void GLObj::drawMesh() {
+  if (!vertex_.data || !vertex_.format || !vertex_.count) {
+    transforms_.clear();
+    return;
+  }
+  glPushMatrix();
+  if (scaled_) {
+    gls::Normalize(true);
+    glScalef(scale_[0], scale_[1], scale_[2]);
+  }
+  // The first transform queued is the first applied to the vertices, so the
+  // matrix takes them in reverse order.
+  for (auto it = transforms_.rbegin(); it != transforms_.rend(); ++it) {
+    if (!it->rotation) {
+      glTranslatef(it->x, it->y, it->z);
+    } else {
+      if (it->x != 0.0f) glRotatef(it->x, 1.0f, 0.0f, 0.0f);
+      if (it->y != 0.0f) glRotatef(it->y, 0.0f, 1.0f, 0.0f);
+      if (it->z != 0.0f) glRotatef(it->z, 0.0f, 0.0f, 1.0f);
+    }
+  }
+  transforms_.clear();
+  glInterleavedArrays(vertex_.format, 0, vertex_.data);
+  if (antialias_) glEnable(GL_MULTISAMPLE);
+  if (indices_)
+    glDrawElements(vertex_.mode, static_cast<GLsizei>(vertex_.count), indexType_, indices_.get());
+  else
+    glDrawArrays(vertex_.mode, 0, static_cast<GLsizei>(vertex_.count));
+  if (antialias_) glDisable(GL_MULTISAMPLE);
+  glPopMatrix();
+  if (scaled_) gls::Normalize(false);
+}

@@ -1,0 +1,94 @@
+// GLObj — a drawable mesh: an interleaved vertex array (GL_T2F_V3F and the other
+// fixed-function interleaved formats), a primitive mode, an optional index array and
+// a queue of transforms that apply to the next draw only.
+//
+// Meshes of up to 256 bytes (every rectangle and glyph) live in an inline buffer so
+// that the many small quads of the interface cost no heap block. All drawing runs on
+// the display thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One queued transform: a translation (x, y, z) or a rotation of x, y, z degrees
+// about the x, y and z axes.
+struct vTransform {
+  bool rotation = false;
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+};
+
+struct vVertexInfo {
+  unsigned count = 0;
+  unsigned format = 0;  // an OpenGL interleaved-array format, 0 when empty
+  unsigned mode = 0;    // an OpenGL primitive
+  float* data = nullptr;
+};
+
+class GLObj {
+ public:
+  // Words (floats) per vertex for an interleaved format; 0 when not supported.
+  static unsigned FormatWords(unsigned format);
+
+  GLObj();
+  virtual ~GLObj();
+  GLObj(const GLObj&) = delete;
+  GLObj& operator=(const GLObj&) = delete;
+
+  // Frees the vertex data and the index array.
+  virtual void Dispose();
+  virtual void Draw();
+  // Queue a transform for the next draw. Rotate takes radians.
+  virtual void Rotate(float x, float y, float z);
+  virtual void Translate(float x, float y, float z);
+  virtual void RotateDeg(float x, float y, float z);
+  // Copies `count` vertices. False (and no data kept) for null data, a count of 0
+  // or an unsupported format.
+  virtual bool SetVertex(const float* data, unsigned count, unsigned mode, unsigned format);
+  virtual bool SetVertex(const vVertexInfo* info);
+  // As SetVertex, and indexes the vertices 0..count-1 (bytes up to 255 vertices,
+  // 16-bit values above).
+  virtual bool SetVertexElements(const float* data, unsigned count, unsigned mode,
+                                 unsigned format);
+  virtual bool Load(const char* path) { return false; }
+  virtual bool LoadMask(const char* path) { return false; }
+  virtual bool Play() { return false; }
+  virtual bool Stop() { return false; }
+  virtual bool Pause() { return false; }
+
+  const vVertexInfo& GetVertex() const { return vertex_; }
+  bool HasIndices() const { return indices_ != nullptr; }
+  unsigned GetIndexType() const { return indexType_; }
+  // True while the vertex data lives in the inline buffer.
+  bool IsInline() const { return vertex_.data != nullptr && heap_ == nullptr; }
+  size_t QueuedTransforms() const { return transforms_.size(); }
+  void ClearTransforms() { transforms_.clear(); }
+
+  // A factor <= 0, or (1, 1, 1), resets the scale.
+  void SetScale(float x, float y, float z);
+  const float* GetScale() const { return scale_; }
+  bool GetScaled() const { return scaled_; }
+  void SetAntialias(bool on) { antialias_ = on; }
+
+ protected:
+  bool store(const float* data, unsigned count, unsigned mode, unsigned format, bool indexed);
+  // The untextured/textured-agnostic part of a draw: matrix, scale, transforms, arrays.
+  void drawMesh();
+
+  bool textured_ = false;
+  std::vector<vTransform> transforms_;
+
+ private:
+  static constexpr size_t kInlineBytes = 256;
+
+  std::unique_ptr<uint8_t[]> indices_;
+  unsigned indexType_;
+  vVertexInfo vertex_;
+  alignas(float) uint8_t inline_[kInlineBytes];
+  std::unique_ptr<float[]> heap_;
+  bool antialias_ = false;
+  float scale_[3] = {1.0f, 1.0f, 1.0f};
+  bool scaled_ = false;
+};

@@ -1,0 +1,313 @@
+#include "gl/GLWinMng.h"
+
+#include <algorithm>
+
+#include "gl/GLDrawState.h"
+#include "gl/GLCamera.h"
+#include "gl/GLEnv.h"
+#include "gl/GLWindow.h"
+
+namespace {
+
+bool inside(const GLRect& r, const BiInt& p) {
+  return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom;
+}
+
+bool hittable(const GLWindow* w) {
+  const GLRect r = w->GetHitRect();
+  const bool invalid = r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1;
+  return !invalid;
+}
+
+void eraseValue(std::vector<GLWindow*>& v, const GLWindow* w) {
+  auto it = std::find(v.begin(), v.end(), w);
+  if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+GLWinMng::~GLWinMng() { FreeAll(); }
+
+void GLWinMng::AddWindow(GLWindow* w) {
+  if (!w) return;
+  vMutexLocker lock(lock_);
+  if (live_.insert(w).second) registry_.push_back(w);
+}
+
+void GLWinMng::RemoveWindow(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  if (live_.erase(w) == 0) return;
+  eraseValue(registry_, w);
+  eraseValue(drawList_, w);
+  // A later window may be allocated at the same address: nothing may keep
+  // pointing at this one.
+  if (pressed_ == w) pressed_ = nullptr;
+  if (capture_ == w) capture_ = nullptr;
+  if (focus_ == w) focus_ = nullptr;
+}
+
+void GLWinMng::AddDrawList(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  if (std::find(drawList_.begin(), drawList_.end(), w) == drawList_.end()) drawList_.push_back(w);
+}
+
+void GLWinMng::RemoveDrawList(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  eraseValue(drawList_, w);
+}
+
+void GLWinMng::BringToFront(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  auto it = std::find(drawList_.begin(), drawList_.end(), w);
+  if (it == drawList_.end()) return;
+  drawList_.erase(it);
+  drawList_.push_back(w);
+}
+
+void GLWinMng::SendToBack(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  auto it = std::find(drawList_.begin(), drawList_.end(), w);
+  if (it == drawList_.end()) return;
+  drawList_.erase(it);
+  drawList_.insert(drawList_.begin(), w);
+}
+
+bool GLWinMng::WinExist(const GLWindow* w) {
+  if (!w) return false;
+  vMutexLocker lock(lock_);
+  return existLocked(w);
+}
+
+void GLWinMng::SetFocus(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  focus_ = w;
+}
+
+void GLWinMng::SetCapture(GLWindow* w) {
+  vMutexLocker lock(lock_);
+  capture_ = w;
+}
+
+GLWindow* GLWinMng::GetFocus() {
+  vMutexLocker lock(lock_);
+  return focus_;
+}
+
+GLWindow* GLWinMng::GetCapture() {
+  vMutexLocker lock(lock_);
+  return capture_;
+}
+
+std::vector<GLWindow*> GLWinMng::GetWindowsArray() {
+  vMutexLocker lock(lock_);
+  return registry_;
+}
+
+size_t GLWinMng::WindowCount() {
+  vMutexLocker lock(lock_);
+  return registry_.size();
+}
+
+std::vector<GLWindow*> GLWinMng::GetDrawList() {
+  vMutexLocker lock(lock_);
+  return drawList_;
+}
+
+// --- the per-frame pass ---
+
+void GLWinMng::destroyAndDelete(std::vector<GLWindow*>& doomed) {
+  for (GLWindow* w : doomed) {
+    // A window deleted earlier in this loop (an OnDestroy handler cannot delete,
+    // but be strict) is skipped.
+    if (!existLocked(w)) continue;
+    w->_destroy();
+    if (capture_ == w) capture_ = nullptr;
+    delete w;  // the destructor unregisters it
+  }
+}
+
+void GLWinMng::DoWindowsWork() {
+  vMutexLocker lock(lock_);
+  if (registry_.empty()) return;
+  std::vector<GLWindow*> doomed;
+  // By index, re-reading the size: windows registered by handlers during the walk
+  // are handled in the same pass.
+  for (size_t i = 0; i < registry_.size(); ++i) {
+    GLWindow* w = registry_[i];
+    switch (w->state_) {
+      case GLWindow::kRenderPending: w->_invalidate(); break;
+      case GLWindow::kDestroyPending: doomed.push_back(w); break;
+      case GLWindow::kCreatePending: w->_create(); break;
+      default: break;
+    }
+  }
+  destroyAndDelete(doomed);
+
+  const bool depthWasOn = GLG::gLDepth_test;
+  if (depthWasOn) gls::DepthTest(false);
+  const std::vector<GLWindow*> order = drawList_;
+  if (GLWindow::gWinCam) {
+    GLWindow::gWinCam->Reset();
+    GLWindow::gWinCam->Setup();
+    for (GLWindow* w : order)
+      if (existLocked(w)) w->_draw();
+    if (GLCamera* screen = GLCamera::GetMainCamera()) {
+      screen->Reset();
+      screen->Setup();
+    }
+  } else {
+    for (GLWindow* w : order)
+      if (existLocked(w)) w->_draw();
+  }
+  if (depthWasOn) gls::DepthTest(true);
+}
+
+void GLWinMng::FreeAll() {
+  vMutexLocker lock(lock_);
+  if (!GLEnv::GetMainEnv() || registry_.empty()) return;
+  const std::vector<GLWindow*> all = registry_;
+  for (GLWindow* w : all)
+    if (existLocked(w)) w->Destroy();
+  DoWindowsWork();
+}
+
+// --- hit testing and dispatch ---
+
+GLWindow* GLWinMng::HitTest(const BiInt& p) {
+  vMutexLocker lock(lock_);
+  GLWindow* top = nullptr;
+  for (auto it = drawList_.rbegin(); it != drawList_.rend(); ++it) {
+    GLWindow* w = *it;
+    if (!w->visible_ || w->transformed_ || !hittable(w)) continue;
+    if (inside(w->hit_, p)) {
+      top = w;
+      break;
+    }
+  }
+  if (!top || !top->enabled_) return nullptr;
+  GLWindow* cur = top;
+  BiInt q(p.x - top->hit_.left, p.y - top->hit_.top);
+  while (!cur->children_.empty()) {
+    GLWindow* hit = nullptr;
+    for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it) {
+      GLWindow* c = *it;
+      if (!c->visible_ || c->transformed_ || !hittable(c)) continue;
+      if (inside(c->hit_, q)) {
+        hit = c;
+        break;
+      }
+    }
+    if (!hit) return cur;
+    // A disabled child swallows the descent; the top-level window takes the event.
+    if (!hit->enabled_) return top;
+    if (hit->children_.empty()) return hit;
+    q = BiInt(q.x - hit->hit_.left, q.y - hit->hit_.top);
+    cur = hit;
+  }
+  return cur;
+}
+
+bool GLWinMng::deliverable(GLWindow* w) const {
+  return w && existLocked(w) && w->enabled_ && w->state_ != GLWindow::kDestroyPending;
+}
+
+BiInt GLWinMng::localPoint(GLWindow* w, const BiInt& p) const {
+  return p - w->screenPosition();
+}
+
+void GLWinMng::DoMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  vMutexLocker lock(lock_);
+  if (capture_) {
+    if (deliverable(capture_)) capture_->_fireMouseDown(b, localPoint(capture_, p), flags);
+    return;
+  }
+  GLWindow* w = HitTest(p);
+  pressed_ = w;
+  if (!w) return;
+  if (!deliverable(w)) {
+    pressed_ = nullptr;
+    return;
+  }
+  w->_fireMouseDown(b, localPoint(w, p), flags);
+  if (existLocked(w)) w->SetFocus(true);
+}
+
+void GLWinMng::DoMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  vMutexLocker lock(lock_);
+  GLWindow* target = nullptr;
+  if (capture_) {
+    if (!deliverable(capture_)) return;
+    target = capture_;
+  } else {
+    if (!pressed_ || !existLocked(pressed_) || pressed_->state_ == GLWindow::kDestroyPending)
+      return;
+    target = pressed_;
+  }
+  // A click is any release over the window that got the press (or holds the capture).
+  if (HitTest(p) == target) target->_fireMouseClick(b, localPoint(target, p), flags);
+  if (existLocked(target)) target->_fireMouseUp(b, localPoint(target, p), flags);
+}
+
+void GLWinMng::DoMouseMove(const BiInt& p, long held) {
+  vMutexLocker lock(lock_);
+  GLWindow* target = capture_ ? capture_ : HitTest(p);
+  if (deliverable(target)) target->_fireMouseMove(localPoint(target, p), held);
+}
+
+void GLWinMng::DoMouseWheel(const BiInt& p, long a, long delta) {
+  vMutexLocker lock(lock_);
+  GLWindow* target = capture_ ? capture_ : HitTest(p);
+  if (deliverable(target)) target->_fireMouseWheel(localPoint(target, p), a, delta);
+}
+
+void GLWinMng::DoTouchDown(long id, const BiInt& p, long flags) {
+  vMutexLocker lock(lock_);
+  if (capture_) {
+    if (deliverable(capture_)) capture_->_fireTouchDown(id, localPoint(capture_, p), flags);
+    return;
+  }
+  GLWindow* w = HitTest(p);
+  pressed_ = w;
+  if (!w) return;
+  if (!deliverable(w)) {
+    pressed_ = nullptr;
+    return;
+  }
+  w->_fireTouchDown(id, localPoint(w, p), flags);
+  if (existLocked(w)) w->SetFocus(true);
+}
+
+void GLWinMng::DoTouchUp(long id, const BiInt& p, long flags) {
+  vMutexLocker lock(lock_);
+  // After a touch up the pressed window is forgotten, whoever gets the release.
+  GLWindow* pressed = pressed_;
+  pressed_ = nullptr;
+  GLWindow* target = nullptr;
+  if (capture_) {
+    if (!deliverable(capture_)) return;
+    target = capture_;
+  } else {
+    if (!pressed || !existLocked(pressed) || pressed->state_ == GLWindow::kDestroyPending) return;
+    target = pressed;
+  }
+  if (HitTest(p) == target) target->_fireTouchClick(id, localPoint(target, p));
+  if (existLocked(target)) target->_fireTouchUp(id, localPoint(target, p), flags);
+}
+
+void GLWinMng::DoTouchMove(long id, const BiInt& p) {
+  vMutexLocker lock(lock_);
+  GLWindow* target = capture_ ? capture_ : HitTest(p);
+  if (deliverable(target)) target->_fireTouchMove(id, localPoint(target, p));
+}
+
+void GLWinMng::DoKeyDown(unsigned long code, const char* text, const wchar_t* wtext) {
+  vMutexLocker lock(lock_);
+  GLWindow* target = capture_ ? capture_ : focus_;
+  if (deliverable(target)) target->_fireKeyDown(code, text, wtext);
+}
+
+void GLWinMng::DoKeyUp(unsigned long code, const char* text, const wchar_t* wtext) {
+  vMutexLocker lock(lock_);
+  GLWindow* target = capture_ ? capture_ : focus_;
+  if (deliverable(target)) target->_fireKeyUp(code, text, wtext);
+}

@@ -1,0 +1,88 @@
+// GLWinMng — the window manager (one instance: GLWindow::gWinMng).
+//
+// Keeps the registry of every live window (construction order), the draw list of
+// top-level windows (first at the bottom), the pressed, capture and focus windows,
+// and the recursive lock that keeps the display thread and the other threads apart.
+//
+// DoWindowsWork() is the display thread's per-frame pass: it creates, re-renders,
+// destroys (and deletes) the windows whose state asks for it, then draws the tree.
+// It holds the lock for the whole pass.
+//
+// The Do* dispatch entry points are called by the event manager. Each one holds the
+// lock from the hit test through the delivery, so a window destroyed by another
+// thread can never be deleted between being found and receiving the event.
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+#include "base/vMutex.h"
+#include "gl/GLTypes.h"
+
+class GLWindow;
+
+class GLWinMng {
+ public:
+  GLWinMng() = default;
+  ~GLWinMng();
+  GLWinMng(const GLWinMng&) = delete;
+  GLWinMng& operator=(const GLWinMng&) = delete;
+
+  void AddWindow(GLWindow* w);
+  void RemoveWindow(GLWindow* w);
+  void AddDrawList(GLWindow* w);
+  void RemoveDrawList(GLWindow* w);
+  void BringToFront(GLWindow* w);
+  void SendToBack(GLWindow* w);
+  bool WinExist(const GLWindow* w);
+  bool Exist(const GLWindow* w) { return WinExist(w); }
+
+  void SetFocus(GLWindow* w);
+  void SetCapture(GLWindow* w);
+  GLWindow* GetFocus();
+  GLWindow* GetCapture();
+
+  void Lock() { lock_.Lock(); }
+  void Unlock() { lock_.UnLock(); }
+  vMutex& Mutex() { return lock_; }
+
+  // A snapshot of the registry, in construction order.
+  std::vector<GLWindow*> GetWindowsArray();
+  size_t WindowCount();
+  // The top-level windows in drawing order (a snapshot).
+  std::vector<GLWindow*> GetDrawList();
+
+  // The per-frame pass (display thread).
+  void DoWindowsWork();
+  // Destroys every registered window and runs one pass (when the display loop stops).
+  void FreeAll();
+
+  // The window that the point (screen pixels, top-left origin) falls on, or null.
+  GLWindow* HitTest(const BiInt& p);
+
+  void DoMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  void DoMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  void DoMouseMove(const BiInt& p, long held);
+  void DoMouseWheel(const BiInt& p, long a, long delta);
+  void DoTouchDown(long id, const BiInt& p, long flags);
+  void DoTouchUp(long id, const BiInt& p, long flags);
+  void DoTouchMove(long id, const BiInt& p);
+  void DoKeyDown(unsigned long code, const char* text, const wchar_t* wtext);
+  void DoKeyUp(unsigned long code, const char* text, const wchar_t* wtext);
+
+ private:
+  friend class GLWindow;
+  bool existLocked(const GLWindow* w) const { return live_.count(w) != 0; }
+  // Usable as an event target: registered, enabled and not on its way out.
+  bool deliverable(GLWindow* w) const;
+  BiInt localPoint(GLWindow* w, const BiInt& p) const;
+  void destroyAndDelete(std::vector<GLWindow*>& doomed);
+
+  std::vector<GLWindow*> registry_;
+  std::unordered_set<const GLWindow*> live_;  // the registry, for O(1) membership
+  std::vector<GLWindow*> drawList_;
+  vMutex lock_;
+  GLWindow* pressed_ = nullptr;
+  GLWindow* capture_ = nullptr;
+  GLWindow* focus_ = nullptr;
+};

@@ -1,0 +1,290 @@
+// GLWindow — a node of the window tree: every window, list row, control element and
+// keyboard key derives from it.
+//
+// A window has a pixel size, a position (its centre, in the parent's scene units),
+// its own camera and projection (carried by its off-screen target), children drawn
+// on top of it and clipped to it, and a set of event handlers: for each event the
+// virtual handler runs first, then the registered callback.
+//
+// Lifecycle. Construction registers the window with the manager (gWinMng). Create()
+// and Destroy() only *request* work: the display thread's per-frame pass
+// (GLWinMng::DoWindowsWork) creates the window (OnCreate), re-renders it, destroys it
+// (OnDestroy) and deletes it. Owners never delete a window: they call Destroy() and
+// drop the pointer. Destroy() may be called from any thread.
+//
+// Coordinates. Layout and events use integer pixels relative to the parent's top-left
+// corner, y down. Drawing inside a window uses scene units: y from -1 (bottom) to +1
+// (top) over the window height, x from -aspect to +aspect, seen by the window's
+// camera at z = 2.4142137 with a 45 degree lens. Scrolling moves a window's camera.
+//
+// Off-screen windows render themselves and their children into their own texture
+// (re-rendered only when marked), and are drawn as a textured quad that can be
+// translated and rotated for one frame at a time (menu transitions).
+//
+// Thread rules: changes that drawing reads in more than one step are bracketed with
+// LockWinMng()/UnlockWinMng() by threads other than the display thread. The lock is
+// recursive. Event handlers are called with the lock held.
+#pragma once
+
+#include <vector>
+
+#include "gl/GLOffScreen.h"
+#include "gl/GLTex.h"
+#include "gl/GLTypes.h"
+
+class GLCamera;
+class GLWinMng;
+
+class GLWindow {
+ public:
+  typedef void (*CreateEvent)(GLWindow* w, GLCamera* cam, void* user);  // also resize
+  typedef void (*DestroyEvent)(GLWindow* w, void* user);                // also focus, lost focus
+  typedef void (*DrawEvent)(GLWindow* w, GLCamera* cam, long arg, void* user);
+  typedef void (*ErrorEvent)(GLWindow* w, long code, void* user);
+  typedef void (*MouseButtonEvent)(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags,
+                                   void* user);  // down, up, click
+  typedef void (*MouseMoveEvent)(GLWindow* w, const BiInt& p, long held, void* user);
+  typedef void (*MouseWheelEvent)(GLWindow* w, const BiInt& p, long a, long delta, void* user);
+  typedef void (*TouchEvent)(GLWindow* w, long id, const BiInt& p, long flags, void* user);
+  typedef void (*TouchPointEvent)(GLWindow* w, long id, const BiInt& p, void* user);  // click, move
+  typedef void (*KeyEvent)(GLWindow* w, unsigned long code, const char* text, const wchar_t* wtext,
+                           void* user);
+
+  // Error codes of OnError and the error callback.
+  enum {
+    kErrZeroSize = 1,      // Create with a width or height of 0
+    kErrNoReference = 2,   // creation found a zero size, no screen or a parent height of 0
+    kErrTarget = 3,        // the off-screen target could not be made
+    kErrResize = 4,        // as 2, during a resize
+  };
+  // Pending states.
+  enum { kIdle = 0, kCreatePending = 1, kDestroyPending = 2, kRenderPending = 3 };
+
+  static GLWinMng gWinMng;
+  static GLCamera* gWinCam;
+  static bool gDrawinOff;
+
+  GLWindow();
+  virtual ~GLWindow();
+  GLWindow(const GLWindow&) = delete;
+  GLWindow& operator=(const GLWindow&) = delete;
+
+  // --- tree order and state flags ---
+  virtual void BringToFront();
+  virtual void SendToBack();
+  virtual void SetVisible(bool visible);
+  virtual bool GetVisible();
+  virtual void SetEnabled(bool enabled);
+  virtual bool GetEnabled();
+  virtual void SetCanFocus(bool canFocus);
+  virtual bool GetCanFocus();
+  virtual void SetFocus(bool focus);
+  virtual bool GetFocus();
+
+  // --- notifications (virtual handler first, then the callback) ---
+  virtual void OnCreate(GLWindow* sender, GLCamera* cam) {}
+  virtual void OnDestroy(GLWindow* sender) {}
+  virtual void OnResize(GLWindow* sender, GLCamera* cam) {}
+  virtual void OnDraw(GLWindow* sender, GLCamera* cam, long arg) {}
+  virtual void OnError(GLWindow* sender, long code) {}
+  virtual void SetCreateEvent(CreateEvent fn, void* user) { create_ = {fn, user}; }
+  virtual void SetDestroyEvent(DestroyEvent fn, void* user) { destroy_ = {fn, user}; }
+  virtual void SetResizeEvent(CreateEvent fn, void* user) { resize_ = {fn, user}; }
+  virtual void SetDrawEvent(DrawEvent fn, void* user) { draw_ = {fn, user}; }
+  virtual void SetErrorEvent(ErrorEvent fn, void* user) { error_ = {fn, user}; }
+
+  virtual void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {}
+  virtual void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {}
+  virtual void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {}
+  virtual void OnMouseMove(GLWindow* sender, const BiInt& p, long held) {}
+  virtual void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, long delta) {}
+  virtual void SetMouseDownEvent(MouseButtonEvent fn, void* user) { mouseDown_ = {fn, user}; }
+  virtual void SetMouseUpEvent(MouseButtonEvent fn, void* user) { mouseUp_ = {fn, user}; }
+  virtual void SetMouseClickEvent(MouseButtonEvent fn, void* user) { mouseClick_ = {fn, user}; }
+  virtual void SetMouseMoveEvent(MouseMoveEvent fn, void* user) { mouseMove_ = {fn, user}; }
+  virtual void SetMouseWheelEvent(MouseWheelEvent fn, void* user) { mouseWheel_ = {fn, user}; }
+
+  virtual void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) {}
+  virtual void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) {}
+  virtual void OnTouchClick(GLWindow* sender, long id, const BiInt& p) {}
+  virtual void OnTouchMove(GLWindow* sender, long id, const BiInt& p) {}
+  virtual void SetTouchDownEvent(TouchEvent fn, void* user) { touchDown_ = {fn, user}; }
+  virtual void SetTouchUpEvent(TouchEvent fn, void* user) { touchUp_ = {fn, user}; }
+  virtual void SetTouchClickEvent(TouchPointEvent fn, void* user) { touchClick_ = {fn, user}; }
+  virtual void SetTouchMoveEvent(TouchPointEvent fn, void* user) { touchMove_ = {fn, user}; }
+
+  virtual void OnFocus(GLWindow* sender) {}
+  virtual void OnLostFocus(GLWindow* sender) {}
+  virtual void OnKeyDown(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext) {}
+  virtual void OnKeyUp(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext) {}
+  virtual void SetFocusEvent(DestroyEvent fn, void* user) { focus_ = {fn, user}; }
+  virtual void SetLostFocusEvent(DestroyEvent fn, void* user) { lostFocus_ = {fn, user}; }
+  virtual void SetKeyDownEvent(KeyEvent fn, void* user) { keyDown_ = {fn, user}; }
+  virtual void SetKeyUpEvent(KeyEvent fn, void* user) { keyUp_ = {fn, user}; }
+
+  // --- creation and size (the work happens in the next display pass) ---
+  void Create(int w, int h, GLWindow* parent = nullptr);
+  void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent);
+  void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, bool deferred,
+              GLWindow* parent);
+  // Sizes as fractions of the screen size.
+  void Createf(float fw, float fh, GLWindow* parent = nullptr);
+  void Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent);
+  void Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, bool deferred,
+               GLWindow* parent);
+  // Keeps the top-left corner and the children's pixel positions.
+  void SetSize(int w, int h);
+  void SetSizef(float fw, float fh);
+  BiInt GetSize() const { return BiInt(width_, height_); }
+  float GetAspect() const { return aspect_; }
+  GLWindow* GetParent() const { return parent_; }
+  GLCamera* GetCamera();
+  GLOffScreen* GetOffScreen() { return &target_; }
+  int GetPendingState() const { return state_; }
+
+  // --- position ---
+  // Centre in the parent's scene units.
+  void SetPositionf(float x, float y);
+  BiVector GetPositionf() const { return BiVector(posX_, posY_); }
+  // Bottom-left corner in pixels relative to the parent's bottom-left corner.
+  void SetPosition(int x, int y);
+  // Top-left corner in pixels relative to the parent's top-left corner.
+  void SetPositionLT(int x, int y);
+  // (left, top, right, bottom) relative to the parent, the last valid value.
+  GLRect GetRect() const { return rect_; }
+  // The current hit rectangle: all -1 while the parent's camera is not a plain pan.
+  GLRect GetHitRect() const { return hit_; }
+  // Relative to the screen's top-left corner.
+  GLRect GetScreenRect() const;
+
+  // --- children (drawing order: first at the bottom) ---
+  size_t GetChildCount() const { return children_.size(); }
+  GLWindow* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+
+  // --- off-screen drawing ---
+  void SetOffScreenEnabled(bool on);
+  bool GetOffScreenEnabled() const { return offscreen_; }
+  void SetPreserveAlpha(bool on) { preserveAlpha_ = on; }
+  // Marks an idle off-screen window for re-rendering in the next pass.
+  void Invalidate();
+  // One-frame transforms of the off-screen quad.
+  void Translate(float x, float y, float z);
+  void RotateDeg(float ax, float ay, float az);
+  void Rotate(float ax, float ay, float az);
+  void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { quad_.SetColor(r, g, b, a); }
+  void SetColor(const VRGBA* c) { quad_.SetColor(c); }
+  uint32_t GetColor() const { return quad_.GetColor(); }
+
+  // --- capture ---
+  void SetCaptureEvents(bool capture);
+  bool GetCaptureEvents();
+  static GLWindow* GetCaptureEventsWindow();
+
+  // Marks this window and all its descendants for destruction in the next pass.
+  void Destroy();
+
+  // --- statics ---
+  static void SetWinCam(GLCamera* cam) { gWinCam = cam; }
+  static bool WinExist(const GLWindow* w);
+  // A snapshot of every registered window, in construction order.
+  static std::vector<GLWindow*> GetWindowsArray();
+  static void LockWinMng();
+  static void UnlockWinMng();
+  static void SyncEvent() { LockWinMng(); }
+  static void UnSyncEvent() { UnlockWinMng(); }
+  static void BeginTransformStack() { LockWinMng(); }
+  static void EndTransformStack() { UnlockWinMng(); }
+
+  // --- delivery (handler, then callback); used by the managers ---
+  void _fireMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  void _fireMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  void _fireMouseClick(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  void _fireMouseMove(const BiInt& p, long held);
+  void _fireMouseWheel(const BiInt& p, long a, long delta);
+  void _fireTouchDown(long id, const BiInt& p, long flags);
+  void _fireTouchUp(long id, const BiInt& p, long flags);
+  void _fireTouchClick(long id, const BiInt& p);
+  void _fireTouchMove(long id, const BiInt& p);
+  void _fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext);
+  void _fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext);
+  void _fireFocus();
+  void _fireLostFocus();
+
+ private:
+  friend class GLWinMng;
+  template <typename Fn>
+  struct Slot {
+    Fn fn = nullptr;
+    void* user = nullptr;
+  };
+
+  void fireError(long code);
+  // Display pass steps.
+  void _create();
+  void _invalidate();
+  void _destroy();
+  void _draw();
+  void _updateWRect();
+  void _reshape();
+  void buildQuad();
+  void drawOffScreenQuad();
+  bool markParentForRender();
+  // Sum of the hit rectangles' corners up to (not including) the nearest off-screen
+  // ancestor: where this window sits in the target it is drawn into.
+  BiInt relativePosition() const;
+  // Sum over every ancestor: where this window sits on the screen.
+  BiInt screenPosition() const;
+  // The area children of this window may draw in, in target pixels (top-left origin).
+  GLRect visibleArea() const;
+  // Size of the target this window draws into: the nearest off-screen ancestor, or the screen.
+  BiInt targetSize() const;
+  void parentSize(int& w, int& h) const;
+  bool isPendingRender() const { return state_ == kRenderPending; }
+  void removeChild(GLWindow* child);
+
+  bool transformed_ = false;
+  bool resizing_ = false;
+  bool createdOnce_ = false;
+  bool firstCreation_ = false;
+  bool deferred_ = true;
+  bool offscreen_ = false;
+  unsigned format_ = 6408;  // GL_RGBA
+  bool depth_ = false;
+  bool preserveAlpha_ = true;
+  std::vector<BiVector> frameTranslations_;
+  int state_ = kIdle;
+
+  Slot<CreateEvent> create_;
+  Slot<DestroyEvent> destroy_;
+  Slot<CreateEvent> resize_;
+  Slot<DrawEvent> draw_;
+  Slot<ErrorEvent> error_;
+  Slot<MouseButtonEvent> mouseDown_, mouseUp_, mouseClick_;
+  Slot<MouseMoveEvent> mouseMove_;
+  Slot<MouseWheelEvent> mouseWheel_;
+  Slot<TouchEvent> touchDown_, touchUp_;
+  Slot<TouchPointEvent> touchClick_, touchMove_;
+  bool canFocus_ = true;
+  Slot<DestroyEvent> focus_, lostFocus_;
+  Slot<KeyEvent> keyDown_, keyUp_;
+
+  GLWindow* parent_ = nullptr;
+  GLOffScreen target_;
+  float posX_ = 0.0f;
+  float posY_ = 0.0f;
+  int width_ = 0;
+  int height_ = 0;
+  unsigned prevWidth_ = 0;
+  unsigned prevHeight_ = 0;
+  GLRect hit_{-1, -1, -1, -1};
+  GLRect rect_{};
+  float aspect_ = 1.0f;
+  bool visible_ = true;
+  bool enabled_ = true;
+  GLTex quad_;
+  std::vector<GLWindow*> children_;
+  bool inDrawList_ = false;
+  bool created_ = false;  // the creation pass has succeeded at least once
+};
+
+#include "gl/GLWinMng.h"

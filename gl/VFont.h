@@ -1,0 +1,58 @@
+// VFont — one font file rasterised by FreeType at one pixel size into glyph
+// textures: 256 glyphs (Latin-1, with the euro sign at code 128).
+//
+// Up to 64 pixels the glyphs share one luminance-alpha atlas of c x c cells (c the
+// power of two not below the size); larger sizes get one texture per glyph. Glyph
+// geometry is fixed in screen scene units (2 / screen height per pixel), as the
+// whole interface is laid out for the screen.
+//
+// Loading makes textures, so it runs on the display thread. A font that cannot be
+// opened or rasterised completely is not kept at all.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gl/GLTex.h"
+#include "gl/GLTypes.h"
+
+class VFont {
+ public:
+  static constexpr unsigned kGlyphCount = 256;
+  static constexpr unsigned kEuroCode = 128;
+
+  VFont() = default;
+  ~VFont();
+  VFont(const VFont&) = delete;
+  VFont& operator=(const VFont&) = delete;
+
+  // False for a null or empty path, a size or count of 0, or any FreeType failure.
+  bool Load(const char* path, unsigned size, unsigned count, int faceIndex);
+  void Free();
+
+  // The Unicode character drawn for glyph `i`.
+  static unsigned long CodeForGlyph(unsigned i) { return i == kEuroCode ? 0x20AC : i; }
+  // Whether `size` gets an atlas (true) or one texture per glyph.
+  static bool UsesAtlas(unsigned size, unsigned count);
+
+  int refCount = 0;
+  unsigned size = 0;
+  std::string path;
+  int faceIndex = 0;
+  std::vector<unsigned> textures;
+  std::vector<BiInt> bitmapSize;     // (width, rows) in pixels
+  std::vector<int> advance;          // whole pixels
+  std::vector<BiVector> spacing;     // (advance, centre offset y) in scene units
+  std::vector<BiVector> halfSize;    // (width / H, rows / H)
+  std::vector<std::unique_ptr<GLTex>> meshes;
+  unsigned glyphCount = 0;
+  unsigned textureCount = 0;
+  unsigned atlasSide = 0;  // 0 for a per-glyph font
+  unsigned cell = 0;
+  bool failed = false;
+
+ private:
+  bool loadAtlas(const char* path, unsigned count, float H);
+  bool loadPerGlyph(const char* path, unsigned count, float H);
+};
