@@ -1,0 +1,88 @@
+// HXDEF — the layout metrics, thresholds, animation times and skin file names,
+// all derived once from the stage size by hx_init before any window exists.
+// Stage pixels unless a unit is given.
+//
+// Stages taller than 640 pixels get the big variant: larger fonts, icons and
+// fixed heights, and the "_big" skin files.
+#pragma once
+
+namespace HXDEF {
+
+extern int hxstage_width;
+extern int hxstage_height;
+extern int hxwindow_wsize;
+extern int hxwindow_hsize;
+extern int hxwindow_lpos;
+extern int hxwindow_tpos;
+extern int hxswitch_width;
+extern int hxswitch_height;
+extern int hxshutter_width;
+extern int hxshutter_height;
+extern int hxthermo_width;
+extern int hxthermo_height;
+extern int hxseeker_width;
+extern int hxslider_width;
+extern int hxslider_height;
+extern int hxlabel_width;
+extern int hxlabel_height;
+extern int hxdropdown_width;
+extern int hxdropdown_height;
+extern int hxwinscene_width;
+extern int hxwinscene_height;
+extern int hxrgb_width;
+extern int hxrgb_spectrum_width;
+extern int hxrgb_saturation_width;
+extern int hxrgb_luminosity_width;
+extern int hxrgb_presetsarea_width;
+extern int hxrgb_spectrum_height;
+extern int hxrgb_saturation_height;
+extern int hxrgb_luminosity_height;
+extern int hxrgb_presetsarea_height;
+extern int hxrgb_height;
+extern int hxsettings_width;
+extern int hxsettings_height;
+extern int hxkeyboard_width;
+extern int hxkeyboard_height;
+extern int hxkey_width;
+extern int hxkey_height;
+extern int hxlogin_width;
+extern int hxlogin_height;
+extern int hxcheckbox_width;
+extern int hxsize_left;
+extern int hxicon_width;
+extern int hxicon_height;
+extern int hxmback_height;
+extern int hxwtitle_height;    // regular font height (every text)
+extern int hxfontbold_height;  // bold font size
+extern int hxfunc_right;
+extern int hxwfunc_right;      // always 0
+extern int hxmove_threshold;   // pixels before a press becomes a drag
+extern int hxsweep_threshold;
+extern int hxsweep_over;
+extern int hxanim_time;        // ms
+extern int hxsweep_time;       // ms
+
+extern const char* hxfont;
+extern const char* hxfontbold;
+extern const char* hxfuncxml;
+extern const char* hxfuncgfx;
+extern const char* hxwinxml;
+extern const char* hxwingfx;
+extern const char* hxmenu_icon_up;
+extern const char* hxmenu_icon_down;
+
+extern bool hxwin_fx;    // window 3-D transition effect (settings)
+extern int hxtemp_unit;  // 0 Celsius, 1 Fahrenheit (settings)
+
+constexpr int kVersionLength = 256;
+extern wchar_t hxversion[kVersionLength];  // UTF-32; the server version is appended later
+
+// Stages taller than this use the big variant.
+constexpr int kBigStageHeight = 640;
+
+// Fills the table for a width × height stage. Meant to run once, before any
+// window exists; it starts from the start values each time, so calling it
+// again recomputes the table rather than scaling it twice.
+void hx_init(int width, int height);
+
+}  // namespace HXDEF
