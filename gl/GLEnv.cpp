@@ -1,0 +1,116 @@
+#include "gl/GLEnv.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "base/VThread.h"
+#include "gl/GLG.h"
+#include "gl/GLSurface.h"
+
+std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
+
+GLEnv::GLEnv() : clearMask_(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
+  GLEnv* none = nullptr;
+  gGLEnv.compare_exchange_strong(none, this, std::memory_order_acq_rel);
+}
+
+GLEnv::GLEnv(GLSurface* window) : GLEnv() {
+  if (window) SetWindow(window);
+}
+
+GLEnv::~GLEnv() {
+  if (window_) window_->SetEventManager(nullptr);
+  GLEnv* self = this;
+  gGLEnv.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+GLDCSize GLEnv::MainSize() {
+  GLEnv* env = GetMainEnv();
+  return env ? env->GetContextSize() : GLDCSize{};
+}
+
+void GLEnv::SetWindow(GLSurface* window) {
+  if (window_) {
+    window_->SetEventManager(nullptr);
+    window_->MakeCurrent(false);
+    window_ = nullptr;
+    context_ = nullptr;
+  }
+  if (!window) return;
+  window_ = window;
+  window->MakeCurrent(true);
+  window->SetEventManager(&eventMng_);
+  window->TakeFocus();
+  context_ = window->GetNativeContext();
+
+  // A new context starts with the GL defaults; the cache must say so too.
+  GLG::Reset();
+  adjustDC();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  GLG::SetDepthTest(true);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  ready_.store(true, std::memory_order_release);
+}
+
+bool GLEnv::WaitEnviroment() {
+  if (IsReady()) return true;
+  for (unsigned i = 0; i < maxPolls_; ++i) {
+    VThread::SleepU(pollMicroseconds_);
+    if (IsReady()) return true;
+  }
+  return false;
+}
+
+void GLEnv::SetWaitPollForTest(unsigned pollMicroseconds, unsigned maxPolls) {
+  pollMicroseconds_ = pollMicroseconds;
+  maxPolls_ = maxPolls;
+}
+
+void GLEnv::SetContextCurrent(bool current) {
+  if (window_) window_->MakeCurrent(current);
+}
+
+void GLEnv::Swap() {
+  if (window_) window_->Swap();
+}
+
+void GLEnv::Clear() {
+  // Without a bound window there is no context to clear.
+  if (window_) glClear(clearMask_);
+}
+
+void GLEnv::SetClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+
+void GLEnv::SetDepthTest(bool on) {
+  depthTest_ = on;
+  GLG::SetDepthTest(on);
+}
+
+void GLEnv::adjustDC() {
+  if (!window_) return;
+  int w = 0, h = 0;
+  window_->GetPixelSize(w, h);
+  if (w < 0) w = 0;
+  if (h < 0) h = 0;
+  glViewport(0, 0, w, h);
+  setContextSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+
+  const double top = std::tan(angle_ * M_PI / 360.0) * 0.1;
+  const double right = h > 0 ? top * w / h : top;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-right, right, -top, top, 0.1, 500.0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void GLEnv::SetMultisample(int samples) {
+  if (samples < 1) return;
+  multisampleRequested_ = true;
+  multisample_ = samples;
+  if (window_) {
+    GLSurface* window = window_;
+    SetWindow(window);
+  }
+}

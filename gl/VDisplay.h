@@ -1,0 +1,106 @@
+// VDisplay — the display loop: one thread that owns the GL context and draws
+// every frame at a fixed rate (60 fps by default).
+//
+// Each frame, while running: clear the screen (GLEnv::gGLEnv), call the
+// application's link (its backdrop), run the window pass, swap. Frames are
+// paced against absolute deadlines (microsecond loop) so the rate does not
+// drift with the drawing time; a frame that overran starts the next one at
+// once, nothing is skipped or made up. Pause() keeps the pacing but draws
+// nothing until Start() again.
+//
+// Thread body, in order: init event (the application binds the window and
+// makes its context current there), the microsecond loop when SetLink was
+// used, else the millisecond loop; after Stop(): one more window pass, then
+// the free-all pass, then the end event (the application unbinds the window).
+//
+// Window pass hook — for the window manager:
+//   display.SetWindowPass(work, freeAll, user);
+//   `work(user)` runs once per drawn frame between the link and the swap
+//   (GLWinMng::DoWindowsWork), and once more after the loop ends;
+//   `freeAll(user)` runs after that last pass (GLWinMng::FreeAll: every
+//   registered window is destroyed and deleted before the end event).
+//   Both run on the display thread with the context current. The application
+//   wires them at start-up, before Start(), e.g. with static forwarders taking
+//   &GLWindow::gWinMng as user pointer.
+//
+// Configuration (SetLink, SetLinkMs, SetFPS, SetWindowPass, events) is meant
+// for before Start(); link changes while the thread runs are ignored.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/VThread.h"
+
+typedef void (*VDisplayLink)(void* user, unsigned long seconds, long microseconds);
+typedef void (*VDisplayLinkMs)(void* user, unsigned long milliseconds);
+typedef void (*VDisplayEvent)(void* user);
+
+class VDisplay : public VThread {
+ public:
+  VDisplay();
+  // Stops and joins the loop. A subclass that overrides the clock hooks must
+  // call Stop() in its own destructor.
+  ~VDisplay() override;
+
+  // Microsecond link (clears the millisecond link); ignored while running.
+  void SetLink(VDisplayLink link, void* user);
+  // Millisecond link (clears the microsecond link); ignored while running.
+  void SetLinkMs(VDisplayLinkMs link, void* user);
+  void SetInitEvent(VDisplayEvent fn, void* user);
+  void SetEndEvent(VDisplayEvent fn, void* user);
+  // The window manager's per-frame pass and its final free-all (see above).
+  void SetWindowPass(VDisplayEvent work, VDisplayEvent freeAll, void* user);
+
+  // Ignored when fps <= 0; recomputes the period for the link that is set.
+  void SetFPS(float fps);
+  float GetFPS() const { return fps_; }
+  // Microseconds or milliseconds per frame, in the unit of the running loop.
+  int32_t GetPeriod() const { return period_.load(std::memory_order_acquire); }
+
+  // Sets running (always); false without an environment or a link; true when
+  // the thread already runs (this resumes a paused loop); else starts it.
+  bool Start();
+  // Stops and joins the loop thread; nothing when it never started.
+  void Stop();
+  void Pause() { running_.store(false, std::memory_order_release); }
+  bool Paused() const { return !running_.load(std::memory_order_acquire); }
+
+  // Frame pacing arithmetic.
+  static int32_t MicrosecondPeriod(float fps);  // 1,000,000 / fps, truncated
+  static int32_t MillisecondPeriod(float fps);  // 1000 / fps, truncated
+  // (sec, usec) + period microseconds, with one carry into the seconds.
+  static void Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned long& outSec,
+                       long& outUsec);
+  // What is left of the period after `elapsedMs` of drawing (0 when overrun).
+  static uint32_t MillisecondWait(int32_t periodMs, uint32_t elapsedMs);
+
+ protected:
+  // Clock and wait seams (tests drive the loops with a controllable clock).
+  virtual void ReadClock(unsigned long& sec, long& usec);
+  // False when the loop is being stopped.
+  virtual bool WaitUntil(unsigned long sec, long usec);
+  virtual uint32_t ReadMilliseconds();
+  virtual bool WaitMilliseconds(uint32_t ms);
+
+ private:
+  static void thStatic(VThread* thread, void* user);
+  void thLinkLoop();
+  void usecLoop();
+  void msecLoop();
+  void drawFrame(unsigned long sec, long usec, unsigned long ms, bool micro);
+
+  std::atomic<bool> running_{false};
+  VDisplayLink link_ = nullptr;
+  VDisplayLinkMs linkMs_ = nullptr;
+  VDisplayEvent initEvent_ = nullptr;
+  void* initUser_ = nullptr;
+  VDisplayEvent endEvent_ = nullptr;
+  void* endUser_ = nullptr;
+  VDisplayEvent passWork_ = nullptr;
+  VDisplayEvent passFreeAll_ = nullptr;
+  void* passUser_ = nullptr;
+  float fps_ = 60.0f;
+  std::atomic<int32_t> period_{0};
+  void* linkUser_ = nullptr;
+};
