@@ -1,6 +1,7 @@
 #include "gl/GLWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gl/GLCamera.h"
 #include "gl/GLDrawState.h"
@@ -254,9 +255,12 @@ void GLWindow::_updateWRect() {
     fx += t.x;
     fy += t.y;
   }
+  // Rounded down (not toward zero): a row scrolled above its parent's top edge
+  // must keep its exact pixel position, or it would jump by one.
   GLRect r;
-  r.left = static_cast<int32_t>((float(W) + fx * float(H) - float(width_)) * 0.5f + 0.1f);
-  r.top = static_cast<int32_t>((1.0f - fy) * float(H) * 0.5f - float(height_) * 0.5f + 0.1f);
+  r.left = static_cast<int32_t>(std::floor((float(W) + fx * float(H) - float(width_)) * 0.5f + 0.1f));
+  r.top = static_cast<int32_t>(
+      std::floor((1.0f - fy) * float(H) * 0.5f - float(height_) * 0.5f + 0.1f));
   r.right = r.left + width_;
   r.bottom = r.top + height_;
   hit_ = r;
@@ -419,7 +423,10 @@ bool GLWindow::GetCanFocus() { return canFocus_; }
 void GLWindow::SetFocus(bool focus) {
   vMutexLocker lock(gWinMng.lock_);
   if (focus) {
-    if (!canFocus_ || !visible_ || !enabled_ || state_ == kDestroyPending) return;
+    if (!canFocus_ || state_ == kDestroyPending) return;
+    // A window inside a hidden or disabled ancestor is just as unreachable.
+    for (const GLWindow* w = this; w; w = w->parent_)
+      if (!w->visible_ || !w->enabled_) return;
     if (gWinMng.focus_ == this) return;
     GLWindow* previous = gWinMng.focus_;
     gWinMng.focus_ = this;
