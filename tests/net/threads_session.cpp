@@ -23,18 +23,20 @@ TEST_F(SessionTest, SendHandshakeAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string cred;
-    fake::Server peer({[&](fake::Conn& conn) {
-      conn.SendFrame(c.request);
-      Bytes got;
-      if (!conn.RecvFrame(&got, 1000)) return;
-      cred = fake::Deciphered(got);
-      conn.SendFrame(c.answer);
-      conn.WaitClosed();
-    }});
-    RecordingClient client;
-    EXPECT_EQ(client.Connect("alice", "pw", "127.0.0.1", peer.port()), c.ok);
-    EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
-    EXPECT_EQ(client.GetID(), obrBrekClient::kNoId);
+    {
+      fake::Server peer({[&](fake::Conn& conn) {
+        conn.SendFrame(c.request);
+        Bytes got;
+        if (!conn.RecvFrame(&got, 1000)) return;
+        cred = fake::Deciphered(got);
+        conn.SendFrame(c.answer);
+        conn.WaitClosed();
+      }});
+      RecordingClient client;
+      EXPECT_EQ(client.Connect("alice", "pw", "127.0.0.1", peer.port()), c.ok);
+      EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
+      EXPECT_EQ(client.GetID(), obrBrekClient::kNoId);
+    }  // the peer's thread is joined: its findings may be read
     if (c.request[0] == 1) EXPECT_EQ(cred, std::string("alice|pw\0", 9));
   }
 }
@@ -53,19 +55,21 @@ TEST_F(SessionTest, ReceiveHandshakeAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string ident;
-    fake::Server peer({[&](fake::Conn& conn) {
-                         AcceptSend(conn, Accepted(7));
-                         conn.WaitClosed();
-                       },
-                       [&](fake::Conn& conn) {
-                         ident = AcceptRecv(conn, c.answer);
-                         conn.WaitClosed();
-                       }});
-    RecordingClient client;
-    EXPECT_EQ(client.Connect("bob", "x", "127.0.0.1", peer.port()), c.ok);
-    EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
-    EXPECT_EQ(client.GetID(), c.ok ? 7ul : obrBrekClient::kNoId);
-    client.Close();
+    {
+      fake::Server peer({[&](fake::Conn& conn) {
+                           AcceptSend(conn, Accepted(7));
+                           conn.WaitClosed();
+                         },
+                         [&](fake::Conn& conn) {
+                           ident = AcceptRecv(conn, c.answer);
+                           conn.WaitClosed();
+                         }});
+      RecordingClient client;
+      EXPECT_EQ(client.Connect("bob", "x", "127.0.0.1", peer.port()), c.ok);
+      EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
+      EXPECT_EQ(client.GetID(), c.ok ? 7ul : obrBrekClient::kNoId);
+      client.Close();
+    }
     EXPECT_EQ(ident, std::string("||7|iPhone/iPod Touch OS\0", 25));
   }
 }
@@ -118,14 +122,14 @@ TEST_F(SessionTest, ServerCommandsUnknownShortPayloadsAndOneLossReport) {
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
-                       conn.SendFrame({5, 0});                 // unknown
-                       conn.SendFrame({8, 0, 1});              // change without its sid
+                       conn.SendFrame({5, 0});                              // unknown
+                       conn.SendFrame({8, 0, 1});                           // change without its sid
                        conn.SendFrame({7, 0, 1, 0, 0, 0, 'h', 0xFF, 'i'});  // invalid UTF-8 inside
                        conn.SendFrame({8, 0, 9, 0, 0, 0, 0xAB});
                        conn.SendFrame({0x0D, 0, 'v', '2'});
                        conn.SendFrame({0x0B, 0});
                        conn.SendFrame(dataPayload);
-                       conn.SendFrame({4});                    // one byte: traffic only
+                       conn.SendFrame({4});  // one byte: traffic only
                        conn.Close();
                      }});
   RecordingClient client;
@@ -133,9 +137,9 @@ TEST_F(SessionTest, ServerCommandsUnknownShortPayloadsAndOneLossReport) {
   ASSERT_TRUE(client.WaitFor("lost"));
   sendSideDone.set_value();
   client.Close();
-  EXPECT_EQ(client.Events(), (std::vector<std::string>{"auth 1 Authentication success!", "unknown", "unknown",
-                                                       "info 1 h\xEF\xBF\xBDi", "changed 9 AB", "version v2", "reload",
-                                                       "data 1 <u/>", "lost"}));
+  EXPECT_EQ(client.Events(),
+            (std::vector<std::string>{"auth 1 Authentication success!", "unknown", "unknown", "info 1 h\xEF\xBF\xBDi",
+                                      "changed 9 AB", "version v2", "reload", "data 1 <u/>", "lost"}));
 }
 
 TEST_F(SessionTest, StallInsideAFrameIsALoss) {
@@ -229,7 +233,8 @@ TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("terminated"));
   // The send side ends too: a queued command is refused once the session is over.
-  for (int i = 0; i < 200 && client.Send_GetOxaVersion(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && client.Send_GetOxaVersion(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(client.Send_GetOxaVersion());
   release.set_value();
   client.Close();

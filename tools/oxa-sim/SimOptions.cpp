@@ -1,0 +1,90 @@
+#include "SimOptions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char* SimUsage() {
+  return "usage: oxa-sim [--bind ADDR] [--port N] --users FILE [--interface FILE] [--values FILE]\n"
+         "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--keep-running]\n"
+         "               [--server-version TEXT] [--product TEXT] [--type N]\n"
+         "  --port 0 picks a free port; the line \"listening ADDR:PORT\" tells which.\n"
+         "  users file: one \"user password [disabled]\" per line, # starts a comment.\n"
+         "  values file: one \"SID HEXBYTES\" per line.\n"
+         "  control lines on standard input: info SEV TEXT | reload | shutdown | drop ID|all |\n"
+         "    stall ID|all | heartbeats on|off | set SID HEX | raw HEX | clients | quit\n"
+         "  without --keep-running the server ends when standard input closes.\n";
+}
+
+namespace {
+
+bool number(const char* text, unsigned long max, unsigned long& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  out = std::strtoul(text, &end, 10);
+  return *end == 0 && out <= max;
+}
+
+}  // namespace
+
+bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char*& v) {
+      if (i + 1 >= argc) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    unsigned long n = 0;
+    if (a == "--keep-running") {
+      o.exitOnStdinEof = false;
+    } else if (a == "--bind") {
+      if (!value(v)) return false;
+      o.bind = v;
+    } else if (a == "--port") {
+      if (!value(v)) return false;
+      if (!number(v, 65535, n)) return (error = "bad port: " + std::string(v)), false;
+      o.port = static_cast<uint16_t>(n);
+    } else if (a == "--users") {
+      if (!value(v)) return false;
+      o.usersFile = v;
+    } else if (a == "--interface") {
+      if (!value(v)) return false;
+      o.interfaceFile = v;
+    } else if (a == "--values") {
+      if (!value(v)) return false;
+      o.valuesFile = v;
+    } else if (a == "--log") {
+      if (!value(v)) return false;
+      o.logFile = v;
+    } else if (a == "--max-clients") {
+      if (!value(v)) return false;
+      if (!number(v, 100000, n)) return (error = "bad client limit: " + std::string(v)), false;
+      o.maxClients = static_cast<unsigned>(n);
+    } else if (a == "--heartbeat-ms") {
+      if (!value(v)) return false;
+      if (!number(v, 86400000, n)) return (error = "bad heartbeat period: " + std::string(v)), false;
+      o.heartbeatMs = static_cast<unsigned>(n);
+    } else if (a == "--server-version") {
+      if (!value(v)) return false;
+      o.version = v;
+    } else if (a == "--product") {
+      if (!value(v)) return false;
+      o.product = v;
+    } else if (a == "--type") {
+      if (!value(v)) return false;
+      o.type = std::atoi(v);
+    } else {
+      error = "unknown option: " + a;
+      return false;
+    }
+  }
+  if (o.usersFile.empty()) {
+    error = "--users FILE is required";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Command-line options of oxa-sim.
+#include <cstdint>
+#include <string>
+
+struct SimOptions {
+  std::string bind = "127.0.0.1";
+  uint16_t port = 16548;  // 0: pick a free port and print it
+  std::string usersFile;
+  std::string interfaceFile;
+  std::string valuesFile;
+  std::string logFile;  // empty: standard output
+  unsigned maxClients = 8;
+  unsigned heartbeatMs = 10000;
+  std::string version = "oxa-sim 1.0";
+  std::string product = "Oxa Simulator";
+  int type = 1;
+  bool exitOnStdinEof = true;
+};
+
+// Parses argv; on a bad option writes a one-line reason to `error` and returns false.
+bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error);
+const char* SimUsage();

@@ -1,0 +1,78 @@
+#pragma once
+// The simulated home server: one poll loop over the listening socket, the
+// clients' connections and the control lines on standard input.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SimOptions.h"
+#include "SimUsers.h"
+#include "net/obrFrameDecoder.h"
+
+class SimServer {
+public:
+  explicit SimServer(const SimOptions& options);
+  ~SimServer();
+
+  // Loads the files and opens the listening socket; false with a reason.
+  bool Start(std::string& error);
+  // Runs until "quit", the end of standard input (unless kept running) or a signal.
+  int Run();
+  uint16_t Port() const { return m_port; }
+
+private:
+  using Bytes = std::vector<unsigned char>;
+  enum class Role { Pending, Send, Recv };
+
+  struct Conn {
+    int fd = -1;
+    int no = 0;
+    Role role = Role::Pending;
+    uint32_t clientId = 0;
+    bool stalled = false;  // a partial frame went out: nothing more is written
+    obrin::obrFrameDecoder decoder;
+    Bytes in;
+    Bytes out;
+  };
+  struct Client {
+    std::string user;
+    int sendConn = 0;  // connection numbers, 0: none
+    int recvConn = 0;
+  };
+
+  void log(const std::string& line);
+  void acceptOne();
+  void readFrom(Conn& c);
+  void onFrame(Conn& c, const Bytes& payload);
+  void onHandshake(Conn& c, const Bytes& payload);
+  void onCommand(Conn& c, const Bytes& payload);
+  void onControl(const std::string& line);
+  void sendFrame(Conn& c, const Bytes& payload);
+  void sendCode(Conn& c, uint16_t code, const Bytes& rest = {});
+  void toAllReceivers(uint16_t code, const Bytes& rest);
+  Conn* receiverOf(uint32_t clientId);
+  void flush(Conn& c);
+  void closeConn(int no, const char* why);
+  void dropClient(uint32_t id);
+  bool loadInterface();
+  bool loadValues(std::string& error);
+  std::string describe(const Conn& c) const;
+
+  SimOptions m_opt;
+  std::map<std::string, SimUser> m_users;
+  std::map<uint32_t, Bytes> m_values;
+  std::string m_interface;
+  int m_listen = -1;
+  uint16_t m_port = 0;
+  std::map<int, std::unique_ptr<Conn>> m_conns;  // by connection number
+  std::map<uint32_t, Client> m_clients;          // by client id
+  int m_nextConn = 1;
+  uint32_t m_nextClient = 1;
+  bool m_heartbeats = true;
+  bool m_quit = false;
+  FILE* m_log = nullptr;
+  std::string m_stdinBuf;
+};
