@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/HXDEF.h"
+#include "app/HXFuncGfxTable.h"
 #include "tests/resources/SkinAtlas.h"
 #include "ui/HXWinSkin.h"
 
@@ -29,37 +31,22 @@ const Layout kLayouts[] = {
     {"large", 480, 800, "keyboard_gfx_big.xml", "keyboard_big.vpg"},
 };
 
-// The element catalogue's 27 entries in the order of the element table.
-struct FuncEntry {
-    const char* part;
-    const char* state;  // null: the rectangle sits directly in the part
-};
-const FuncEntry kFunc[27] = {
-    {"plus", "off"},       {"plus", "on"},         {"minus", "off"},      {"minus", "on"},
-    {"hand", "off"},       {"hand", "on"},         {"switch", "off"},     {"switch", "on"},
-    {"power", "off"},      {"power", "on"},        {"psw_switch", "on"},  {"psw_switch", "off"},
-    {"pulse", "off"},      {"pulse", "on"},        {"gfxinfo", "off"},    {"gfxinfo", "on"},
-    {"arrow_down", "off"}, {"arrow_down", "on"},   {"arrow_up", "off"},   {"arrow_up", "on"},
-    {"slider", "sli_cursor"}, {"slider", "sli_bar"}, {"scene", "on"},     {"scene", "off"},
-    {"seeker", "on"},      {"seeker", "off"},      {"load_video", nullptr},
-};
+// Entry names of the element catalogue, for messages.
+const char* const kFuncNames[hxfunc::kPartCount] = {
+    "plus/off", "plus/on", "minus/off", "minus/on", "hand/off", "hand/on", "switch/off",
+    "switch/on", "power/off", "power/on", "psw_switch/on", "psw_switch/off", "pulse/off",
+    "pulse/on", "gfxinfo/off", "gfxinfo/on", "arrow_down/off", "arrow_down/on", "arrow_up/off",
+    "arrow_up/on", "slider/sli_cursor", "slider/sli_bar", "scene/on", "scene/off", "seeker/on",
+    "seeker/off", "load_video"};
 
 std::vector<Rect> ReadFunc(const std::string& text) {
-    const std::string gfx = Tag(text, "gfx_elements");
+    uint32_t rects[hxfunc::kPartCount][4];
+    hxfunc::ParseCatalogue(text, rects);
     std::vector<Rect> out;
-    for (const FuncEntry& e : kFunc) {
-        const std::string part = Tag(gfx, e.part);
-        out.push_back(ReadRect(e.state ? Tag(part, e.state) : part));
-    }
+    for (const auto& r : rects)
+        out.push_back(Rect{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]),
+                           static_cast<int>(r[3])});
     return out;
-}
-
-int FuncIndex(const char* part, const char* state) {
-    for (int i = 0; i < 27; ++i)
-        if (std::string(kFunc[i].part) == part &&
-            std::string(kFunc[i].state ? kFunc[i].state : "") == (state ? state : ""))
-            return i;
-    return -1;
 }
 
 // Texture rectangle as the program computes it for a power-of-two texture.
@@ -68,7 +55,7 @@ void ExpectTextureRectSound(const Atlas& a, const Rect& r) {
     const uint32_t px[4] = {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
                             static_cast<uint32_t>(r.x1), static_cast<uint32_t>(r.y1)};
     float t[4];
-    hxwin::TexRect(px, pow2(a.W()), pow2(a.H()), static_cast<unsigned>(a.H()), t);
+    hxfunc::RectToTex(px, pow2(a.W()), pow2(a.H()), static_cast<unsigned>(a.H()), t);
     EXPECT_GE(t[0], 0.0f);
     EXPECT_LT(t[0], t[2]);
     EXPECT_LE(t[2], 1.0f);
@@ -96,18 +83,23 @@ TEST(SkinCatalogues, ElementPicturesArePresentAndFitTheirElements) {
         Atlas a;
         ASSERT_TRUE(a.Load(HXDEF::hxfuncgfx)) << HXDEF::hxfuncgfx;
         const std::vector<Rect> r = ReadFunc(text);
-        for (int i = 0; i < 27; ++i) {
-            SCOPED_TRACE(std::string(kFunc[i].part) + "/" + (kFunc[i].state ? kFunc[i].state : ""));
+        for (int i = 0; i < hxfunc::kPartCount; ++i) {
+            SCOPED_TRACE(kFuncNames[i]);
             ExpectEntrySound(a, r[i]);
         }
 
         // Two-state pictures are drawn at the "off" size and must look
         // different at a glance, also in grey scale.
-        for (const char* part : {"plus", "minus", "hand", "switch", "power", "psw_switch", "pulse",
-                                 "gfxinfo", "arrow_down", "arrow_up", "scene", "seeker"}) {
-            SCOPED_TRACE(part);
-            const Rect& off = r[FuncIndex(part, "off")];
-            const Rect& on = r[FuncIndex(part, "on")];
+        using namespace hxfunc;
+        const std::pair<int, int> pairs[] = {
+            {kPlusOff, kPlusOn},         {kMinusOff, kMinusOn},       {kHandOff, kHandOn},
+            {kSwitchOff, kSwitchOn},     {kPowerOff, kPowerOn},       {kPswSwitchOff, kPswSwitchOn},
+            {kPulseOff, kPulseOn},       {kGfxInfoOff, kGfxInfoOn},   {kArrowDownOff, kArrowDownOn},
+            {kArrowUpOff, kArrowUpOn},   {kSceneOff, kSceneOn},       {kSeekerOff, kSeekerOn}};
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(kFuncNames[pair.first]);
+            const Rect& off = r[pair.first];
+            const Rect& on = r[pair.second];
             ASSERT_EQ(on.W(), off.W());
             ASSERT_EQ(on.H(), off.H());
             EXPECT_GT(a.GreyDistance(on, a, off), skintest::kDistinctGrey);
@@ -116,27 +108,27 @@ TEST(SkinCatalogues, ElementPicturesArePresentAndFitTheirElements) {
         // Each picture fits the element window that draws it, with the
         // right margin the elements keep.
         const int m = HXDEF::hxfunc_right;
-        for (const char* part : {"switch", "power", "psw_switch", "pulse", "gfxinfo"}) {
-            SCOPED_TRACE(part);
-            const Rect& p = r[FuncIndex(part, "off")];
+        for (int part : {kSwitchOff, kPowerOff, kPswSwitchOff, kPulseOff, kGfxInfoOff}) {
+            SCOPED_TRACE(kFuncNames[part]);
+            const Rect& p = r[part];
             EXPECT_LE(p.W() + m, HXDEF::hxswitch_width);
             EXPECT_LE(p.H(), HXDEF::hxswitch_height);
         }
-        const Rect& scene = r[FuncIndex("scene", "off")];
+        const Rect& scene = r[kSceneOff];
         EXPECT_LE(scene.W() + m, HXDEF::hxwinscene_width);
         EXPECT_LE(scene.H(), HXDEF::hxwinscene_height);
         // The shutter's three keys share its width in three zones.
-        for (const char* part : {"arrow_down", "hand", "arrow_up"}) {
-            EXPECT_LE(r[FuncIndex(part, "off")].W(), HXDEF::hxshutter_width / 3) << part;
-            EXPECT_LE(r[FuncIndex(part, "off")].H(), HXDEF::hxshutter_height) << part;
+        for (int part : {kArrowDownOff, kHandOff, kArrowUpOff}) {
+            EXPECT_LE(r[part].W(), HXDEF::hxshutter_width / 3) << kFuncNames[part];
+            EXPECT_LE(r[part].H(), HXDEF::hxshutter_height) << kFuncNames[part];
         }
         // The thermostat keeps at least half its width for the set-point.
-        EXPECT_LE(r[FuncIndex("minus", "off")].W() + r[FuncIndex("plus", "off")].W() + m,
+        EXPECT_LE(r[kMinusOff].W() + r[kPlusOff].W() + m,
                   HXDEF::hxthermo_width / 2);
         // The seeker draws its key twice, once mirrored.
-        EXPECT_LE(2 * r[FuncIndex("seeker", "off")].W() + m, HXDEF::hxseeker_width);
-        const Rect& cursor = r[FuncIndex("slider", "sli_cursor")];
-        const Rect& bar = r[FuncIndex("slider", "sli_bar")];
+        EXPECT_LE(2 * r[kSeekerOff].W() + m, HXDEF::hxseeker_width);
+        const Rect& cursor = r[kSliderCursor];
+        const Rect& bar = r[kSliderBar];
         EXPECT_LE(cursor.H(), HXDEF::hxslider_height);
         EXPECT_LT(bar.H(), cursor.H());
         EXPECT_GT(bar.H(), 2) << "the dimmer's fill sits one pixel inside the bar";
