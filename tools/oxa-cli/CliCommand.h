@@ -20,13 +20,19 @@ struct CliCommand {
   const char* name;
   const char* usage;
   bool needsSession;  // false: runs without a server (no login, no password)
+  // Checks the arguments before any login; false with ctx.error set. May be null.
+  bool (*check)(CliContext& ctx, const std::vector<std::string>& args);
   // Returns the exit status; on failure sets ctx.error.
   int (*run)(CliContext& ctx, const std::vector<std::string>& args);
 };
 
 const std::vector<CliCommand>& CliCommands();
 
-// The subcommands.
+// The subcommands and their argument checks.
+bool CliGetCheck(CliContext& ctx, const std::vector<std::string>& args);
+bool CliSetCheck(CliContext& ctx, const std::vector<std::string>& args);
+bool CliWatchCheck(CliContext& ctx, const std::vector<std::string>& args);
+bool CliNoArguments(CliContext& ctx, const std::vector<std::string>& args);
 int CliGet(CliContext& ctx, const std::vector<std::string>& args);
 int CliSet(CliContext& ctx, const std::vector<std::string>& args);
 int CliWatch(CliContext& ctx, const std::vector<std::string>& args);

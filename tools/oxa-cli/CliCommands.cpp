@@ -2,11 +2,17 @@
 
 const std::vector<CliCommand>& CliCommands() {
   static const std::vector<CliCommand> table = {
-      {"get", "get SID...                      print each parameter's value", true, &CliGet},
-      {"set", "set SID HEXBYTES|--byte N|--float F   change a parameter, print the echo", true, &CliSet},
-      {"watch", "watch [--count N]               print every value change", true, &CliWatch},
-      {"interface", "interface                       write the interface description", true, &CliInterface},
-      {"info", "info                            server version, date, type and product", true, &CliInfo},
+      {"get", "get SID...                      print each parameter's value", true, &CliGetCheck, &CliGet},
+      {"set", "set SID HEXBYTES|--byte N|--float F   change a parameter, print the echo", true, &CliSetCheck, &CliSet},
+      {"watch", "watch [--count N]               print every value change", true, &CliWatchCheck, &CliWatch},
+      {"interface", "interface                       write the interface description", true, &CliNoArguments, &CliInterface},
+      {"info", "info                            server version, date, type and product", true, &CliNoArguments, &CliInfo},
   };
   return table;
+}
+
+bool CliNoArguments(CliContext& ctx, const std::vector<std::string>& args) {
+  if (args.empty()) return true;
+  ctx.error = "this command takes no arguments";
+  return false;
 }

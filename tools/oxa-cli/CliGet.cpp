@@ -4,20 +4,34 @@
 #include "CliHex.h"
 #include "CliWait.h"
 
-int CliGet(CliContext& ctx, const std::vector<std::string>& args) {
+namespace {
+
+bool parseSids(CliContext& ctx, const std::vector<std::string>& args, std::vector<unsigned long>& sids) {
   if (args.empty()) {
     ctx.error = "get needs at least one SID";
-    return 2;
+    return false;
   }
-  std::vector<unsigned long> sids;
   for (const std::string& a : args) {
     unsigned long sid;
     if (!CliParseSid(a, sid)) {
       ctx.error = "bad SID: " + a;
-      return 2;
+      return false;
     }
     sids.push_back(sid);
   }
+  return true;
+}
+
+}  // namespace
+
+bool CliGetCheck(CliContext& ctx, const std::vector<std::string>& args) {
+  std::vector<unsigned long> sids;
+  return parseSids(ctx, args, sids);
+}
+
+int CliGet(CliContext& ctx, const std::vector<std::string>& args) {
+  std::vector<unsigned long> sids;
+  if (!parseSids(ctx, args, sids)) return 2;
   for (unsigned long sid : sids)
     if (!ctx.session->Send_GetMarlotParameterValue(sid)) {
       ctx.error = "can not send the request";

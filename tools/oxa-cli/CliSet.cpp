@@ -41,16 +41,27 @@ bool valueBytes(const std::vector<std::string>& args, std::vector<unsigned char>
   return false;
 }
 
+bool parseSet(CliContext& ctx, const std::vector<std::string>& args, unsigned long& sid,
+              std::vector<unsigned char>& value) {
+  if (args.empty() || !CliParseSid(args[0], sid)) {
+    ctx.error = args.empty() ? "set needs a SID" : "bad SID: " + args[0];
+    return false;
+  }
+  return valueBytes(args, value, ctx.error);
+}
+
 }  // namespace
+
+bool CliSetCheck(CliContext& ctx, const std::vector<std::string>& args) {
+  unsigned long sid;
+  std::vector<unsigned char> value;
+  return parseSet(ctx, args, sid, value);
+}
 
 int CliSet(CliContext& ctx, const std::vector<std::string>& args) {
   unsigned long sid;
-  if (args.empty() || !CliParseSid(args[0], sid)) {
-    ctx.error = args.empty() ? "set needs a SID" : "bad SID: " + args[0];
-    return 2;
-  }
   std::vector<unsigned char> value;
-  if (!valueBytes(args, value, ctx.error)) return 2;
+  if (!parseSet(ctx, args, sid, value)) return 2;
   if (!ctx.session->Send_MarlotParameterChange(sid, value.data(), value.size())) {
     ctx.error = "can not send the change";
     return 1;

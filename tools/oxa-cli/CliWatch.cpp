@@ -6,19 +6,34 @@
 #include "CliHex.h"
 #include "CliWait.h"
 
-int CliWatch(CliContext& ctx, const std::vector<std::string>& args) {
-  long count = -1;
+namespace {
+
+bool parseCount(CliContext& ctx, const std::vector<std::string>& args, long& count) {
+  count = -1;
   if (args.size() == 2 && args[0] == "--count") {
     char* end = nullptr;
     count = std::strtol(args[1].c_str(), &end, 10);
     if (args[1].empty() || *end || count <= 0) {
       ctx.error = "bad count: " + args[1];
-      return 2;
+      return false;
     }
   } else if (!args.empty()) {
     ctx.error = "usage: watch [--count N]";
-    return 2;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool CliWatchCheck(CliContext& ctx, const std::vector<std::string>& args) {
+  long count;
+  return parseCount(ctx, args, count);
+}
+
+int CliWatch(CliContext& ctx, const std::vector<std::string>& args) {
+  long count;
+  if (!parseCount(ctx, args, count)) return 2;
   std::fprintf(stderr, "watching\n");
   const unsigned saved = ctx.timeoutMs;
   ctx.timeoutMs = UINT_MAX / 2;  // a watch waits as long as the session lives

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     }
     ctx.host = server;
   }
+  if (cmd->check && !cmd->check(ctx, args)) return fail(2, ctx.error);
   if (!cmd->needsSession) {
     const int status = cmd->run(ctx, args);
     return status == 0 ? 0 : fail(status, ctx.error);

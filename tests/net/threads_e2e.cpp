@@ -1,0 +1,149 @@
+// The link, oxa-sim and oxa-cli end to end on loopback.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "session_fixture.h"
+#include "support/OxaSimProcess.h"
+
+using namespace obrin;
+
+namespace {
+
+const std::string kUsers = OXA_TEST_DATA_DIR "/net/users.txt";
+const std::string kInterface = OXA_TEST_DATA_DIR "/net/interface.xml";
+
+// Runs oxa-cli to its end; returns the exit status, output lines in *lines.
+int runCli(uint16_t port, const std::string& user, const std::string& password, std::vector<std::string> args,
+           std::vector<std::string>* lines = nullptr) {
+  std::vector<std::string> argv = {OxaSimProcess::ToolPath("oxa-cli"), "--server",
+                                   "127.0.0.1:" + std::to_string(port), "--user", user, "--timeout-ms", "5000"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  OxaProcess cli;
+  if (!cli.Start(argv, {{"OXA_PASSWORD", password}}, true)) return -100;
+  const int status = cli.Wait(20000);
+  if (lines) *lines = cli.Lines();
+  return status;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(EndToEnd, SetIsEchoedToASecondWatchingClientAndReadBack) {
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface}));
+  OxaProcess watch;
+  ASSERT_TRUE(watch.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(sim.Port()),
+                           "--user", "bob", "watch", "--count", "2"},
+                          {{"OXA_PASSWORD", "builder"}}));
+  ASSERT_GE(sim.WaitForLine("user=bob ready"), 0);
+
+  std::vector<std::string> out;
+  EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"set", "5", "--byte", "1"}, &out), 0);
+  EXPECT_EQ(out, std::vector<std::string>{"5 01"});
+  EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"set", "6", "--float", "1.5"}, &out), 0);
+  EXPECT_EQ(out, std::vector<std::string>{"6 0000C03F"});
+  EXPECT_GE(sim.WaitForLine("cmd=8 parameter-change sid=5 value=01"), 0);
+
+  EXPECT_EQ(watch.Wait(10000), 0);
+  EXPECT_EQ(watch.Lines(), (std::vector<std::string>{"5 01", "6 0000C03F"}));
+
+  EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"get", "6", "5", "99"}, &out), 0);
+  EXPECT_EQ(out, (std::vector<std::string>{"6 0000C03F", "5 01", "99 "}));
+}
+
+TEST(EndToEnd, InterfaceBlockArrivesDecipheredAndInfoAnswers) {
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface, "", {"--server-version", "9.8", "--type", "3"}}));
+  OxaProcess cli;
+  ASSERT_TRUE(cli.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(sim.Port()),
+                         "--user", "alice", "interface"},
+                        {{"OXA_PASSWORD", "wonderland"}}));
+  EXPECT_EQ(cli.Wait(20000), 0);
+  std::string got;
+  for (const std::string& l : cli.Lines()) got += l + "\n";
+  EXPECT_EQ(got, readFile(kInterface));
+
+  std::vector<std::string> out;
+  EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"info"}, &out), 0);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], "version 9.8");
+  EXPECT_EQ(out[2], "type 3");
+  EXPECT_EQ(out[3], "product Oxa Simulator");
+}
+
+TEST(EndToEnd, CliFailuresGiveOneLineReasons) {
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface, "", {"--max-clients", "1"}}));
+  OxaProcess holder;  // takes the only session
+  ASSERT_TRUE(holder.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(sim.Port()),
+                            "--user", "bob", "watch"},
+                           {{"OXA_PASSWORD", "builder"}}));
+  ASSERT_GE(sim.WaitForLine("user=bob ready"), 0);
+  uint16_t closedPort;
+  {
+    OxaSimProcess gone;
+    ASSERT_TRUE(gone.Start({kUsers}));
+    closedPort = gone.Port();
+  }
+  struct Case {
+    uint16_t port;
+    const char* user;
+    const char* password;
+    std::vector<std::string> args;
+    int status;
+    std::string line;
+  } cases[] = {
+      {sim.Port(), "alice", "wrong", {"info"}, 1, "oxa-cli: authentication failed: Authentication failed!"},
+      {sim.Port(), "carol", "locked", {"info"}, 1, "oxa-cli: authentication failed: User is temporary disabled"},
+      {sim.Port(), "alice", "wonderland", {"info"}, 1, "oxa-cli: authentication failed: Max connections reach"},
+      {closedPort, "alice", "wonderland", {"info"}, 1, "oxa-cli: can not connect to 127.0.0.1:" + std::to_string(closedPort)},
+      {sim.Port(), "alice", "wonderland", {"set", "5", "--byte", "300"}, 2, "oxa-cli: bad byte: 300"},
+      {sim.Port(), "alice", "wonderland", {"--password", "x", "info"}, 2,
+       "oxa-cli: passwords are never taken from the command line; use --password-file or OXA_PASSWORD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> out;
+    std::vector<std::string> args = c.args;
+    EXPECT_EQ(runCli(c.port, c.user, c.password, args, &out), c.status);
+    EXPECT_EQ(out, std::vector<std::string>{c.line});
+  }
+  holder.Kill();
+}
+
+// The simulator's control lines, seen through the client library.
+TEST(EndToEnd, SimulatorControlsReachTheClient) {
+  obrError::Level = 0;
+  obrTimeLimits t;
+  t.watchdogMs = 400;
+  t.frameMs = 300;
+  obrTimeLimits::SetForTesting(t);
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface, "", {"--heartbeat-ms", "100"}}));
+  struct Case {
+    const char* control;
+    const char* event;
+  } cases[] = {
+      {"info 2 careful", "info 2 careful"}, {"reload", "reload"},  {"set 7 0A0B", "changed 7 0A0B"},
+      {"raw 0500", "unknown"},              {"shutdown", "terminated"}, {"drop all", "lost"},
+      {"stall all", "lost"},                {"heartbeats off", "lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    RecordingClient client;
+    ASSERT_TRUE(client.Connect("alice", "wonderland", "127.0.0.1", sim.Port()));
+    sim.Control(c.control);
+    EXPECT_TRUE(client.WaitFor(c.event, 5000));
+    client.Close();
+    sim.Control("heartbeats on");
+    EXPECT_LE(client.Count("lost"), 1);
+  }
+  obrTimeLimits::ResetForTesting();
+  obrError::Level = 1;
+}
