@@ -104,6 +104,8 @@ void* VThread::threadMain(void* self) {
 }
 
 void VThread::body() {
+  // The handle too: the work function may ask for it before Start has stored it.
+  handle_ = pthread_self();
   id_ = pthread_self();
   bool run = true;
   if (suspendedAtCreate_) {
