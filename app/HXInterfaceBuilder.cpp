@@ -278,7 +278,7 @@ struct Builder {
         else if (!anyOpener(win->pid))
             why = "never shown: pid " + std::to_string(win->pid) + " matches no icon or row";
         else
-            why = "never shown: only opened from objects that are never shown";
+            why = "never shown: only opened from objects that are never shown, or from inside itself";
         report->Add(windowRow[w], "window", true, win->iid, why);
     }
 
@@ -297,7 +297,7 @@ struct Builder {
             why = "never shown: the menu at line " + std::to_string(later) +
                   " has the same pid " + std::to_string(menu->pid) + " and opens instead";
         } else {
-            why = "never shown: only opened from objects that are never shown";
+            why = "never shown: only opened from objects that are never shown, or from inside itself";
         }
         report->Add(menuRow[m], "menu", true, menu->iid, why);
     }

@@ -1,5 +1,8 @@
 #include "CliCommand.h"
 
+bool CliCheckArgs(CliContext& ctx, const std::vector<std::string>& args);
+int CliCheck(CliContext& ctx, const std::vector<std::string>& args);
+
 const std::vector<CliCommand>& CliCommands() {
   static const std::vector<CliCommand> table = {
       {"get", "get SID...                      print each parameter's value", true, &CliGetCheck, &CliGet},
@@ -7,6 +10,7 @@ const std::vector<CliCommand>& CliCommands() {
       {"watch", "watch [--count N]               print every value change", true, &CliWatchCheck, &CliWatch},
       {"interface", "interface                       write the interface description", true, &CliNoArguments, &CliInterface},
       {"info", "info                            server version, date, type and product", true, &CliNoArguments, &CliInfo},
+      {"check", "check FILE                      the interface description's tree as JSON, and what is never shown", false, &CliCheckArgs, &CliCheck},
   };
   return table;
 }

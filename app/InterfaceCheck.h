@@ -1,0 +1,14 @@
+// Checking an interface description the way the client reads it: the tree
+// as JSON, plus every object that is dropped or never shown, and why.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HXCheckResult {
+    bool has_root = false;
+    std::string json;                   // the whole result, pretty-printed
+    std::vector<std::string> warnings;  // one line per note, for people
+};
+
+HXCheckResult hx_check_interface(const char* xml);
