@@ -132,6 +132,9 @@ TEST(SkinCatalogues, ElementPicturesArePresentAndFitTheirElements) {
         EXPECT_LE(cursor.H(), HXDEF::hxslider_height);
         EXPECT_LT(bar.H(), cursor.H());
         EXPECT_GT(bar.H(), 2) << "the dimmer's fill sits one pixel inside the bar";
+        // The bar's middle repeats the left end's last column: it must be
+        // the dark trough, not the rim.
+        EXPECT_LT(skintest::Grey(a.Px(bar.x1 - 1, (bar.y + bar.y1) / 2)), 60.0);
     }
 }
 
@@ -186,8 +189,11 @@ TEST(SkinCatalogues, WindowSkinReadsThroughTheWindowLoaderAndFits) {
         for (hxwin::Part p : {hxwin::kArrowUp, hxwin::kArrowDown, hxwin::kPlusUp, hxwin::kPlusDown})
             EXPECT_LE(rect(p).H(), title_bar);
         EXPECT_LE(rect(hxwin::kComboUp).H(), HXDEF::hxdropdown_height);
-        // Push buttons carry black captions: their face must be light.
-        EXPECT_GT(a.MeanGrey(rect(hxwin::kButton)), 150.0);
+        // Push buttons carry black captions: their face must be light, also
+        // in the column the button stretches across its middle.
+        const Rect button = rect(hxwin::kButton);
+        EXPECT_GT(a.MeanGrey(button), 150.0);
+        EXPECT_GT(skintest::Grey(a.Px(button.x1 - 1, (button.y + button.y1) / 2)), 150.0);
         // Pressed widget faces differ from the released ones.
         EXPECT_GT(a.GreyDistance(rect(hxwin::kArrowUp), a, rect(hxwin::kArrowDown)),
                   skintest::kDistinctGrey);
