@@ -22,6 +22,7 @@ import catalogue  # noqa: E402
 
 SQUARE = os.path.join(DATA, "square.svg")
 DOT = os.path.join(DATA, "dot.svg")
+BROKEN = os.path.join(DATA, "broken.svg")
 CSS = os.path.join(DATA, "plain.css")
 
 GOOD_ATLAS = f"""
@@ -143,6 +144,8 @@ class Packer(unittest.TestCase):
         cases = [
             ("missing drawing", GOOD_ATLAS.replace(SQUARE, "/nonexistent/gone.svg", 1), None,
              "gone.svg"),
+            ("drawing that does not parse", GOOD_ATLAS.replace(SQUARE, BROKEN, 1), None,
+             "broken.svg"),
             ("icon outside its grid", grid([0, 2], rows=1), None, "falls outside"),
             ("two icons on one index", grid([1, 1]), None, "share index 1"),
             ("atlas too small", GOOD_ATLAS.replace("entries", "max_size = [16, 16]\nentries", 1),
