@@ -57,7 +57,8 @@ class Renderer:
 
     def _one(self, key):
         svg, w, h, css = key
-        out = os.path.join(self.tmp.name, f"r{abs(hash(key))}.png")
+        fd, out = tempfile.mkstemp(suffix=".png", dir=self.tmp.name)
+        os.close(fd)
         cmd = [self.exe, "-w", str(w), "-h", str(h), "-o", out]
         if css:
             cmd += ["-s", css]
