@@ -1,0 +1,30 @@
+// Any bytes as an interface description: the builder must return a tree or
+// null and free it without a leak, a double free or a stack overflow; and the
+// nesting scan must never report less depth than the parser builds.
+#include "app/HXData.h"
+#include "app/HXInterface.h"
+#include "app/XmlDepthScan.h"
+#include "tests/app/XmlTreeDepth.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    const char* xml = text.c_str();  // the client stops at the first NUL too
+
+    int scanned = XmlNestingDepth(xml, std::char_traits<char>::length(xml), HX_MAX_DESCRIPTION_DEPTH);
+    if (scanned <= HX_MAX_DESCRIPTION_DEPTH) {
+        TiXmlDocument doc;
+        doc.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+        if (TinyXmlDepth(&doc) > scanned) std::abort();
+    }
+
+    int before = HXData::LiveCount();
+    free_menu(hx_build_tree(xml));
+    if (HXData::LiveCount() != before) std::abort();
+    return 0;
+}
