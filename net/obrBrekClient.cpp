@@ -455,8 +455,33 @@ bool obrBrekClient::Send_ApplicationCommand(const obrString& text, bool immediat
   return send_command(cmdApplication, d.data(), d.size(), immediate);
 }
 
-void obrBrekClient::thread_send(VThread* thread, void* user) { static_cast<obrBrekClient*>(user)->send_loop(thread); }
-void obrBrekClient::thread_recv(VThread* thread, void* user) { static_cast<obrBrekClient*>(user)->recv_loop(thread); }
+// With the log level's throw bit set, a logged failure throws an obrError. On
+// the session's own threads nobody could catch it, so it ends the session
+// there as a lost connection instead of ending the program.
+void obrBrekClient::thread_send(VThread* thread, void* user) {
+  auto* self = static_cast<obrBrekClient*>(user);
+  try {
+    self->send_loop(thread);
+  } catch (const obrError&) {
+    {
+      vMutexLocker lock(self->m_lock);
+      self->m_state |= stStopReceiver;
+      self->m_sessionActive = false;
+      self->m_queue.clear();
+    }
+    self->report_lost();
+  }
+}
+
+void obrBrekClient::thread_recv(VThread* thread, void* user) {
+  auto* self = static_cast<obrBrekClient*>(user);
+  try {
+    self->recv_loop(thread);
+  } catch (const obrError&) {
+    self->set_bits(stStopSender);
+    self->report_lost();
+  }
+}
 
 void obrBrekClient::send_loop(VThread* thread) {
   const obrTimeLimits limits = obrTimeLimits::Current();

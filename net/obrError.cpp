@@ -8,7 +8,7 @@
 
 namespace obrin {
 
-uint32_t obrError::Level = 1;
+std::atomic<uint32_t> obrError::Level{1};
 obrString obrError::LogFile = "obr_system.log";
 uint32_t obrError::LogFileSize = 512000;
 uint32_t obrError::CurrentLogFileSize = 0;

@@ -3,6 +3,7 @@
 // handed to obrErrorLog, which prints it, appends it to the log file and/or
 // throws it, according to the process-wide Level. The link never stops on an
 // error: obrErrorLog returns and the caller reports its own failure result.
+#include <atomic>
 #include <cstdint>
 
 #include "net/obrString.h"
@@ -38,7 +39,7 @@ public:
   static bool DeleteLog();
 
   // Level bits: 1 print to standard output, 2 append to LogFile, 4 throw.
-  static uint32_t Level;
+  static std::atomic<uint32_t> Level;
   static obrString LogFile;
   static uint32_t LogFileSize;         // 0: no limit
   static uint32_t CurrentLogFileSize;  // bytes written by this run since start or the last cut

@@ -21,7 +21,7 @@ std::string readAll(const std::string& path) {
 class ErrorLogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved_ = {obrError::Level, obrError::LogFile, obrError::LogFileSize, obrError::CurrentLogFileSize};
+    saved_ = {obrError::Level.load(), obrError::LogFile, obrError::LogFileSize, obrError::CurrentLogFileSize};
     path_ = std::string(OXA_BUILD_DIR) + "/net_log_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
     std::remove(path_.c_str());

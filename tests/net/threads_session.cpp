@@ -37,7 +37,9 @@ TEST_F(SessionTest, SendHandshakeAnswers) {
       EXPECT_EQ(client.Events(), std::vector<std::string>{c.notice});
       EXPECT_EQ(client.GetID(), obrBrekClient::kNoId);
     }  // the peer's thread is joined: its findings may be read
-    if (c.request[0] == 1) EXPECT_EQ(cred, std::string("alice|pw\0", 9));
+    if (c.request[0] == 1) {
+      EXPECT_EQ(cred, std::string("alice|pw\0", 9));
+    }
   }
 }
 
@@ -337,4 +339,26 @@ TEST_F(SessionTest, SecondConnectStopsTheRunningSessionFirst) {
   EXPECT_EQ(client.Count("lost"), 0);
   client.Close();
   release.set_value();
+}
+
+TEST_F(SessionTest, ThrowingLogLevelEndsTheSessionNotTheProgram) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       released.wait();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.SendFrame({5, 0});  // unknown: logged, which throws at this level
+                       released.wait();
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  obrError::Level = 4;
+  EXPECT_TRUE(client.WaitFor("lost"));
+  obrError::Level = 0;
+  client.Close();
+  release.set_value();
+  EXPECT_EQ(client.Count("lost"), 1);
 }

@@ -64,6 +64,12 @@ private:
 class OxaSimProcess {
 public:
   struct Files {
+    Files(std::string usersFile, std::string interfaceFile = "", std::string valuesFile = "",
+          std::vector<std::string> extra = {})
+        : users(std::move(usersFile)),
+          interface(std::move(interfaceFile)),
+          values(std::move(valuesFile)),
+          extraArgs(std::move(extra)) {}
     std::string users;
     std::string interface;
     std::string values;
