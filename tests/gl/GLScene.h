@@ -16,8 +16,8 @@
 #include "gl/GLInclude.h"
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
-#include "platform/PlatformApp.h"
-#include "platform/PlatformWindow.h"
+#include "support/FrameCapture.h"
+#include "support/GLTestContext.h"
 #include "support/GoldenImage.h"
 
 class GLScene {
@@ -41,7 +41,7 @@ class GLScene {
   GLEnv& Env() { return *env_; }
   GLCamera& Camera() { return *camera_; }
   GLEventMng& Events() { return *env_->GetEventManager(); }
-  PlatformWindow& Window() { return window_; }
+  GLTestContext& Context() { return *context_; }
 
   // One display pass: clear to the backdrop colour, then the window pass.
   void Frame(float r = 0.0f, float g = 0.0f, float b = 0.0f) {
@@ -50,9 +50,9 @@ class GLScene {
     camera_->Setup();
     GLWindow::gWinMng.DoWindowsWork();
   }
-  golden::Frame Read() {
+  FrameImage Read() {
     glFinish();
-    return golden::ReadFrame(0, 0, kWidth, kHeight);
+    return CaptureFrame(0, 0, kWidth, kHeight);
   }
   // Destroys every window and runs the pass that deletes them.
   void Clear() {
@@ -62,20 +62,18 @@ class GLScene {
 
  private:
   bool init() {
-    std::string error;
-    if (!app_.Init(&error)) return false;
-    if (!window_.Create(kWidth, kHeight, "gl tests", false, &error)) return false;
+    context_ = std::make_unique<GLTestContext>(kWidth, kHeight);
+    if (!context_->Ok()) return false;
     env_ = std::make_unique<GLEnv>();
     camera_ = std::make_unique<GLCamera>();  // the screen camera: the first one made
-    env_->SetWindow(&window_);
+    env_->SetWindow(context_.get());
     env_->SetClearMode(GL_COLOR_BUFFER_BIT);
     env_->SetDepthTest(false);
     camera_->Setup();
     return env_->GetContextSize().height == unsigned(kHeight);
   }
 
-  PlatformApp app_;
-  PlatformWindow window_;
+  std::unique_ptr<GLTestContext> context_;
   std::unique_ptr<GLEnv> env_;
   std::unique_ptr<GLCamera> camera_;
 };

@@ -9,6 +9,7 @@
 
 struct EventLog {
   std::vector<std::string> entries;
+  bool focus = true;  // whether focus changes are recorded
   void Add(const std::string& s) { entries.push_back(s); }
   bool Has(const std::string& s) const {
     for (const auto& e : entries)
@@ -59,8 +60,12 @@ class ProbeWindow : public GLWindow {
   void OnTouchDown(GLWindow*, long, const BiInt&, long) override { add("tdown"); }
   void OnTouchUp(GLWindow*, long, const BiInt&, long) override { add("tup"); }
   void OnTouchClick(GLWindow*, long, const BiInt&) override { add("tclick"); }
-  void OnFocus(GLWindow*) override { add("focus"); }
-  void OnLostFocus(GLWindow*) override { add("lostfocus"); }
+  void OnFocus(GLWindow*) override {
+    if (log_ && log_->focus) add("focus");
+  }
+  void OnLostFocus(GLWindow*) override {
+    if (log_ && log_->focus) add("lostfocus");
+  }
   void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t* wtext) override {
     lastKey = code;
     add("key" + std::to_string(code) + (text ? std::string(":") + text : std::string(":null")));
