@@ -27,7 +27,9 @@ GLObj::GLObj() : indexType_(GL_UNSIGNED_BYTE) {}
 
 GLObj::~GLObj() = default;
 
-void GLObj::Dispose() {
+void GLObj::Dispose() { clearMesh(); }
+
+void GLObj::clearMesh() {
   heap_.reset();
   indices_.reset();
   indexType_ = GL_UNSIGNED_BYTE;
@@ -40,7 +42,7 @@ bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned for
   if (!data || count == 0 || words == 0) {
     // The previous mesh is not kept either: a failed update must not leave stale
     // geometry that looks like the new one.
-    Dispose();
+    clearMesh();
     return false;
   }
   const size_t bytes = size_t(count) * words * sizeof(float);
@@ -50,7 +52,7 @@ bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned for
   if (bytes > kInlineBytes) {
     heap.reset(new (std::nothrow) float[bytes / sizeof(float)]);
     if (!heap) {
-      Dispose();
+      clearMesh();
       return false;
     }
     std::memcpy(heap.get(), data, bytes);
@@ -74,11 +76,11 @@ bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned for
       }
     }
     if (!indices) {
-      Dispose();
+      clearMesh();
       return false;
     }
   }
-  Dispose();
+  clearMesh();
   if (heap) {
     heap_ = std::move(heap);
     vertex_.data = heap_.get();

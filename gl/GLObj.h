@@ -74,6 +74,9 @@ class GLObj {
 
  protected:
   bool store(const float* data, unsigned count, unsigned mode, unsigned format, bool indexed);
+  // Frees vertex data and indices only (Dispose of a textured object also frees its
+  // texture, which a new mesh must keep).
+  void clearMesh();
   // The untextured/textured-agnostic part of a draw: matrix, scale, transforms, arrays.
   void drawMesh();
 

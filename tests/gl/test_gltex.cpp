@@ -1,0 +1,163 @@
+// Textures: loading pictures into power-of-two textures with their used extent,
+// broken pictures, adopted textures, tinting and queued transforms, seen as pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "gl/GLDrawState.h"
+#include "gl/GLInclude.h"
+#include "gl/GLTex.h"
+#include "tests/gl/GLScene.h"
+
+namespace {
+
+class TextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_ = GLScene::Get();
+    ASSERT_NE(scene_, nullptr) << "no GL context: run under xvfb-run";
+    scene_->Clear();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  // A solid RGBA picture written as a PNG file in the build folder.
+  static std::string Picture(const char* name, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    FrameImage img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(size_t(w) * h * 4);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+      img.rgba[i] = r;
+      img.rgba[i + 1] = g;
+      img.rgba[i + 2] = b;
+      img.rgba[i + 3] = 255;
+    }
+    const std::string path = std::string(OXA_BUILD_DIR) + "/gl_test_" + name + ".png";
+    EXPECT_TRUE(SavePng(img, path, nullptr));
+    return path;
+  }
+  // The screen pixel at scene point (x, y) of the screen camera.
+  static const uint8_t* PixelAt(const FrameImage& f, float x, float y) {
+    const float H = GLScene::kHeight, W = GLScene::kWidth;
+    return f.At(int(W / 2 + x * H / 2), int(H / 2 - y * H / 2));
+  }
+  static void Square(GLObj& obj, float half) {
+    const float v[20] = {0, 0, -half, -half, 0, 0, 1, -half, half, 0,
+                         1, 0, half,  -half, 0, 1, 1, half,  half, 0};
+    ASSERT_TRUE(obj.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F));
+  }
+
+  GLScene* scene_ = nullptr;
+};
+
+TEST_F(TextureTest, PicturesGoIntoPowerOfTwoTextures) {
+  struct Case {
+    int w, h;
+    unsigned tw, th;
+    float u, v;
+  } cases[] = {{100, 50, 128, 64, 0.78125f, 0.78125f},
+               {64, 64, 64, 64, 1.0f, 1.0f},
+               {1, 1, 1, 1, 1.0f, 1.0f},
+               {3, 200, 4, 256, 0.75f, 0.78125f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    GLTex tex;
+    ASSERT_TRUE(tex.Load(Picture("pow2", c.w, c.h, 255, 255, 255)));
+    EXPECT_TRUE(tex.GetEnabled());
+    EXPECT_TRUE(tex.OwnsTexture());
+    EXPECT_EQ(tex.GetBitmapWidth(), unsigned(c.w));
+    EXPECT_EQ(tex.GetTextureWidth(), c.tw);
+    EXPECT_EQ(tex.GetTextureHeight(), c.th);
+    EXPECT_FLOAT_EQ(tex.GetTexU(), c.u);
+    EXPECT_FLOAT_EQ(tex.GetTexV(), c.v);
+    GLint w = 0;
+    gls::BindTexture(tex.GetTexture());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    EXPECT_EQ(unsigned(w), c.tw);
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, BrokenPicturesLeaveTheObjectEmpty) {
+  const std::string garbage = std::string(OXA_BUILD_DIR) + "/gl_test_garbage.png";
+  {
+    std::ofstream f(garbage, std::ios::binary);
+    f << "\x89PNG\r\n\x1a\n not really a picture";
+  }
+  const std::string good = Picture("good", 8, 8, 255, 0, 0);
+  for (const std::string& path : {std::string("/nonexistent/x.png"), garbage,
+                                  std::string(OXA_BUILD_DIR) + "/picture.gif"}) {
+    SCOPED_TRACE(path);
+    GLTex tex;
+    ASSERT_TRUE(tex.Load(good));
+    const GLuint before = tex.GetTexture();
+    EXPECT_FALSE(tex.Load(path));
+    EXPECT_FALSE(tex.GetEnabled());
+    EXPECT_EQ(tex.GetTexture(), 0u);
+    EXPECT_FALSE(glIsTexture(before));  // the old picture's texture went too
+    tex.Draw();                         // draws nothing, and does not fail
+  }
+  GLTex none;
+  EXPECT_FALSE(none.Load(static_cast<const char*>(nullptr)));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, AdoptedTexturesAreNotDeleted) {
+  GLTex owner;
+  ASSERT_TRUE(owner.Load(Picture("owner", 4, 4, 255, 255, 255)));
+  {
+    GLTex user;
+    user.AssignTexture(owner.GetTexture());
+    EXPECT_TRUE(user.GetEnabled());
+    EXPECT_FALSE(user.OwnsTexture());
+    user.Dispose();
+  }
+  EXPECT_TRUE(glIsTexture(owner.GetTexture()));
+  const GLuint id = owner.GetTexture();
+  owner.Dispose();
+  EXPECT_FALSE(glIsTexture(id));
+}
+
+TEST_F(TextureTest, TintAndUsedExtentShowOnScreen) {
+  GLTex tex;
+  // Light grey picture tinted red: modulated to (200, 0, 0).
+  ASSERT_TRUE(tex.Load(Picture("tint", 100, 50, 200, 200, 200)));
+  // Only the used extent is mapped; the padding (transparent black) must not show.
+  const float u = tex.GetTexU(), v = tex.GetTexV();
+  const float verts[20] = {0, 0, -0.5f, -0.25f, 0, 0, v, -0.5f, 0.25f, 0,
+                           u, 0, 0.5f,  -0.25f, 0, u, v, 0.5f,  0.25f, 0};
+  ASSERT_TRUE(tex.SetVertex(verts, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F));
+  tex.SetColor(255, 0, 0, 255);
+  // A new mesh keeps the picture.
+  ASSERT_TRUE(tex.GetEnabled());
+  scene_->Frame();
+  tex.Draw();
+  const FrameImage f = scene_->Read();
+  for (auto p : {std::make_pair(0.0f, 0.0f), std::make_pair(0.48f, 0.23f), std::make_pair(-0.48f, -0.23f)}) {
+    const uint8_t* px = PixelAt(f, p.first, p.second);
+    EXPECT_NEAR(px[0], 200, 2) << p.first << "," << p.second;
+    EXPECT_EQ(px[1], 0);
+  }
+  EXPECT_EQ(PixelAt(f, 0.6f, 0.0f)[0], 0);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, QueuedTransformsApplyFirstQueuedFirst) {
+  GLObj obj;
+  Square(obj, 0.1f);
+  // Translated to (0.5, 0), then turned 90 degrees about the origin: ends at (0, 0.5).
+  obj.Translate(0.5f, 0, 0);
+  obj.RotateDeg(0, 0, 90);
+  scene_->Frame();
+  glColor4ub(0, 255, 0, 255);
+  obj.Draw();
+  EXPECT_EQ(obj.QueuedTransforms(), 0u);  // one draw only
+  const FrameImage f = scene_->Read();
+  EXPECT_EQ(PixelAt(f, 0.0f, 0.5f)[1], 255);
+  EXPECT_EQ(PixelAt(f, 0.5f, 0.0f)[1], 0);
+  EXPECT_EQ(PixelAt(f, 0.0f, 0.0f)[1], 0);
+}
+
+}  // namespace
