@@ -1,5 +1,6 @@
 #include "net/obrBrekClient.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "base/VTime.h"
@@ -337,6 +338,7 @@ int obrBrekClient::connect_recv_socket() {
 
 void obrBrekClient::term_threads() {
   set_bits(stStopSender | stStopReceiver);
+  wake_sender();
   if (on_own_thread()) {
     // Joining our own thread would never return; the stop bits end it.
     OBR_LOG(eFailed, "Close called from a notification; the session threads end on their own");
@@ -386,7 +388,25 @@ bool obrBrekClient::add_message(const void* data, size_t count) {
     return false;
   }
   m_queue.push_back(std::move(m));
+  wake_sender();
   return true;
+}
+
+void obrBrekClient::wake_sender() {
+  {
+    std::lock_guard<std::mutex> l(m_wakeMutex);
+    m_wake = true;
+  }
+  m_wakeCv.notify_one();
+}
+
+bool obrBrekClient::sleep_round(VThread* thread, uint32_t ms) {
+  {
+    std::unique_lock<std::mutex> l(m_wakeMutex);
+    m_wakeCv.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_wake; });
+    m_wake = false;
+  }
+  return thread->WaitContinue(0u);  // false once Close stops the thread
 }
 
 bool obrBrekClient::add_message(uint16_t code, const void* data, size_t count) {
@@ -518,7 +538,7 @@ void obrBrekClient::send_loop(VThread* thread) {
       lastSend = VTime::Time();
     }
     if (bits() & stStopSender) break;
-    if (!thread->WaitContinue(limits.roundMs)) break;
+    if (!sleep_round(thread, limits.roundMs)) break;
   }
   {
     vMutexLocker lock(m_lock);

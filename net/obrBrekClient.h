@@ -12,6 +12,8 @@
 // Frames are queued only while a session runs; Close discards the queue, so a
 // later session (or another user's) never writes them.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -123,6 +125,9 @@ private:
   void send_loop(VThread* thread);
   void recv_loop(VThread* thread);
   void report_lost();
+  // The send thread sleeps one round at most, and wakes at once for a new frame.
+  void wake_sender();
+  bool sleep_round(VThread* thread, uint32_t ms);
   void notify_auth(bool ok, const wchar_t* text);
   void notify_info(const wchar_t* text, obrESeverity sev);
   void set_bits(uint32_t bits);
@@ -144,6 +149,9 @@ private:
   vMutex m_writeLock;  // writes on the send connection never interleave
   obrArray<std::unique_ptr<obrNetDataMessage>> m_queue;
   std::unique_ptr<Notifier> m_notifier;
+  std::mutex m_wakeMutex;
+  std::condition_variable m_wakeCv;
+  bool m_wake = false;  // under m_wakeMutex
 };
 
 }  // namespace obrin

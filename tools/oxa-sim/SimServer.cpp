@@ -175,6 +175,7 @@ void SimServer::sendFrame(Conn& c, const Bytes& payload) {
 
 void SimServer::sendCode(Conn& c, uint16_t code, const Bytes& rest) {
   Bytes p;
+  p.reserve(2 + rest.size());
   obrPutU16(p, code);
   p.insert(p.end(), rest.begin(), rest.end());
   sendFrame(c, p);
