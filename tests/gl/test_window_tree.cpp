@@ -2,6 +2,7 @@
 // hit rectangles, resizing, z-order, destruction, focus, the registry.
 #include <gtest/gtest.h>
 
+#include "gl/GLInclude.h"
 #include "gl/GLWindow.h"
 #include "tests/gl/GLScene.h"
 #include "tests/gl/WindowProbe.h"
@@ -260,6 +261,18 @@ TEST_F(WindowTree, ErrorsWithoutAReference) {
   Pass();
   EXPECT_TRUE(log_.Has("c.error2"));
   EXPECT_FALSE(log_.Has("c.create"));
+}
+
+TEST_F(WindowTree, UnusableTargetReportsError3) {
+  // A depth format cannot be a colour target: the framebuffer is incomplete.
+  auto* w = new ProbeWindow(&log_, "w");
+  w->Create(64, 64, GL_DEPTH_COMPONENT, false, true, false, nullptr);
+  Pass();
+  EXPECT_TRUE(log_.Has("w.error3"));
+  EXPECT_FALSE(log_.Has("w.create"));
+  EXPECT_FALSE(w->GetOffScreen()->IsCreated());
+  EXPECT_EQ(w->GetOffScreen()->GetContextSize().width, 0u);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(WindowTree, OffScreenTransformsLastOneFrame) {
