@@ -1,0 +1,41 @@
+#include "app/Raster.h"
+
+#include <GL/gl.h>
+
+#include "gl/GLSurface.h"
+
+// Order matters: the environment first, so that the camera takes it as target.
+VDisplay raster;
+GLEnv gEnv;
+GLCamera gCam;
+
+void RasterInit(void* window) {
+  gEnv.SetWindow(static_cast<GLSurface*>(window));
+  gEnv.SetContextCurrent(true);
+  gEnv.SetClearMode(GL_COLOR_BUFFER_BIT);
+  gEnv.SetDepthTest(false);
+  gEnv.SetClearColor(kStageClear[0] / 255.0f, kStageClear[1] / 255.0f, kStageClear[2] / 255.0f,
+                     1.0f);
+  gCam.Position(0.0f, 0.0f, GLCamera::kDistance)->LookAt(0.0f, 0.0f, 0.0f)->UpVector(0.0f, 1.0f, 0.0f);
+  gCam.Reset();
+  gCam.Setup();
+  // The background picture is prepared here once the shell's lifecycle
+  // exists (loaded from the resource folder, a quad over the whole stage).
+}
+
+void OnDisplay(void* user, unsigned long seconds, long microseconds) {
+  // The background picture is drawn here, under every window, once the
+  // shell's lifecycle exists; until then the cleared stage is the frame.
+}
+
+void RasterEnd(void* window) { gEnv.SetWindow(nullptr); }
+
+bool RasterStart(GLSurface* window) {
+  raster.SetLink(&OnDisplay, nullptr);
+  raster.SetInitEvent(&RasterInit, window);
+  raster.SetEndEvent(&RasterEnd, window);
+  if (!raster.Start()) return false;
+  return gEnv.WaitEnviroment();
+}
+
+void RasterStop() { raster.Stop(); }

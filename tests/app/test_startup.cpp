@@ -1,0 +1,386 @@
+// Start-up: the program's folders, the window resource, and the real
+// oxa-remote program under the X server of the test run (xvfb-run): it opens
+// its 320 × 480 stage, shows the cleared stage, quits with 0 when its window
+// is closed, and refuses to start from a path too long for its buffers.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Raster.h"
+#include "app/RasterStage.h"
+#include "app/vglobe.h"
+#include "support/FrameCapture.h"
+
+namespace {
+
+// A fresh folder under the build tree, removed with its content afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = std::string(OXA_BUILD_DIR) + "/startup-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) path_ = buf.data();
+  }
+  ~TempDir() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// ---- folders ---------------------------------------------------------------
+
+TEST(StartupPathsTest, FoldersComeFromTheProgramPath) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  ASSERT_EQ(mkdir((t.path() + "/bin").c_str(), 0755), 0);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(t.path().c_str(), real), nullptr);
+  const std::string root = real;
+
+  std::string error;
+  const std::string prg = t.path() + "/bin/oxa-remote";
+  ASSERT_TRUE(vglobe::SetPaths(prg.c_str(), &error)) << error;
+  EXPECT_EQ(std::string(vglobe::gprg), prg);
+  EXPECT_EQ(std::string(vglobe::gprgdir), root + "/bin/");
+  EXPECT_EQ(std::string(vglobe::gwork), root + "/bin/") << "settings go next to the program";
+  EXPECT_EQ(std::string(vglobe::gdata), root + "/Resources/");
+
+  // A relative path ("./oxa-remote") resolves against the current folder.
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir((t.path() + "/bin").c_str()), 0);
+  const bool ok = vglobe::SetPaths("./oxa-remote", &error);
+  ASSERT_EQ(chdir(cwd), 0);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(std::string(vglobe::gprg), "./oxa-remote");
+  EXPECT_EQ(std::string(vglobe::gdata), root + "/Resources/");
+
+  // Found through the PATH (no "/"): the running executable's folder.
+  ASSERT_TRUE(vglobe::SetPaths("oxa-remote", &error)) << error;
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = '\0';
+  std::string exeDir(exe);
+  exeDir = exeDir.substr(0, exeDir.rfind('/') + 1);
+  EXPECT_EQ(std::string(vglobe::gprgdir), exeDir);
+}
+
+TEST(StartupPathsTest, PathsThatDoNotFitTheirBuffersAreRefused) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  // A program folder that fits (255 bytes with its "/") while its resource
+  // folder ("/Resources/" instead of "/bin/") does not.
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(t.path().c_str(), real), nullptr);
+  std::string dir = real;
+  dir += "/" + std::string(250 - dir.size() - 5, 'd') + "/bin";
+  ASSERT_EQ(dir.size(), 250u);
+  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+
+  struct Case {
+    std::string argv0;
+    const char* what;
+  } cases[] = {
+      {std::string(300, 'x'), "the program path"},
+      {dir + "/oxa", "the resource folder"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(vglobe::SetPaths(c.argv0.c_str(), &error));
+    EXPECT_NE(error.find(c.what), std::string::npos) << error;
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
+    EXPECT_EQ(vglobe::gprg[0], '\0') << "nothing half-filled";
+    EXPECT_EQ(vglobe::gdata[0], '\0');
+  }
+}
+
+// Where the program's folder cannot take the settings, they go to the user's
+// configuration folder, made on demand.
+TEST(StartupPathsTest, SettingsFallBackToTheUserConfigFolder) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+  setenv("XDG_CONFIG_HOME", (t.path() + "/xdg").c_str(), 1);
+  EXPECT_EQ(vglobe::WorkFolderFor("/no/such/folder/"), t.path() + "/xdg/oxa-remote/");
+  struct stat st {};
+  EXPECT_EQ(stat((t.path() + "/xdg/oxa-remote").c_str(), &st), 0);
+
+  setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+  setenv("HOME", t.path().c_str(), 1);
+  EXPECT_EQ(vglobe::WorkFolderFor("/no/such/folder/"), t.path() + "/.config/oxa-remote/");
+
+  if (oldXdg) {
+    setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  if (oldHome) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
+// ---- window resource -------------------------------------------------------
+
+TEST(StartupStageTest, WindowResourceGivesTheStageSize) {
+  TempDir t;
+  ASSERT_FALSE(t.path().empty());
+  struct Case {
+    const char* name;
+    const char* content;  // null: no file
+    bool ok;
+    int width, height;
+  } cases[] = {
+      {"missing", nullptr, true, 320, 480},
+      {"panel", "<window width=\"480\" height=\"800\"/>", true, 480, 800},
+      {"not xml", "<window width=", false, 320, 480},
+      {"other root", "<stage width=\"480\" height=\"800\"/>", false, 320, 480},
+      {"no height", "<window width=\"480\"/>", false, 320, 480},
+      {"words", "<window width=\"wide\" height=\"800\"/>", false, 320, 480},
+      {"too small", "<window width=\"0\" height=\"480\"/>", false, 320, 480},
+      {"huge", "<window width=\"320\" height=\"100000\"/>", false, 320, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = t.path() + "/" + c.name + ".xml";
+    if (c.content) writeFile(path, c.content);
+    RasterStage stage;
+    std::string error;
+    EXPECT_EQ(LoadRasterStage(path, &stage, &error), c.ok);
+    EXPECT_EQ(stage.width, c.width);
+    EXPECT_EQ(stage.height, c.height);
+    if (!c.ok) {
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+  }
+}
+
+// ---- the real program ------------------------------------------------------
+
+const std::string kProgram = std::string(OXA_BUILD_DIR) + "/bin/oxa-remote";
+
+// A started oxa-remote: its pid and its standard error in a file.
+struct Child {
+  pid_t pid = -1;
+  std::string stderrPath;
+};
+
+Child spawn(const std::string& argv0, const std::string& exe, const std::string& errPath) {
+  Child c;
+  c.stderrPath = errPath;
+  c.pid = fork();
+  if (c.pid == 0) {
+    int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 2);
+    execl(exe.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return c;
+}
+
+// The exit status, or -1 when it did not end within `seconds` (then killed).
+int waitExit(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    usleep(50000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof(buf), p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+// The program's window, found by its process id (0 when not there yet).
+unsigned long findWindow(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    std::string ids = run("xdotool search --all --pid " + std::to_string(pid) +
+                          " --name '^oxa remote$' 2>/dev/null");
+    unsigned long id = std::strtoul(ids.c_str(), nullptr, 10);
+    if (id) return id;
+    usleep(100000);
+  }
+  return 0;
+}
+
+// Asks the window to close the way a window manager does (WM_DELETE_WINDOW),
+// through libX11 loaded at run time so the tests need no X11 development files.
+bool closeWindow(unsigned long window) {
+  struct ClientMessage {
+    int type;
+    unsigned long serial;
+    int send_event;
+    void* display;
+    unsigned long window;
+    unsigned long message_type;
+    int format;
+    long data[5];
+  };
+  union Event {
+    int type;
+    ClientMessage client;
+    long pad[24];
+  };
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return false;
+  auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto internAtom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
+  auto sendEvent = reinterpret_cast<int (*)(void*, unsigned long, int, long, Event*)>(dlsym(x11, "XSendEvent"));
+  auto flush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
+  auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+  bool ok = false;
+  if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
+    if (void* d = openDisplay(nullptr)) {
+      Event ev;
+      std::memset(&ev, 0, sizeof(ev));
+      ev.client.type = 33;  // ClientMessage
+      ev.client.window = window;
+      ev.client.message_type = internAtom(d, "WM_PROTOCOLS", 0);
+      ev.client.format = 32;
+      ev.client.data[0] = static_cast<long>(internAtom(d, "WM_DELETE_WINDOW", 0));
+      ok = sendEvent(d, window, 0, 0, &ev) != 0;
+      flush(d);
+      closeDisplay(d);
+    }
+  }
+  dlclose(x11);
+  return ok;
+}
+
+// A screenshot of the window, retried until `accept` likes it (the first
+// frames may not be there yet).
+FrameImage screenshot(unsigned long window, const std::string& path,
+                      bool (*accept)(const FrameImage&)) {
+  FrameImage shot;
+  for (int i = 0; i < 30; ++i) {
+    run("timeout 10 import -window " + std::to_string(window) + " png:" + path + " 2>/dev/null");
+    if (LoadPng(path, &shot, nullptr) && accept(shot)) break;
+    usleep(100000);
+  }
+  return shot;
+}
+
+bool isStageColour(const uint8_t* p) {
+  return p && p[0] == kStageClear[0] && p[1] == kStageClear[1] && p[2] == kStageClear[2];
+}
+
+bool clearedStage(const FrameImage& f) {
+  return isStageColour(f.At(0, 0)) && isStageColour(f.At(f.width - 1, f.height - 1)) &&
+         isStageColour(f.At(f.width / 2, f.height / 2));
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(access(kProgram.c_str(), X_OK), 0) << kProgram << " is not built";
+  }
+};
+
+TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  TempDir t;
+  const std::string err = t.path() + "/stderr.txt";
+  Child c = spawn(kProgram, kProgram, err);
+  ASSERT_GT(c.pid, 0);
+  const unsigned long win = findWindow(c.pid, 20);
+  if (!win) {
+    waitExit(c.pid, 0);
+    FAIL() << "no window; stderr: " << readFile(err);
+  }
+  const std::string geometry = run("xdotool getwindowgeometry " + std::to_string(win));
+  EXPECT_NE(geometry.find("Geometry: 320x480"), std::string::npos) << geometry;
+
+  const FrameImage shot = screenshot(win, t.path() + "/stage.png", &clearedStage);
+  EXPECT_EQ(shot.width, 320);
+  EXPECT_EQ(shot.height, 480);
+  EXPECT_TRUE(clearedStage(shot)) << "the stage is not the cleared backdrop";
+
+  ASSERT_TRUE(closeWindow(win));
+  EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(err);
+}
+
+TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  // The build tree's layout around a link to the program: bin/ and Resources/.
+  TempDir t;
+  ASSERT_EQ(mkdir((t.path() + "/bin").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((t.path() + "/Resources").c_str(), 0755), 0);
+  const std::string link = t.path() + "/bin/oxa-remote";
+  ASSERT_EQ(symlink(kProgram.c_str(), link.c_str()), 0);
+  writeFile(t.path() + "/Resources/window.xml", "<window width=\"400\" height=\"300\"/>");
+
+  Child c = spawn(link, link, t.path() + "/stderr.txt");
+  ASSERT_GT(c.pid, 0);
+  const unsigned long win = findWindow(c.pid, 20);
+  if (!win) {
+    waitExit(c.pid, 0);
+    FAIL() << "no window; stderr: " << readFile(c.stderrPath);
+  }
+  const std::string geometry = run("xdotool getwindowgeometry " + std::to_string(win));
+  EXPECT_NE(geometry.find("Geometry: 400x300"), std::string::npos) << geometry;
+  kill(c.pid, SIGTERM);
+  EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
+}
+
+// A program path longer than the 256-byte buffers: a clear refusal, not an
+// overflow. Nothing is opened, so no display is needed.
+TEST_F(ProgramTest, RefusesToStartFromATooLongPath) {
+  TempDir t;
+  std::string dir = t.path();
+  while (dir.size() < 300) dir += "/" + std::string(60, 'p');
+  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+  const std::string link = dir + "/oxa-remote";
+  ASSERT_EQ(symlink(kProgram.c_str(), link.c_str()), 0);
+
+  Child c = spawn(link, link, t.path() + "/stderr.txt");
+  ASSERT_GT(c.pid, 0);
+  EXPECT_EQ(waitExit(c.pid, 30), 1);
+  const std::string err = readFile(c.stderrPath);
+  EXPECT_NE(err.find("oxa-remote: the program path is too long"), std::string::npos) << err;
+  EXPECT_NE(err.find("not starting"), std::string::npos) << err;
+}
+
+}  // namespace
