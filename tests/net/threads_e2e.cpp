@@ -1,6 +1,7 @@
 // The link, oxa-sim and oxa-cli end to end on loopback.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -55,6 +56,24 @@ TEST(EndToEnd, SetIsEchoedToASecondWatchingClientAndReadBack) {
 
   EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"get", "6", "5", "99"}, &out), 0);
   EXPECT_EQ(out, (std::vector<std::string>{"6 0000C03F", "5 01", "99 "}));
+  // The server's log shows every login, never a password.
+  for (const std::string& line : sim.Lines()) EXPECT_EQ(line.find("wonderland"), std::string::npos) << line;
+}
+
+TEST(EndToEnd, SimulatorRefusesToStartWithABadUsersFile) {
+  const std::string bad = std::string(OXA_BUILD_DIR) + "/net_bad_users.txt";
+  {
+    std::ofstream out(bad);
+    out << "dave\n";  // a user without a password
+  }
+  for (const std::string& users : {bad, std::string(OXA_BUILD_DIR) + "/net_no_such_users.txt"}) {
+    OxaProcess sim;
+    ASSERT_TRUE(sim.Start({OxaSimProcess::ToolPath("oxa-sim"), "--port", "0", "--users", users}, {}, true));
+    EXPECT_EQ(sim.Wait(10000), 1);
+    ASSERT_EQ(sim.Lines().size(), 1u);
+    EXPECT_EQ(sim.Lines()[0].rfind("oxa-sim: ", 0), 0u) << sim.Lines()[0];
+  }
+  std::remove(bad.c_str());
 }
 
 TEST(EndToEnd, InterfaceBlockArrivesDecipheredAndInfoAnswers) {

@@ -362,3 +362,29 @@ TEST_F(SessionTest, ThrowingLogLevelEndsTheSessionNotTheProgram) {
   release.set_value();
   EXPECT_EQ(client.Count("lost"), 1);
 }
+
+TEST_F(SessionTest, HeartbeatWriteFailureIsAnErrorNoticeThenOneLoss) {
+  obrTimeLimits t = limits_;
+  t.heartbeatMs = 30;
+  SetLimits(t);
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       conn.Close();  // the send side goes away; the receive side stays
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       released.wait();
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  EXPECT_TRUE(client.WaitFor("lost"));
+  client.Close();
+  release.set_value();
+  const auto events = client.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[events.size() - 2], "info 2 Can not send HeartBeat to server.");
+  EXPECT_EQ(events.back(), "lost");
+  EXPECT_EQ(client.Count("lost"), 1);
+}
