@@ -81,6 +81,11 @@ obrDispatchResult obrDispatchPayload(obrIMarlotMessage& sink, const unsigned cha
       block.push_back(0);  // keeps a text block terminated for the consumer
       obrString::DataDeCrypt(block.data(), n, obrString());
       if (!obrReadU32(block.data(), n, 0, &word)) return unknown(sink, code, "short payload");
+      if (word != eDataInterface) {
+        obrString msg;
+        msg.SetFormat(96, "Data block of unknown kind %u", static_cast<unsigned>(word));
+        OBR_LOG(eFailed, msg);  // passed on all the same: the receiver decides what it reads
+      }
       sink.OnData(static_cast<EData>(word), block.data() + 4, static_cast<unsigned long>(n - 4));
       return obrDispatchResult::kHandled;
     }

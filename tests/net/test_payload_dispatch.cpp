@@ -48,6 +48,16 @@ TEST(PayloadDispatch, DataBlockIsDecipheredWithoutItsKind) {
   ASSERT_EQ(s.events.size(), 1u);
   EXPECT_EQ(s.events[0], "data 1 <x/>");
   EXPECT_EQ(s.lastDataTerminated, true);
+
+  // A block of another kind is passed on with its kind, deciphered, even when empty.
+  Bytes other = {7, 0, 0, 0};
+  obrString::DataCrypt(other.data(), other.size(), "");
+  Bytes p2 = {0xE8, 0x03};
+  p2.insert(p2.end(), other.begin(), other.end());
+  obrError::Level = 0;
+  EXPECT_EQ(obrDispatchPayload(s, p2.data(), p2.size()), obrDispatchResult::kHandled);
+  obrError::Level = 1;
+  EXPECT_EQ(s.events.back(), "data 7 ");
 }
 
 TEST(PayloadDispatch, UnknownCodesAndShortPayloadsNeverReadPast) {
