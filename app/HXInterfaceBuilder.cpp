@@ -336,8 +336,12 @@ HXMENUDESC* hx_build_tree(const char* xml, HXBuildReport* report) {
         return refuse(report, "the document nests deeper than " +
                                   std::to_string(HX_MAX_DESCRIPTION_DEPTH) + " levels");
 
+    // The parser may step up to three bytes past a truncated UTF-8 sequence
+    // at the very end: give it zeros to land on.
+    std::string padded(xml, size);
+    padded.append(4, '\0');
     TiXmlDocument doc;
-    doc.Parse(xml, nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error())
         return refuse(report, std::string("not XML: ") + doc.ErrorDesc() + " (line " +
                                   std::to_string(doc.ErrorRow()) + ")");

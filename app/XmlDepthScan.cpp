@@ -14,7 +14,7 @@ public:
         int depth = 0, deepest = 0;
         while (p < end) {
             if (*p != '<') {
-                ++p;
+                step();  // text: the parser reads it character by character
                 continue;
             }
             if (startsWith("</")) {
@@ -24,7 +24,7 @@ public:
             } else if (startsWithNoCase("<?xml")) {
                 if (!skipDeclaration()) break;
             } else if (startsWith("<!--")) {
-                if (!skipPast("-->")) break;
+                if (!skipPast("-->")) break;  // comments are read byte by byte
             } else if (startsWith("<![CDATA[")) {
                 if (!skipPast("]]>")) break;
             } else if (p + 1 < end && isNameStart(p[1])) {
@@ -55,6 +55,31 @@ private:
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     }
 
+    // In UTF-8 mode the parser steps over a whole sequence when it reads
+    // text and quoted values, as the lead byte announces it, even
+    // when the following bytes are "<" or a quote.
+    static int sequenceLength(unsigned char lead) {
+        if (lead >= 0xC2 && lead <= 0xDF) return 2;
+        if (lead >= 0xE0 && lead <= 0xEF) return 3;
+        if (lead >= 0xF0 && lead <= 0xF4) return 4;
+        return 1;
+    }
+    void step() {
+        int n = sequenceLength(static_cast<unsigned char>(*p));
+        p = (end - p > n) ? p + n : end;
+    }
+    bool skipPastText(const char* s) {
+        size_t n = std::strlen(s);
+        while (p < end) {
+            if (static_cast<size_t>(end - p) >= n && std::memcmp(p, s, n) == 0) {
+                p += n;
+                return true;
+            }
+            step();
+        }
+        return false;
+    }
+
     bool startsWith(const char* s) const {
         size_t n = std::strlen(s);
         return static_cast<size_t>(end - p) >= n && std::memcmp(p, s, n) == 0;
@@ -83,11 +108,8 @@ private:
     // or '>' and may not hold a quote. False on an error.
     bool skipValue() {
         if (p < end && (*p == '"' || *p == '\'')) {
-            char q = *p++;
-            while (p < end && *p != q) ++p;
-            if (p >= end) return false;
-            ++p;
-            return true;
+            const char q[2] = {*p++, 0};
+            return skipPastText(q);
         }
         while (p < end && !isSpace(*p) && *p != '/' && *p != '>') {
             if (*p == '"' || *p == '\'') return false;

@@ -10,11 +10,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    const char* xml = text.c_str();  // the client stops at the first NUL too
+    // The client's text ends at the first NUL; the builder hands the parser a
+    // copy padded with zeros, which the depth check below does the same way.
+    std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    text.append(4, '\0');
+    const char* xml = text.c_str();
 
     int scanned = XmlNestingDepth(xml, std::char_traits<char>::length(xml), HX_MAX_DESCRIPTION_DEPTH);
     if (scanned <= HX_MAX_DESCRIPTION_DEPTH) {

@@ -27,6 +27,9 @@ TEST(XmlDepthScan, FollowsTheParsersReading) {
         {"</a></a><a><b>t</b></a>", 2},           // unmatched ends are not banked
         {"<a>1 < 2<b>t</b></a>", 1},                // "< 2<b>" is one unknown node
         {"<\xc3\xa9l><b>t</b></\xc3\xa9l>", 2},
+        {"<a>x\xe7</a><b>t</b></a>", 2},          // a lead byte swallows "</"
+        {"<a y='\xe7'/>'><b>t</b></a>", 2},       // ... and a closing quote
+        {"<!--\xdd--><a>\xcd", 1},                // comments are read byte by byte
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XmlNestingDepth(c.text, std::strlen(c.text), 256), c.depth) << c.text;
