@@ -1,10 +1,11 @@
 // CPU per frame of a window tree against an empty frame, in the same run.
 //
 //   EmptyFrame      clear + swap
-//   WindowTree/200  clear + the window pass over 200 windows (10 panels of 19 rows),
-//                   each drawing a textured quad and a text + swap
+//   WindowTree/windows:200/parts:0  clear + the window pass over 200 windows (10
+//                   panels of 19 rows), each drawing a textured quad and a text + swap
+//   parts:1, parts:2  the same with only the quad, or only the text, per window
 //
-// The interesting figure is the ratio of the two CPU times. Run under Xvfb with
+// The interesting figure is the ratio of the CPU times of parts:0 and EmptyFrame. Run under Xvfb with
 // Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE=1); rasterisation happens on
 // the renderer's own threads, so the CPU time shown is the calling thread's.
 #include <benchmark/benchmark.h>
@@ -59,10 +60,12 @@ class Row : public GLWindow {
                          1, 0, -a + 1.6f, -0.8f, 0, 1, 1, -a + 1.6f, 0.8f, 0};
     icon_.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F);
   }
+  // 0: picture and text (the measured case); 1: picture only; 2: text only.
+  static int mode;
   void OnDraw(GLWindow*, GLCamera*, long) override {
-    icon_.Draw();
+    if (mode != 2) icon_.Draw();
     text_.Translate(0.3f, 0, 0);
-    text_.Draw(label_);
+    if (mode != 1) text_.Draw(label_);
   }
 
  private:
@@ -71,6 +74,7 @@ class Row : public GLWindow {
   GLText text_;
 };
 
+int Row::mode = 0;
 void Frame(Stage& s) {
   glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
   s.env.Clear();
@@ -96,6 +100,7 @@ void BM_WindowTree(benchmark::State& state) {
     return;
   }
   const int total = int(state.range(0));
+  Row::mode = int(state.range(1));
   const int panels = 10;
   const int rowsPerPanel = total / panels - 1;
   int n = 0;
@@ -116,7 +121,11 @@ void BM_WindowTree(benchmark::State& state) {
   for (GLWindow* w : GLWindow::GetWindowsArray()) w->Destroy();
   Frame(s);
 }
-BENCHMARK(BM_WindowTree)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowTree)
+    ->ArgNames({"windows", "parts"})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({200, 2})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
