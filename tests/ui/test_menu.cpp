@@ -1,0 +1,222 @@
+// The icon menu: plain and narrowed pictures, opening windows and submenus,
+// a row's window replacing its parent and closing back to it, back to the plain
+// menu, and command icons. Everything through injected pointer events, with the
+// transitions run on the test clock.
+#include <gtest/gtest.h>
+
+#include "UiScene.h"
+#include "ui/HXMBack.h"
+#include "ui/HXMIcon.h"
+#include "ui/HXMenu.h"
+#include "ui/HXWElement.h"
+#include "ui/HXWList.h"
+#include "ui/HXWindow.h"
+#include "ui/TestClock.h"
+
+namespace {
+
+using uitest::Scene;
+
+class Menu : public Scene {
+ protected:
+  void SetUp() override {
+    Scene::SetUp();
+    if (IsSkipped()) return;
+    clock_.Install();
+    HXDEF::hxwin_fx = false;
+    ASSERT_NE(Build("home.xml"), nullptr);
+  }
+  void TearDown() override {
+    Scene::TearDown();
+    clock_.Uninstall();
+    HXDEF::hxwin_fx = false;
+  }
+  HXMenu* MainMenu() {
+    HXMenu* m = new HXMenu(HXDEF::hxicon_width, 480, (320 - HXDEF::hxicon_width) >> 1, 0, root_, true);
+    Frames(2);
+    return m;
+  }
+  // Lets every transition finish: a window that leaves, the next one built and
+  // entering, a quarter of a second each.
+  void Settle() {
+    for (int i = 0; i < 12; ++i) {
+      clock_.Advance(100);
+      Frame();
+    }
+  }
+  // Centre of icon k of a plain column of `count` icons.
+  BiInt IconPoint(int k, int count) {
+    const int top = (480 - count * HXDEF::hxicon_height) / 2;
+    return BiInt(160, top + k * HXDEF::hxicon_height + HXDEF::hxicon_height / 2);
+  }
+  BiInt RowPoint(int row) {
+    const GLRect r = HXMenu::gWin->GetList()->GetRow(row)->GetScreenRect();
+    return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void ClickTitleBar() {
+    const GLRect s = HXMenu::gWin->GetScreenRect();
+    Click(s.left + 60, s.top + 5);
+  }
+  static int WindowCount() {
+    int n = 0;
+    for (GLWindow* w : GLWindow::GetWindowsArray()) n += dynamic_cast<HXWindow*>(w) != nullptr;
+    return n;
+  }
+  HXWINDOWDESC* OpenDesc() { return HXMenu::gWin ? HXMenu::gWin->GetDesc() : nullptr; }
+  static std::wstring Name(HXWINDOWDESC* d) { return d ? d->name : L"(none)"; }
+
+  testclock::Clock clock_;
+};
+
+TEST_F(Menu, PlainMenuIsACentredColumn) {
+  HXMenu* m = MainMenu();
+  EXPECT_EQ(m->GetRect().left, 110);
+  EXPECT_EQ(m->Column().topOffset, 87);  // three icons in 480 pixels
+  EXPECT_TRUE(m->TitlesShown());
+  EXPECT_TRUE(golden::MatchesGolden("ui", "menu_plain", Read()));
+}
+
+TEST_F(Menu, IconOpensItsWindowAndTheMenuNarrows) {
+  HXMenu* m = MainMenu();
+  const BiInt p = IconPoint(0, 3);
+  Click(p.x, p.y);
+  ASSERT_NE(HXMenu::gWin, nullptr);
+  EXPECT_EQ(OpenDesc(), FindWindow(100));
+  Settle();
+  EXPECT_EQ(m->GetRect().left, 0);
+  EXPECT_EQ(m->GetSize().x, HXDEF::hxsize_left);
+  EXPECT_FALSE(m->TitlesShown());
+  EXPECT_TRUE(m->GetBack()->GetVisible());
+  EXPECT_TRUE(m->GetStrip()->GetVisible());
+  EXPECT_EQ(HXMenu::gWin->GetRect().left, HXDEF::hxwindow_lpos);
+  EXPECT_TRUE(HXMenu::gWin->GetVisible());
+  // Clicking the icon of the open window does nothing.
+  HXWindow* before = HXMenu::gWin;
+  const GLRect r = m->GetRect();
+  Click(r.left + 20, 87 * 49 / 100 + 10);
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, before);
+}
+
+TEST_F(Menu, RowWindowReplacesItsParentAndClosesBackToIt) {
+  MainMenu();
+  const BiInt p = IconPoint(0, 3);
+  Click(p.x, p.y);
+  Settle();
+  ASSERT_EQ(OpenDesc(), FindWindow(100));
+  HXScroller& list = HXMenu::gWin->GetList()->Scroller();
+  list.JumpTo(list.Lowest());  // the last row comes into view
+  Frames(2);
+  const BiInt row = RowPoint(7);  // "Climate": opens window 300
+  Click(row.x, row.y);
+  Settle();
+  ASSERT_EQ(OpenDesc(), FindWindow(300));
+  EXPECT_EQ(HXMenu::gWin->GetRect().left, HXDEF::hxwindow_lpos);
+  EXPECT_EQ(WindowCount(), 1);  // the parent window was destroyed, not hidden
+  ClickTitleBar();  // close: back to the window that opened it
+  Settle();
+  ASSERT_EQ(Name(OpenDesc()), Name(FindWindow(100)));
+  ClickTitleBar();  // close again: the plain menu
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+}
+
+TEST_F(Menu, ClosingTheLastWindowReturnsToThePlainMenu) {
+  HXMenu* m = MainMenu();
+  const BiInt p = IconPoint(0, 3);
+  Click(p.x, p.y);
+  Settle();
+  ClickTitleBar();
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+  EXPECT_EQ(m->GetRect().left, 110);
+  EXPECT_EQ(m->GetSize().x, HXDEF::hxicon_width);
+  EXPECT_TRUE(m->TitlesShown());
+  EXPECT_FALSE(m->GetBack()->GetVisible());
+  EXPECT_FALSE(m->GetStrip()->GetVisible());
+}
+
+TEST_F(Menu, SubmenuNarrowsTheMenuAndBackReturnsToThePlainMenu) {
+  HXMenu* m = MainMenu();
+  const BiInt p = IconPoint(1, 3);  // "Rooms"
+  Click(p.x, p.y);
+  ASSERT_NE(HXMenu::gMenu, nullptr);
+  Settle();
+  EXPECT_EQ(m->GetRect().left, 0);
+  EXPECT_EQ(HXMenu::gMenu->GetRect().top, 0);
+  EXPECT_EQ(HXMenu::gMenu->GetRect().left, 110 + (HXDEF::hxsize_left >> 1));
+  EXPECT_TRUE(golden::MatchesGolden("ui", "menu_narrowed_submenu", Read()));
+
+  // An icon of the submenu opens its window.
+  const BiInt k = BiInt(HXMenu::gMenu->GetRect().left + 50, IconPoint(0, 2).y);
+  Click(k.x, k.y);
+  Settle();
+  ASSERT_EQ(OpenDesc(), FindWindow(400));
+
+  // Back: the window leaves, the submenu slides away, the menu widens.
+  Click(HXDEF::hxsize_left / 2, HXDEF::hxmback_height / 2);
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+  EXPECT_EQ(HXMenu::gMenu, nullptr);
+  EXPECT_EQ(m->GetRect().left, 110);
+  EXPECT_TRUE(m->TitlesShown());
+}
+
+TEST_F(Menu, CommandIconSendsOneOnEveryPress) {
+  HXMenu* m = MainMenu();
+  const BiInt p = IconPoint(2, 3);  // "All off", sid 900
+  for (int i = 0; i < 2; ++i) {
+    Click(p.x, p.y);
+    Settle();
+  }
+  ASSERT_EQ(link_.changes.size(), 2u);
+  for (const auto& c : link_.changes) {
+    EXPECT_EQ(c.sid, 900);
+    EXPECT_EQ(c.bytes, std::vector<unsigned char>{1});
+  }
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+  EXPECT_EQ(m->GetRect().left, 110);
+  EXPECT_FALSE(m->GetIcon(2)->IsDown());
+}
+
+TEST_F(Menu, DragOverTheMenuIsNoClick) {
+  HXMenu* m = MainMenu();
+  const BiInt p = IconPoint(0, 3);
+  Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0);
+  Ev()->_fireMouseMove(BiInt(p.x, p.y + 10), 1);  // exactly the threshold: still a press
+  EXPECT_TRUE(m->GetIcon(0)->IsDown());
+  Ev()->_fireMouseMove(BiInt(p.x, p.y + 11), 1);
+  EXPECT_FALSE(m->GetIcon(0)->IsDown());
+  Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(p.x, p.y + 11), 0);
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+  EXPECT_NEAR(m->Scroller().CameraY(), 0.0f, 1e-6);  // springs back: nothing to scroll
+}
+
+TEST_F(Menu, WindowTurnsInWithTheThreeDimensionalEffect) {
+  HXDEF::hxwin_fx = true;
+  MainMenu();
+  const BiInt p = IconPoint(0, 3);
+  Click(p.x, p.y);
+  ASSERT_NE(HXMenu::gWin, nullptr);
+  Frame();  // created; ready: edge-on and dark
+  EXPECT_TRUE(HXMenu::gWin->GetOffScreenEnabled());
+  EXPECT_EQ(HXMenu::gWin->GetColor() & 0xffffff, 0u);
+  Settle();
+  EXPECT_EQ(HXMenu::gWin->GetColor(), 0xffffffffu);  // facing: full bright
+  EXPECT_FALSE(HXMenu::gWin->GetOffScreenEnabled());
+}
+
+TEST_F(Menu, SettingsButton) {
+  HXMSettings* s = new HXMSettings();
+  Frames(2);
+  EXPECT_EQ(s->GetRect().right, 49);
+  EXPECT_EQ(s->GetRect().bottom, 45);
+  EXPECT_TRUE(golden::MatchesGolden("ui", "settings_button", Read()));
+  Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(10, 10), 0);
+  EXPECT_TRUE(s->GetPressed());
+  Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(10, 10), 0);
+  EXPECT_FALSE(s->GetPressed());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "ui/HXMBack.h"
+
+#include <string>
+
+#include "app/HXDEF.h"
+#include "app/vglobe.h"
+#include "ui/HXQuad.h"
+#include "ui/HXClock.h"
+
+namespace {
+bool bigScreen() { return HXDEF::hxstage_width > 640; }
+std::string resource(const char* name) { return std::string(vglobe::gdata) + name; }
+constexpr unsigned kSlideMs = 250;
+}  // namespace
+
+// --- two-faced picture ------------------------------------------------------
+
+bool HXMTwoFace::Load(const char* path) {
+  if (!picture_.Load(path)) return false;
+  up_.AssignTexture(picture_.GetTexture());
+  down_.AssignTexture(picture_.GetTexture());
+  up_.SetDrawMode(hxquad::kReplace);
+  down_.SetDrawMode(hxquad::kReplace);
+  return true;
+}
+
+void HXMTwoFace::Shape(float a) {
+  const float u = picture_.GetTexU(), v = picture_.GetTexV();
+  hxquad::Rect(up_, -a, -1.0f, a, 1.0f, hxquad::Tex(0.0f, 0.0f, u * 0.5f, v));
+  hxquad::Rect(down_, -a, -1.0f, a, 1.0f, hxquad::Tex(u * 0.5f, 0.0f, u, v));
+}
+
+void HXMTwoFace::Draw(bool pressed) {
+  if (pressed)
+    down_.Draw();
+  else
+    up_.Draw();
+}
+
+// --- back button ---------------------------------------------------------------
+
+HXMBack::HXMBack(int w, int h, GLWindow* parent) {
+  slide_.SetSlope(0.25f, 0.5f, 0.75f, 1.0f);
+  slide_.SetDuration(kSlideMs);
+  SetVisible(false);
+  SetCanFocus(false);
+  Create(w, h, parent);
+  SetPositionLT(-HXDEF::hxsize_left, 0);
+}
+
+void HXMBack::OnCreate(GLWindow*, GLCamera*) {
+  face_.Load(resource(bigScreen() ? "menu_return_big.vpg" : "menu_return.vpg").c_str());
+  face_.Shape(GetAspect());
+}
+
+void HXMBack::ShowAnim() {
+  BringToFront();
+  SetVisible(true);
+  slide_.SetEndEvent(nullptr, nullptr);
+  slide_.SetPoints(static_cast<float>(-HXDEF::hxsize_left), 0.0f);
+  slide_.Start(hxclock::Now());
+}
+
+void HXMBack::HideAnim() {
+  slide_.SetEndEvent(_on_hidden, this);
+  slide_.SetPoints(0.0f, static_cast<float>(-HXDEF::hxsize_left));
+  slide_.Start(hxclock::Now());
+}
+
+void HXMBack::_on_hidden(vAnimation*, float, void* user) { static_cast<HXMBack*>(user)->SetVisible(false); }
+
+void HXMBack::OnDraw(GLWindow*, GLCamera*, long) {
+  if (slide_.Playing()) {
+    const float p = slide_.GetPoint(hxclock::Now());
+    SetPositionLT(static_cast<int>(p), 0);
+  }
+  face_.Draw(pressed_);
+}
+
+void HXMBack::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) pressed_ = true;
+}
+void HXMBack::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { pressed_ = false; }
+void HXMBack::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  if (pressed_ && back_) back_(backUser_);
+}
+void HXMBack::OnTouchDown(GLWindow*, long, const BiInt&, long) { pressed_ = true; }
+void HXMBack::OnTouchUp(GLWindow*, long, const BiInt&, long) { pressed_ = false; }
+void HXMBack::OnTouchClick(GLWindow*, long, const BiInt&) {
+  if (pressed_ && back_) back_(backUser_);
+}
+
+// --- strip ------------------------------------------------------------------------
+
+HXMStrip::HXMStrip(int w, int h) : w_(w) {
+  slide_.SetSlope(0.25f, 0.5f, 0.75f, 1.0f);
+  slide_.SetDuration(kSlideMs);
+  SetVisible(false);
+  SetCanFocus(false);
+  Create(w, h, nullptr);
+  SetPositionLT(-w, 0);
+}
+
+void HXMStrip::OnCreate(GLWindow*, GLCamera*) {
+  const BiInt s = GetSize();
+  const float a = GetAspect();
+  hxquad::ColorRect(quad_, VRGBA{0, 0, 0, 255}, -a, -1.0f, a, 1.0f);
+  const float x = a - 0.5f * 2.0f * a / static_cast<float>(s.x > 0 ? s.x : 1);
+  const float pts[4] = {x, 1.0f, x, -1.0f};
+  hxquad::ColorLines(line_, VRGBA{77, 77, 77, 255}, pts, 2);
+}
+
+void HXMStrip::ShowAnim() {
+  SetPositionLT(-w_, 0);
+  SendToBack();
+  SetVisible(true);
+  slide_.SetEndEvent(nullptr, nullptr);
+  slide_.SetPoints(static_cast<float>(-w_), 0.0f);
+  slide_.Start(hxclock::Now());
+}
+
+void HXMStrip::HideAnim() {
+  slide_.SetEndEvent(_on_hidden, this);
+  slide_.SetPoints(0.0f, static_cast<float>(-w_));
+  slide_.Start(hxclock::Now());
+}
+
+void HXMStrip::_on_hidden(vAnimation*, float, void* user) { static_cast<HXMStrip*>(user)->SetVisible(false); }
+
+void HXMStrip::OnDraw(GLWindow*, GLCamera*, long) {
+  if (slide_.Playing()) SetPositionLT(static_cast<int>(slide_.GetPoint(hxclock::Now())), 0);
+  quad_.Draw();
+  line_.Draw();
+}
+
+// --- settings button --------------------------------------------------------------
+
+HXMSettings::HXMSettings() {
+  SetCanFocus(false);
+  if (bigScreen())
+    Create(73, 68, nullptr);
+  else
+    Create(49, 45, nullptr);
+  SetPositionLT(0, 0);
+}
+
+void HXMSettings::OnCreate(GLWindow*, GLCamera*) {
+  face_.Load(resource(bigScreen() ? "settings_big.vpg" : "settings.vpg").c_str());
+  face_.Shape(GetAspect());
+}
+
+void HXMSettings::OnDraw(GLWindow*, GLCamera*, long) { face_.Draw(pressed_); }
+
+void HXMSettings::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) pressed_ = true;
+}
+void HXMSettings::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { pressed_ = false; }
+void HXMSettings::OnTouchDown(GLWindow*, long, const BiInt&, long) { pressed_ = true; }
+void HXMSettings::OnTouchUp(GLWindow*, long, const BiInt&, long) { pressed_ = false; }

@@ -1,0 +1,86 @@
+// HXMBack — the back button above the narrowed menu; HXMStrip — the dark strip
+// behind the narrowed menu; HXMSettings — the settings button in the top-left
+// corner. The first two slide in from the left and out again.
+#pragma once
+
+#include "base/vAnimation.h"
+#include "gl/GLObj.h"
+#include "gl/GLTex.h"
+#include "gl/GLWindow.h"
+
+// A button face made of the two halves of one picture: released left, pressed right.
+class HXMTwoFace {
+ public:
+  bool Load(const char* path);
+  void Shape(float aspect);
+  void Draw(bool pressed);
+
+ private:
+  GLTex picture_;  // owns the texture; the two faces adopt it
+  GLTex up_, down_;
+};
+
+class HXMBack : public GLWindow {
+ public:
+  typedef void (*BackEvent)(void* user);
+
+  HXMBack(int w, int h, GLWindow* parent);
+  void SetBackEvent(BackEvent fn, void* user) {
+    back_ = fn;
+    backUser_ = user;
+  }
+  void ShowAnim();
+  void HideAnim();
+  bool GetPressed() const { return pressed_; }
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+ private:
+  static void _on_hidden(vAnimation*, float, void* user);
+  HXMTwoFace face_;
+  vAnimation slide_;
+  BackEvent back_ = nullptr;
+  void* backUser_ = nullptr;
+  bool pressed_ = false;
+};
+
+class HXMStrip : public GLWindow {
+ public:
+  HXMStrip(int w, int h);
+  void ShowAnim();
+  void HideAnim();
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+
+ private:
+  static void _on_hidden(vAnimation*, float, void* user);
+  vAnimation slide_;
+  GLObj quad_;
+  GLObj line_;
+  int w_;
+};
+
+class HXMSettings : public GLWindow {
+ public:
+  HXMSettings();
+  bool GetPressed() const { return pressed_; }
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+ private:
+  HXMTwoFace face_;
+  bool pressed_ = false;
+};

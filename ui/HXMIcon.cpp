@@ -1,0 +1,41 @@
+#include "ui/HXMIcon.h"
+
+#include <string>
+
+#include "app/HXDEF.h"
+#include "app/vglobe.h"
+#include "ui/HXQuad.h"
+
+HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned texDown,
+                 float titleX, float titleY)
+    : desc_(desc), titleX_(titleX), titleY_(titleY) {
+  const hxquad::Tex tex(t);
+  hxquad::Rect(up_, q[0], q[1], q[2], q[3], tex);
+  hxquad::Rect(down_pic_, q[0], q[1], q[2], q[3], tex);
+  if (texUp) up_.AssignTexture(texUp);
+  if (texDown) down_pic_.AssignTexture(texDown);
+  const int32_t c = desc ? desc->color : HX_COLOR_WHITE;
+  if (c == -1) {
+    up_.SetDrawMode(hxquad::kReplace);
+    down_pic_.SetDrawMode(hxquad::kReplace);
+  } else {
+    // 0x00RRGGBB: blue in the lowest byte.
+    const uint8_t r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
+    up_.SetColor(r, g, b, 255);
+    down_pic_.SetColor(r, g, b, 255);
+  }
+  fontLoaded_ = text_.Load((std::string(vglobe::gdata) + HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
+}
+
+void HXMIcon::Draw() {
+  if (down_)
+    down_pic_.Draw();
+  else
+    up_.Draw();
+}
+
+void HXMIcon::DrawTitle() {
+  if (!desc_ || !fontLoaded_) return;
+  text_.Translate(titleX_, titleY_, 0.0f);
+  text_.Draw(desc_->name);
+}

@@ -1,0 +1,29 @@
+// HXMIcon — one icon of a menu column: its released and pressed pictures (cells
+// of the two icon atlases, same quad) and its title.
+#pragma once
+
+#include "app/HXInterface.h"
+#include "gl/GLTex.h"
+#include "gl/GLText.h"
+
+class HXMIcon {
+ public:
+  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned texDown,
+          float titleX, float titleY);
+
+  void Draw();
+  void DrawTitle();
+  void Down(bool down) { down_ = down; }
+  bool IsDown() const { return down_; }
+  HXICONDESC* GetDesc() const { return desc_; }
+  // The released picture; windows opened from the icon show it.
+  GLTex* GetIcon() { return &up_; }
+
+ private:
+  GLTex up_, down_pic_;
+  GLText text_;
+  bool fontLoaded_ = false;
+  HXICONDESC* desc_;
+  bool down_ = false;
+  float titleX_, titleY_;
+};

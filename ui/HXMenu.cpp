@@ -1,0 +1,419 @@
+#include "ui/HXMenu.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/HXDEF.h"
+#include "app/HXData.h"
+#include "app/vglobe.h"
+#include "gl/GLCamera.h"
+#include "gl/GLG.h"
+#include "gl/GLInclude.h"
+#include "ui/HXMBack.h"
+#include "ui/HXMIcon.h"
+#include "ui/HXWindow.h"
+#include "ui/HXClock.h"
+
+HXWindow* HXMenu::gWin = nullptr;
+HXWINDOWDESC* HXMenu::gWinPDesc = nullptr;
+HXMenu* HXMenu::gMenu = nullptr;
+HXMENUDESC* HXMenu::gMenuDesc = nullptr;
+GLTex HXMenu::gIconsU;
+GLTex HXMenu::gIconsD;
+GLText HXMenu::gText;
+
+namespace {
+std::string resource(const char* name) { return std::string(vglobe::gdata) + name; }
+
+HXScroller::Options menuScrolling() {
+  HXScroller::Options o;
+  o.checkCapture = false;  // the column takes the capture whoever holds it
+  o.touchFactor = 16;
+  o.mouseFactor = 16;
+  return o;
+}
+}  // namespace
+
+HXMenu::HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain)
+    : desc_(desc), scroller_(menuScrolling()), height_(h), width_(w), restX_(x), restY_(y), isMain_(isMain) {
+  scroller_.SetHost(this);
+  const unsigned t8 = static_cast<unsigned>(HXDEF::hxanim_time / 8);
+  for (vAnimation* a : {&width_anim_, &winIn_, &winOut_, &slide_}) {
+    a->SetSlope(0.25f, 0.5f, 0.75f, 1.0f);
+    a->SetDuration(t8);
+  }
+  width_anim_.SetEndEvent(_on_end_anim, this);
+  winIn_.SetEndEvent(_on_end_anim, this);
+  winOut_.SetEndEvent(_on_end_anim, this);
+  SetCanFocus(false);
+  Create(w, h, nullptr);
+  SetPositionLT(x, y);
+  if (isMain_) strip_ = new HXMStrip(HXDEF::hxsize_left, h);
+}
+
+HXMenu::~HXMenu() {
+  if (isMain_) {
+    if (strip_) strip_->Destroy();
+    if (back_) back_->Destroy();
+    gWin = nullptr;
+    gWinPDesc = nullptr;
+    gMenu = nullptr;
+    gMenuDesc = nullptr;
+  } else if (gMenu == this) {
+    gMenu = nullptr;
+  }
+}
+
+bool HXMenu::Animating() {
+  return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() ||
+         scroller_.Animating();
+}
+
+float HXMenu::stageOut() const { return static_cast<float>(HXDEF::hxstage_width + 50); }
+
+// --- creation and drawing ------------------------------------------------------
+
+void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
+  camera_ = cam;
+  if (isMain_) {
+    back_ = new HXMBack(HXDEF::hxsize_left, HXDEF::hxmback_height, nullptr);
+    back_->SetBackEvent(_on_back_static, this);
+  }
+  if (gIconsU.GetTexture() == 0) {
+    gText.Load(resource(HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
+    gIconsU.Load(resource(HXDEF::hxmenu_icon_up).c_str());
+    gIconsD.Load(resource(HXDEF::hxmenu_icon_down).c_str());
+  }
+  const int count = desc_ && desc_->icons ? desc_->icon_count : 0;
+  if (count <= 0 || height_ == 0) return;
+
+  column_ = hxmenu::Plain(width_, height_, HXDEF::hxicon_height, count);
+  scroller_.SetGeometry(height_, column_.content);
+  scroller_.SetLimits(column_.lowest, column_.highest);
+  const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);
+  const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(width_) * GetAspect();
+  for (int k = 0; k < count; ++k) {
+    HXICONDESC* icon = &desc_->icons[k];
+    const float c = hxmenu::IconCentre(column_, k);
+    const hxmenu::Cell cell =
+        hxmenu::AtlasCell(icon->index, HXDEF::hxicon_width, HXDEF::hxicon_height, gIconsU.GetBitmapWidth(),
+                          gIconsU.GetBitmapHeight(), gIconsU.GetTextureWidth(), gIconsU.GetTextureHeight());
+    const float quad[4] = {-hw, c - v, hw, c + v};
+    const float tex[4] = {cell.s0, cell.t0, cell.s1, cell.t1};
+    icons_.emplace_back(new HXMIcon(icon, quad, tex, gIconsU.GetTexture(), gIconsD.GetTexture(), 0.0f,
+                                    c - 80.0f / static_cast<float>(height_)));
+  }
+}
+
+void HXMenu::drawWindowTransition() {
+  vAnimation* a = winIn_.Playing() ? &winIn_ : (winOut_.Playing() ? &winOut_ : nullptr);
+  if (!a) return;
+  HXWindow* w = gWin;
+  const float p = a->GetPoint(hxclock::Now());  // may end the animation and replace gWin
+  if (!w || w != gWin || !GLWindow::WinExist(w)) return;
+  if (HXDEF::hxwin_fx) {
+    w->RotateDeg(0.0f, p, 0.0f);
+    const int c = 255 - std::abs(static_cast<int>(p)) * 255 / 90;
+    const uint8_t k = static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+    w->SetColor(k, k, k, 255);
+  } else {
+    if (!w->GetVisible()) w->SetVisible(true);
+    w->SetPositionLT(static_cast<int>(p), HXDEF::hxwindow_tpos);
+  }
+}
+
+void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
+  drawWindowTransition();
+  scroller_.Frame();
+  if (slide_.Playing()) {
+    HXMenu* sub = gMenu;
+    const float p = slide_.GetPoint(hxclock::Now());  // sliding out ends with the submenu destroyed
+    if (sub && sub == gMenu) sub->SetPositionLT(restX_ + (HXDEF::hxsize_left >> 1), static_cast<int>(p));
+  }
+  if (width_anim_.Playing()) {
+    const float p = width_anim_.GetPoint(hxclock::Now());
+    const int w = hxmenu::AnimatedWidth(width_, HXDEF::hxsize_left, p, restX_);
+    SetSize(w, height_);
+    SetPositionLT(static_cast<int>(p), restY_);
+    iconScale_ = static_cast<float>(w) / static_cast<float>(width_);
+  }
+
+  int first = 0, last = 0;
+  hxmenu::Visible(column_, scroller_.CameraY(), iconScale_, first, last);
+  if (first >= last) return;
+  const float s = iconScale_;
+  glPushMatrix();
+  glScalef(s, s, 1.0f);
+  GLG::gLScaleF[0] = s;
+  GLG::gLScaleF[1] = s;
+  GLG::gLScaleF[2] = 1.0f;
+  for (int i = first; i < last; ++i) icons_[i]->Draw();
+  if (titlesShown_)
+    for (int i = first; i < last; ++i) icons_[i]->DrawTitle();
+  glPopMatrix();
+  GLG::gLScaleF[0] = GLG::gLScaleF[1] = GLG::gLScaleF[2] = 1.0f;
+}
+
+// --- pointer -----------------------------------------------------------------------
+
+void HXMenu::press(int y) {
+  scroller_.Press(y);
+  clickPressed_ = true;
+  pressedIcon_ = nullptr;
+  const int i = hxmenu::IconAt(column_, y, scroller_.CameraY(), iconScale_);
+  if (i >= 0 && i < static_cast<int>(icons_.size())) {
+    pressedIcon_ = icons_[i].get();
+    pressedIcon_->Down(true);
+  }
+}
+
+void HXMenu::releasePressedIcon() {
+  if (pressedIcon_ && pressedIcon_ != currentIcon_) pressedIcon_->Down(false);
+}
+
+void HXMenu::release(bool touch) {
+  releasePressedIcon();
+  clickPressed_ = false;
+  scroller_.Release(touch);
+}
+
+void HXMenu::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.y);
+}
+void HXMenu::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) release(false);
+}
+void HXMenu::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) click();
+}
+void HXMenu::OnMouseMove(GLWindow*, const BiInt& p, long) { scroller_.Move(p.y); }
+void HXMenu::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.y); }
+void HXMenu::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(true); }
+void HXMenu::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
+void HXMenu::OnTouchMove(GLWindow*, long, const BiInt& p) { scroller_.Move(p.y); }
+
+void HXMenu::ScrollTo(float y) {
+  if (!camera_) return;
+  camera_->Position(0.0f, y, GLCamera::kDistance);
+  camera_->LookAt(0.0f, y, 0.0f);
+}
+
+void HXMenu::ScrollCapture(bool take) { SetCaptureEvents(take); }
+
+void HXMenu::ScrollDragStarted() {
+  clickPressed_ = false;  // no click follows a drag
+  releasePressedIcon();
+}
+
+void HXMenu::allIconsUp() {
+  for (auto& i : icons_) i->Down(false);
+}
+
+void HXMenu::click() {
+  if (!clickPressed_ || !pressedIcon_ || pressedIcon_ == currentIcon_) return;
+  allIconsUp();
+  pressedIcon_->Down(true);
+  HXICONDESC* d = pressedIcon_->GetDesc();
+  if (d->window) {
+    currentIcon_ = pressedIcon_;
+    pressedIcon_ = nullptr;
+    winPicture_ = currentIcon_->GetIcon();
+    if (gWin) {
+      OnChangeWindow(d->window);
+    } else {
+      if (HXDEF::hxwin_fx)
+        winIn_.SetPoints(90.0f, 0.0f);
+      else
+        winIn_.SetPoints(stageOut(), static_cast<float>(HXDEF::hxwindow_lpos));
+      openWindow(d->window);
+      if (!isMain_ && HXDEF::hxwin_fx && gWin) gWin->RotateDeg(0.0f, 90.0f, 0.0f);
+    }
+  } else if (d->submenu && isMain_) {
+    currentIcon_ = pressedIcon_;
+    winPicture_ = currentIcon_->GetIcon();
+    if (gWin) {
+      windowLeaves(0.0f, 90.0f);
+      if (!gMenu) {
+        openSubmenu(d->submenu);
+      } else {
+        gMenuDesc = d->submenu;
+        slideSubmenuOut();
+      }
+    } else if (gMenu) {
+      gMenuDesc = d->submenu;
+      slideSubmenuOut();
+    } else {
+      narrow();
+      openSubmenu(d->submenu);
+    }
+  } else if (d->element && d->element->data && d->element->data_count > 0 && d->element->data[0]) {
+    const unsigned char one = 1;
+    d->element->data[0]->SetDataUser(&one, 1, true);
+  }
+}
+
+// --- navigation ----------------------------------------------------------------------
+
+void HXMenu::openWindow(HXWINDOWDESC* desc) {
+  HXWindow* w = new HXWindow(desc, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
+                             HXDEF::hxwindow_tpos, winPicture_, nullptr, _on_ready_window_off, this,
+                             _on_change_window_static, this);
+  w->SetOnDestroyClick(_on_window_close_static, this);
+  if (HXDEF::hxwin_fx)
+    w->SetOffScreenEnabled(true);
+  else
+    w->SetVisible(false);
+  gWin = w;
+}
+
+// The open window leaves: turning (3-D: from `from` to `to` degrees) or sliding out
+// to the right.
+void HXMenu::windowLeaves(float from, float to) {
+  if (!gWin) return;
+  if (HXDEF::hxwin_fx) {
+    winOut_.SetPoints(from, to);
+    gWin->SetOffScreenEnabled(true);
+    gWin->Invalidate();
+  } else {
+    winOut_.SetPoints(static_cast<float>(HXDEF::hxwindow_lpos), stageOut());
+  }
+  winIn_.Stop();
+  winOut_.Start(hxclock::Now());
+}
+
+void HXMenu::openSubmenu(HXMENUDESC* desc) {
+  slide_.SetEndEvent(nullptr, nullptr);
+  slide_.SetPoints(static_cast<float>(-height_), static_cast<float>(restY_));
+  gMenu = new HXMenu(HXDEF::hxicon_width, height_, (HXDEF::hxsize_left >> 1) + restX_, -height_, desc, false);
+  slide_.Start(hxclock::Now());
+}
+
+void HXMenu::slideSubmenuOut() {
+  if (!gMenu) return;
+  slide_.SetEndEvent(_on_end_anim, this);
+  slide_.SetPoints(0.0f, static_cast<float>(-height_));
+  slide_.Start(hxclock::Now());
+}
+
+void HXMenu::narrow() {
+  if (!isMain_ || GetRect().left == 0) return;
+  titlesShown_ = false;
+  hxmenu::Narrow(column_, HXDEF::hxsize_left);
+  scroller_.SetLimits(column_.lowest, column_.highest);
+  SetEnabled(false);
+  width_anim_.SetPoints(static_cast<float>(restX_), 0.0f);
+  width_anim_.Start(hxclock::Now());
+  if (back_) back_->ShowAnim();
+  if (strip_) strip_->ShowAnim();
+  scroller_.BounceIntoRange();
+}
+
+void HXMenu::OnBack() {
+  allIconsUp();
+  currentIcon_ = nullptr;
+  pressedIcon_ = nullptr;
+  // Going back to the plain menu: nothing waits to be opened any more.
+  gWinPDesc = nullptr;
+  gMenuDesc = nullptr;
+  hxmenu::Widen(column_);
+  scroller_.SetLimits(column_.lowest, column_.highest);
+  width_anim_.SetPoints(0.0f, static_cast<float>(restX_));
+  width_anim_.Start(hxclock::Now());
+  SetEnabled(false);
+  if (back_) back_->HideAnim();
+  if (strip_) strip_->HideAnim();
+  if (gWin) {
+    BringToFront();
+    windowLeaves(0.0f, 90.0f);
+  }
+  if (gMenu) slideSubmenuOut();
+  scroller_.BounceIntoRange();
+}
+
+void HXMenu::OnChangeWindow(HXWINDOWDESC* desc) {
+  gWinPDesc = desc;
+  if (!gWin) {
+    gWinPDesc = nullptr;
+    openWindow(desc);
+    return;
+  }
+  if (HXDEF::hxwin_fx)
+    winIn_.SetPoints(-90.0f, 0.0f);
+  else
+    winIn_.SetPoints(stageOut(), static_cast<float>(HXDEF::hxwindow_lpos));
+  windowLeaves(0.0f, 90.0f);
+}
+
+void HXMenu::OnReadyWindowOff() {
+  if (isMain_ && GetRect().left != 0) {
+    // The window is published on the thread that created it.
+    for (int i = 0; i < 1000 && !gWin; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!gWin) return;
+  }
+  if (!gWin) return;
+  gWin->SendToBack();
+  if (HXDEF::hxwin_fx) {
+    gWin->RotateDeg(0.0f, 90.0f, 0.0f);
+    gWin->SetColor(0, 0, 0, 255);
+  }
+  narrow();
+  winIn_.Start(hxclock::Now());
+  if (isMain_ && gMenu) slideSubmenuOut();
+}
+
+void HXMenu::OnWindowClose(HXWinBase*) {
+  if (!gWin) return;
+  gWinPDesc = gWin->GetRHWParent();
+  if (gWinPDesc) {
+    if (HXDEF::hxwin_fx)
+      winIn_.SetPoints(90.0f, 0.0f);
+    else
+      winIn_.SetPoints(stageOut(), static_cast<float>(HXDEF::hxwindow_lpos));
+    windowLeaves(0.0f, -90.0f);
+  } else if (isMain_) {
+    OnBack();
+  } else {
+    windowLeaves(0.0f, 90.0f);
+    allIconsUp();
+    currentIcon_ = nullptr;
+  }
+}
+
+void HXMenu::onEnd(vAnimation* a, float x) {
+  if (a == &width_anim_) {
+    titlesShown_ = x == static_cast<float>(restX_);
+    SetEnabled(true);
+  } else if (a == &winIn_) {
+    if (HXDEF::hxwin_fx && gWin) gWin->SetOffScreenEnabled(false);
+  } else if (a == &winOut_) {
+    if (gWin) {
+      gWin->SetVisible(false);
+      gWin->Destroy();
+      gWin = nullptr;
+    }
+    if (gWinPDesc) {
+      HXWINDOWDESC* next = gWinPDesc;
+      gWinPDesc = nullptr;
+      openWindow(next);
+    }
+  } else if (a == &slide_) {
+    if (gMenu) {
+      gMenu->Destroy();
+      gMenu = nullptr;
+    }
+    if (gMenuDesc) {
+      HXMENUDESC* next = gMenuDesc;
+      gMenuDesc = nullptr;
+      openSubmenu(next);
+    }
+  }
+}
+
+void HXMenu::_on_back_static(void* user) { static_cast<HXMenu*>(user)->OnBack(); }
+void HXMenu::_on_change_window_static(HXWINDOWDESC* desc, void* user) {
+  static_cast<HXMenu*>(user)->OnChangeWindow(desc);
+}
+void HXMenu::_on_ready_window_off(void* user) { static_cast<HXMenu*>(user)->OnReadyWindowOff(); }
+void HXMenu::_on_window_close_static(HXWinBase* w, void* user) { static_cast<HXMenu*>(user)->OnWindowClose(w); }
+void HXMenu::_on_end_anim(vAnimation* a, float x, void* user) { static_cast<HXMenu*>(user)->onEnd(a, x); }

@@ -1,0 +1,117 @@
+// HXMenu — a column of icons: the main menu (centred on the stage; narrows to a
+// strip at the left edge with a back button while a window or submenu is open) or
+// a submenu (a second column that slides down beside the narrowed main menu).
+//
+// An icon opens a window of the interface description, opens a submenu, or sends
+// the value 1 to a server parameter (a command icon). One window is open at a time
+// (HXMenu::gWin); a row of that window may open a further window, which replaces
+// it; closing a window brings back the one that opened it, or the plain menu.
+// Windows enter and leave by sliding, or by turning about the vertical axis while
+// darkening when the 3-D effect is on (HXDEF::hxwin_fx).
+//
+// Pointer handlers run on the event thread and drawing on the display thread; both
+// hold the window manager's lock, which serialises the shared navigation state.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/HXInterface.h"
+#include "base/vAnimation.h"
+#include "gl/GLTex.h"
+#include "gl/GLText.h"
+#include "gl/GLWindow.h"
+#include "ui/HXMenuLayout.h"
+#include "ui/HXScroller.h"
+
+class HXMIcon;
+class HXMBack;
+class HXMStrip;
+class HXWindow;
+class HXWinBase;
+
+class HXMenu : public GLWindow, public HXScroller::Host {
+ public:
+  static HXWindow* gWin;             // the open window, or null
+  static HXWINDOWDESC* gWinPDesc;    // window to open once the open one has left
+  static HXMenu* gMenu;              // the open submenu, or null
+  static HXMENUDESC* gMenuDesc;      // submenu to open once the open one has left
+  static GLTex gIconsU, gIconsD;     // icon atlases, released and pressed
+  static GLText gText;               // keeps the icon title font loaded
+
+  HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain);
+  ~HXMenu() override;
+
+  HXMENUDESC* GetMenuDesc() const { return desc_; }
+  bool IsMain() const { return isMain_; }
+  bool TitlesShown() const { return titlesShown_; }
+  float IconScale() const { return iconScale_; }
+  HXMIcon* GetIcon(size_t i) const { return i < icons_.size() ? icons_[i].get() : nullptr; }
+  size_t GetIconCount() const { return icons_.size(); }
+  HXMIcon* CurrentIcon() const { return currentIcon_; }
+  HXMBack* GetBack() const { return back_; }
+  HXMStrip* GetStrip() const { return strip_; }
+  const hxmenu::Column& Column() const { return column_; }
+  HXScroller& Scroller() { return scroller_; }
+  // True while a window or submenu transition or the width change plays.
+  bool Animating();
+
+  void OnBack();
+  void OnChangeWindow(HXWINDOWDESC* desc);
+  void OnReadyWindowOff();
+  void OnWindowClose(HXWinBase* window);
+
+  static void _on_back_static(void* user);
+  static void _on_change_window_static(HXWINDOWDESC* desc, void* user);
+  static void _on_ready_window_off(void* user);
+  static void _on_window_close_static(HXWinBase* window, void* user);
+  static void _on_end_anim(vAnimation* a, float x, void* user);
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
+
+  // HXScroller::Host
+  void ScrollTo(float y) override;
+  void ScrollCapture(bool take) override;
+  void ScrollDragStarted() override;
+
+ private:
+  void press(int y);
+  void release(bool touch);
+  void click();
+  void openWindow(HXWINDOWDESC* desc);
+  void windowLeaves(float from, float to);
+  void openSubmenu(HXMENUDESC* desc);
+  void slideSubmenuOut();
+  void narrow();
+  void allIconsUp();
+  void releasePressedIcon();
+  void onEnd(vAnimation* a, float x);
+  void drawWindowTransition();
+  float stageOut() const;
+
+  std::vector<std::unique_ptr<HXMIcon>> icons_;
+  HXMENUDESC* desc_;
+  GLCamera* camera_ = nullptr;
+  bool clickPressed_ = false;  // a press that may still become a click
+  hxmenu::Column column_;
+  HXScroller scroller_;
+  int height_, width_, restX_, restY_;
+  float iconScale_ = 1.0f;
+  bool isMain_;
+  bool titlesShown_ = true;
+  vAnimation width_anim_, winIn_, winOut_, slide_;
+  HXMIcon* pressedIcon_ = nullptr;
+  HXMIcon* currentIcon_ = nullptr;
+  HXMBack* back_ = nullptr;
+  HXMStrip* strip_ = nullptr;
+  GLTex* winPicture_ = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "ui/HXWElement.h"
+
+#include "app/HXDEF.h"
+#include "app/HXData.h"
+#include "app/vglobe.h"
+#include "ui/HXElementFactory.h"
+#include "ui/HXQuad.h"
+#include "ui/HXWinBase.h"
+
+HXWElement::HXWElement(HXLISTELEMENT* le, int w, int h, int x, int y, bool secondRow, CreatedEvent created,
+                       void* createdUser, GLWindow* parent)
+    : HXWListElement(kRow), le_(le), created_(created), createdUser_(createdUser), secondRow_(secondRow) {
+  SetCanFocus(false);
+  if (w > 0 && h > 0) {
+    const float a = static_cast<float>(w) / static_cast<float>(h);
+    hxquad::Rect(back_, -a, -1.0f, a, 1.0f, hxquad::Tex(HXWinBase::SkinTex(secondRow ? hxwin::kRow2 : hxwin::kRow1)));
+    hxquad::ColorRect(pendingBar_, VRGBA{255, 200, 0, 255}, -a, -1.0f, -a + 2.0f * a / static_cast<float>(w), 1.0f);
+    const uint32_t* pos = HXWinBase::gWGfxData + hxwin::kOffExpandPos;
+    const float ew = static_cast<float>(hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kExpand));
+    const float eh = static_cast<float>(hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kExpand));
+    const float x0 = -a + static_cast<float>(pos[0]) * 2.0f * a / static_cast<float>(w);
+    const float y1 = 1.0f - static_cast<float>(pos[1]) * 2.0f / static_cast<float>(h) - 0.05f;
+    hxquad::Rect(arrow_, x0, y1 - eh * 2.0f / static_cast<float>(h), x0 + ew * 2.0f * a / static_cast<float>(w), y1,
+                 hxquad::Tex(HXWinBase::SkinTex(hxwin::kExpand)));
+  }
+  for (GLTex* q : {&back_, &arrow_}) {
+    if (HXWinBase::gWGfx.GetTexture() != 0) q->AssignTexture(HXWinBase::gWGfx.GetTexture());
+    q->SetDrawMode(hxquad::kReplace);
+  }
+  // The fonts draw the euro sign at 0x80.
+  if (le_) {
+    for (const wchar_t* c = le_->name; *c; ++c) title_.push_back(*c == 0x20AC ? wchar_t(0x80) : *c);
+  }
+  Create(w, h, parent);
+  SetPositionLT(x, y);
+}
+
+void HXWElement::SetOnChangeClick(ChangeClick fn, void* user) {
+  change_ = fn;
+  changeUser_ = user;
+}
+
+void HXWElement::CancelClick() {
+  HXWListElement::CancelClick();
+  if (control_) control_->CancelClick();
+}
+
+bool HXWElement::Pending() const {
+  if (!le_ || !le_->element.data) return false;
+  HXData::LockData();
+  bool pending = false;
+  for (int i = 0; i < le_->element.data_count && !pending; ++i)
+    if (le_->element.data[i] && le_->element.data[i]->IsPending()) pending = true;
+  HXData::UnlockData();
+  return pending;
+}
+
+void HXWElement::OnCreate(GLWindow*, GLCamera*) {
+  const BiInt s = GetSize();
+  fontLoaded_ = text_.Load((std::string(vglobe::gdata) + HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
+  if (s.x > 0 && s.y > 0 && fontLoaded_) {
+    const float W = static_cast<float>(s.x), H = static_cast<float>(s.y), a = W / H;
+    const float sw = static_cast<float>(text_.GetStringSize(title_.c_str()));
+    const uint32_t* ex = HXWinBase::SkinRect(hxwin::kExpand);
+    const float px = static_cast<float>(HXWinBase::gWGfxData[hxwin::kOffExpandPos]);
+    titleX_ = -a + (3.0f * (static_cast<float>(ex[2]) - static_cast<float>(ex[0]) + px) + sw) * a / W;
+    titleY_ = 0.0f;
+    shadowX_ = titleX_;
+    shadowY_ = 2.0f / H;
+  }
+  if (le_) {
+    const int kind = le_->element.type;
+    if (kind == HXET_RGB || kind == HXET_CHRTHERMO || kind == HXET_CAMERA) titleShown_ = false;
+    if (HXElementMaker make = hx_element_maker(kind)) control_ = make(this, &le_->element);
+  }
+  {
+    vMutexLocker lock(forwardLock_);
+    if (control_) forwardTo(control_);
+  }
+  if (created_) created_(createdUser_);
+}
+
+void HXWElement::forwardTo(GLWindow* w) {
+  if (mDown_.fn) w->SetMouseDownEvent(mDown_.fn, mDown_.user);
+  if (mUp_.fn) w->SetMouseUpEvent(mUp_.fn, mUp_.user);
+  if (mMove_.fn) w->SetMouseMoveEvent(mMove_.fn, mMove_.user);
+  if (tDown_.fn) w->SetTouchDownEvent(tDown_.fn, tDown_.user);
+  if (tUp_.fn) w->SetTouchUpEvent(tUp_.fn, tUp_.user);
+  if (tMove_.fn) w->SetTouchMoveEvent(tMove_.fn, tMove_.user);
+}
+
+void HXWElement::OnDraw(GLWindow*, GLCamera*, long) {
+  if (titleShown_) {
+    back_.Draw();
+    if (le_ && le_->window) arrow_.Draw();
+    if (fontLoaded_ && !title_.empty()) {
+      text_.SetColor(0, 0, 0, 255);
+      text_.Translate(shadowX_, shadowY_, 0.0f);
+      text_.Draw(title_.c_str());
+      text_.SetColor(255, 255, 255, 255);
+      text_.Translate(titleX_, titleY_, 0.0f);
+      text_.Draw(title_.c_str());
+    }
+  }
+  if (Pending()) pendingBar_.Draw();
+}
+
+void HXWElement::click() {
+  if (armed_ && le_ && le_->window && change_) change_(le_->window, changeUser_);
+}
+
+void HXWElement::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) armed_ = true;
+}
+void HXWElement::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { click(); }
+void HXWElement::OnTouchDown(GLWindow*, long, const BiInt&, long) { armed_ = true; }
+void HXWElement::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
+
+#define HX_ROW_SETTER(Name, SlotName, Type)             \
+  void HXWElement::Name(Type fn, void* user) {          \
+    vMutexLocker lock(forwardLock_);                    \
+    HXWListElement::Name(fn, user);                     \
+    SlotName = {fn, user};                              \
+    if (control_) control_->Name(fn, user);             \
+  }
+HX_ROW_SETTER(SetMouseDownEvent, mDown_, MouseButtonEvent)
+HX_ROW_SETTER(SetMouseUpEvent, mUp_, MouseButtonEvent)
+HX_ROW_SETTER(SetMouseMoveEvent, mMove_, MouseMoveEvent)
+HX_ROW_SETTER(SetTouchDownEvent, tDown_, TouchEvent)
+HX_ROW_SETTER(SetTouchUpEvent, tUp_, TouchEvent)
+HX_ROW_SETTER(SetTouchMoveEvent, tMove_, TouchPointEvent)
+#undef HX_ROW_SETTER

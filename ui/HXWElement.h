@@ -1,0 +1,78 @@
+// HXWElement — one row of a list window: the element's title on a striped
+// background, an arrow when the row opens another window, the amber pending bar
+// while one of its bindings awaits the server, and the control element of its kind
+// as a child window.
+//
+// Event callbacks set on a row (the list's routing) are installed on its control
+// element too, so the list hears the pointer whichever of the two it hits.
+#pragma once
+
+#include <string>
+
+#include "app/HXInterface.h"
+#include "base/vMutex.h"
+#include "gl/GLObj.h"
+#include "gl/GLTex.h"
+#include "gl/GLText.h"
+#include "ui/HXWListElement.h"
+
+class HXWElement : public HXWListElement {
+ public:
+  typedef void (*ChangeClick)(HXWINDOWDESC* desc, void* user);
+  typedef void (*CreatedEvent)(void* user);
+
+  HXWElement(HXLISTELEMENT* listElement, int w, int h, int x, int y, bool secondRow, CreatedEvent created,
+             void* createdUser, GLWindow* parent);
+
+  void SetOnChangeClick(ChangeClick fn, void* user);
+  void CancelClick() override;
+
+  HXLISTELEMENT* GetListElement() const { return le_; }
+  HXWListElement* GetControl() const { return control_; }
+  bool GetTitleShown() const { return titleShown_; }
+  // True while any of the element's bindings has a change awaiting the server.
+  bool Pending() const;
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+  void SetMouseDownEvent(MouseButtonEvent fn, void* user) override;
+  void SetMouseUpEvent(MouseButtonEvent fn, void* user) override;
+  void SetMouseMoveEvent(MouseMoveEvent fn, void* user) override;
+  void SetTouchDownEvent(TouchEvent fn, void* user) override;
+  void SetTouchUpEvent(TouchEvent fn, void* user) override;
+  void SetTouchMoveEvent(TouchPointEvent fn, void* user) override;
+
+ private:
+  template <typename Fn>
+  struct Slot {
+    Fn fn = nullptr;
+    void* user = nullptr;
+  };
+  void click();
+  void forwardTo(GLWindow* w);  // forwarding lock held
+
+  HXLISTELEMENT* le_;
+  GLTex back_, arrow_;
+  GLText text_;
+  bool fontLoaded_ = false;
+  float titleX_ = 0, titleY_ = 0, shadowX_ = 0, shadowY_ = 0;
+  HXWListElement* control_ = nullptr;
+  bool titleShown_ = true;
+  ChangeClick change_ = nullptr;
+  void* changeUser_ = nullptr;
+  CreatedEvent created_;
+  void* createdUser_;
+  GLObj pendingBar_;
+  vMutex forwardLock_;
+  Slot<MouseButtonEvent> mDown_, mUp_;
+  Slot<MouseMoveEvent> mMove_;
+  Slot<TouchEvent> tDown_, tUp_;
+  Slot<TouchPointEvent> tMove_;
+  std::wstring title_;
+  bool secondRow_;
+};
