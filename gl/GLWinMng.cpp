@@ -142,6 +142,12 @@ void GLWinMng::DoWindowsWork() {
     }
   }
   destroyAndDelete(doomed);
+  // Creations and destructions above may have marked off-screen windows that the
+  // walk had already passed: render them now, so the frame shows the change.
+  for (size_t i = 0; i < registry_.size(); ++i) {
+    GLWindow* w = registry_[i];
+    if (w->state_ == GLWindow::kRenderPending) w->_invalidate();
+  }
 
   const bool depthWasOn = GLG::gLDepth_test;
   if (depthWasOn) gls::DepthTest(false);

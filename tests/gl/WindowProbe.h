@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "gl/GLInclude.h"
+#include "gl/GLObj.h"
 #include "gl/GLWindow.h"
 
 struct EventLog {
@@ -80,4 +84,24 @@ class ProbeWindow : public GLWindow {
   }
   EventLog* log_;
   std::string name_;
+};
+
+// A window that fills itself with one colour, then runs an optional painter.
+class PaintWindow : public GLWindow {
+ public:
+  PaintWindow(uint8_t r, uint8_t g, uint8_t b) { bg_ = {r, g, b, 255}; }
+  std::function<void(PaintWindow*)> painter;
+
+  void OnDraw(GLWindow*, GLCamera*, long) override {
+    const float a = GetAspect();
+    const float v[20] = {0, 0, -a, -1, 0, 0, 0, -a, 1, 0, 0, 0, a, -1, 0, 0, 0, a, 1, 0};
+    GLObj fill;
+    fill.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F);
+    glColor4ub(bg_.r, bg_.g, bg_.b, bg_.a);
+    fill.Draw();
+    if (painter) painter(this);
+  }
+
+ private:
+  VRGBA bg_;
 };

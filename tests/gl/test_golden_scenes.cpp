@@ -11,28 +11,9 @@
 #include "gl/GLWindow.h"
 #include "support/GoldenImage.h"
 #include "tests/gl/GLScene.h"
+#include "tests/gl/WindowProbe.h"
 
 namespace {
-
-// A window that fills itself with a colour and then runs an optional painter.
-class PaintWindow : public GLWindow {
- public:
-  PaintWindow(uint8_t r, uint8_t g, uint8_t b) { bg_ = {r, g, b, 255}; }
-  std::function<void(PaintWindow*)> painter;
-
-  void OnDraw(GLWindow*, GLCamera*, long) override {
-    const float a = GetAspect();
-    const float v[20] = {0, 0, -a, -1, 0, 0, 0, -a, 1, 0, 0, 0, a, -1, 0, 0, 0, a, 1, 0};
-    GLObj fill;
-    fill.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F);
-    glColor4ub(bg_.r, bg_.g, bg_.b, bg_.a);
-    fill.Draw();
-    if (painter) painter(this);
-  }
-
- private:
-  VRGBA bg_;
-};
 
 std::string FontPath(bool bold) {
   return std::string(OXA_RESOURCES_DIR) + (bold ? "HelveticaBold.ttf" : "Helvetica.ttf");

@@ -2,6 +2,8 @@
 // hit rectangles, resizing, z-order, destruction, focus, the registry.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gl/GLInclude.h"
 #include "gl/GLWindow.h"
 #include "tests/gl/GLScene.h"
@@ -273,6 +275,37 @@ TEST_F(WindowTree, UnusableTargetReportsError3) {
   EXPECT_FALSE(w->GetOffScreen()->IsCreated());
   EXPECT_EQ(w->GetOffScreen()->GetContextSize().width, 0u);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(WindowTree, OffScreenImageFollowsChangesInside) {
+  auto* card = new PaintWindow(0, 0, 200);
+  card->Create(100, 100);
+  card->SetPositionLT(20, 20);
+  card->SetOffScreenEnabled(true);
+  auto* chip = new PaintWindow(0, 220, 0);
+  chip->Create(20, 20, card);
+  chip->SetPositionLT(10, 10);
+  Pass();
+  auto colourAt = [&](int x, int y) {
+    Pass();
+    const FrameImage f = scene_->Read();
+    const uint8_t* p = f.At(x, y);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(colourAt(40, 40), (std::array<int, 3>{0, 220, 0}));
+  // Moving, hiding or adding a child re-renders the card's image.
+  chip->SetPositionLT(60, 60);
+  EXPECT_EQ(colourAt(40, 40), (std::array<int, 3>{0, 0, 200}));
+  EXPECT_EQ(colourAt(90, 90), (std::array<int, 3>{0, 220, 0}));
+  chip->SetVisible(false);
+  EXPECT_EQ(colourAt(90, 90), (std::array<int, 3>{0, 0, 200}));
+  auto* dot = new PaintWindow(230, 0, 0);
+  dot->Create(10, 10, card);
+  dot->SetPositionLT(0, 0);
+  EXPECT_EQ(colourAt(25, 25), (std::array<int, 3>{230, 0, 0}));
+  // Destroying it too.
+  dot->Destroy();
+  EXPECT_EQ(colourAt(25, 25), (std::array<int, 3>{0, 0, 200}));
 }
 
 TEST_F(WindowTree, OffScreenTransformsLastOneFrame) {
