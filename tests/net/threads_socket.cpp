@@ -145,3 +145,41 @@ TEST_F(SocketTest, PeerCloseWhileWaitingIsReportedAndCloses) {
   EXPECT_FALSE(s.IsValid());
   EXPECT_EQ(calls.load(), 1);
 }
+
+TEST_F(SocketTest, PlainTcpSocketListenAcceptOptionsAndErrorText) {
+  VTCPSocket none;
+  EXPECT_STREQ(none.GetErrorString(), "no error\n");
+  EXPECT_FALSE(none.SetRecvTimeOut(100));  // no descriptor
+  EXPECT_EQ(none.GetRecvTimeOut(), 0u);
+  EXPECT_FALSE(none.ReadyRecv(0));
+  EXPECT_FALSE(none.Bind("127.0.0.1", 0));
+
+  // A fixed port: take a free one from the kernel, then bind it ourselves.
+  uint16_t port;
+  { fake::Server tmp({}); port = tmp.port(); }
+  VTCPSocket server;
+  ASSERT_TRUE(server.Bind("127.0.0.1", port));
+  ASSERT_TRUE(server.Listen(1));
+  VTCPSocket client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", port));
+  std::unique_ptr<VTCPSocket> peer(server.Accept());
+  ASSERT_TRUE(peer);
+  EXPECT_EQ(peer->GetAddressString(), "127.0.0.1");
+
+  EXPECT_FALSE(client.SetSendTimeOut(0));
+  EXPECT_TRUE(client.SetSendTimeOut(1500));
+  EXPECT_EQ(client.GetSendTimeOut(), 1500u);
+  EXPECT_TRUE(client.SetKeepAlive(true));
+  EXPECT_TRUE(client.GetKeepAlive());
+  EXPECT_TRUE(client.Send("ping", 4));
+  char buf[4];
+  EXPECT_TRUE(peer->Recv(buf, 4));
+  EXPECT_EQ(std::string(buf, 4), "ping");
+  peer->Disconnect();
+  EXPECT_EQ(client.Recv2(buf, 4), 0);  // the peer closed
+
+  VTCPSocket refused;
+  server.Disconnect();
+  EXPECT_FALSE(refused.Connect("127.0.0.1", port));
+  EXPECT_EQ(std::string(refused.GetErrorString()).rfind("error number: ", 0), 0u);
+}
