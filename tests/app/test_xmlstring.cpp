@@ -92,6 +92,10 @@ TEST(XMLStringFiles, LoadAndSaveCrypt) {
     ASSERT_TRUE(y.LoadCrypt(dir.Path("f.xml")));
     EXPECT_EQ(y.GetXMLString(), x.GetXMLString());
 
+    dir.Write("ten.xml", xmlcodec::Encode("ab") + "\x07\x00");  // 10 bytes: 2 characters
+    ASSERT_TRUE(y.LoadCrypt(dir.Path("ten.xml")));
+    EXPECT_EQ(y.GetXMLString(), "ab");
+
     XMLString plain;
     dir.Write("p.xml", "<gfx_elements/>");
     ASSERT_TRUE(plain.Load(dir.Path("p.xml").c_str()));
