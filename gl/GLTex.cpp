@@ -148,6 +148,9 @@ bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned b
       std::memcpy(&padded[size_t(row) * pw * bpp], pixels + size_t(row) * w * bpp, size_t(w) * bpp);
     upload = padded.data();
   }
+  // Only this upload's own error may fail the load.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   GLint align = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &align);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

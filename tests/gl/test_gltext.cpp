@@ -2,6 +2,7 @@
 // the euro sign, and broken fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -67,6 +68,24 @@ TEST_F(TextTest, LargeFontsGetATextureEachAtNinetySixDpi) {
   const int a64 = text64.GetFont()->advance['M'];
   const int a65 = text65.GetFont()->advance['M'];
   EXPECT_NEAR(double(a65) / a64, 65.0 / 64.0 * 96.0 / 72.0, 0.05);
+  // Both kinds draw, and the same text lands on the same spot.
+  auto lit = [&](GLText& t) {
+    scene_->Frame();
+    t.Draw("H");
+    const FrameImage f = scene_->Read();
+    int left = f.width, right = -1;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x)
+        if (f.At(x, y)[0] > 40) left = std::min(left, x), right = std::max(right, x);
+    return std::make_pair(left, right);
+  };
+  const auto small = lit(text64), large = lit(text65);
+  ASSERT_GE(small.second, 0);
+  ASSERT_GE(large.second, 0);
+  // Centred on the origin (the middle column of the stage).
+  EXPECT_NEAR((small.first + small.second) / 2.0, GLScene::kWidth / 2.0, 2.0);
+  EXPECT_NEAR((large.first + large.second) / 2.0, GLScene::kWidth / 2.0, 2.0);
+  EXPECT_GT(large.second - large.first, small.second - small.first);
 }
 
 TEST_F(TextTest, FontsAreSharedPerFileSizeAndFace) {
