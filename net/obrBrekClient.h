@@ -11,6 +11,9 @@
 //
 // Frames are queued only while a session runs; Close discards the queue, so a
 // later session (or another user's) never writes them.
+//
+// A derived class that overrides notifications calls Close() in its own
+// destructor: the base destructor runs after the derived part is gone.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

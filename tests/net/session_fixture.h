@@ -18,6 +18,7 @@
 // Records every notification (virtual side) and lets a test wait for one.
 class RecordingClient : public obrin::obrBrekClient {
 public:
+  ~RecordingClient() override { Close(); }
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> l(m_);
     return sink_.events;

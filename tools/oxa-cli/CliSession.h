@@ -21,6 +21,7 @@ struct CliEvent {
 
 class CliSession : public obrin::obrBrekClient {
 public:
+  ~CliSession() override { Close(); }
   // Logs in; on failure `reason` is one line (refused connection, the server's answer).
   bool Open(const std::string& host, unsigned port, const std::string& user, const std::string& password,
             std::string& reason);
