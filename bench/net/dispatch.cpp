@@ -72,7 +72,7 @@ void BM_DispatchValuesFromMemory(benchmark::State& state) {
   benchmark::DoNotOptimize(sink.sum);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_DispatchValuesFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchValuesFromMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DispatchValuesFromLoopback(benchmark::State& state) {
   obrError::Level = 0;
@@ -112,7 +112,7 @@ void BM_DispatchValuesFromLoopback(benchmark::State& state) {
   ::close(lfd);
   state.SetItemsProcessed(static_cast<int64_t>(sink.values));
 }
-BENCHMARK(BM_DispatchValuesFromLoopback)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchValuesFromLoopback)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
