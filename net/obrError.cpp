@@ -1,5 +1,6 @@
 #include "net/obrError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,12 @@ void printOut(const obrString& text) {
 // Keeps the newer half of the log. Returns 0 when the caller may append.
 int cutLogFile() {
   std::ifstream in(obrError::LogFile, std::ios::binary);
+  if (!in && errno == ENOENT) {
+    // The file was removed (or rotated away) while we counted: start afresh
+    // rather than refuse every later entry.
+    obrError::CurrentLogFileSize = 0;
+    return 0;
+  }
   if (!in) {
     printOut(obrBuildErrorLocation(eInvalidPointer, "Can not rebuild log error file.", __FILE__, __func__, __LINE__)
                  .GetDescription());
@@ -122,6 +129,7 @@ int obrErrorLog(const obrError& error) {
       if (obrError::LogFileSize != 0 && obrError::CurrentLogFileSize > obrError::LogFileSize) {
         const int cut = cutLogFile();
         if (cut != 0) return cut;
+        if (obrError::CurrentLogFileSize == 0) obrError::CurrentLogFileSize = static_cast<uint32_t>(text.size());
       }
       if (FILE* f = std::fopen(obrError::LogFile.c_str(), "ab")) {
         std::fwrite(text.data(), 1, text.size(), f);

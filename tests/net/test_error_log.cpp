@@ -107,3 +107,17 @@ TEST_F(ErrorLogTest, SmallLimitNeverCuts) {
   for (int i = 0; i < 40; ++i) obrErrorLog(obrError(eFailed, msg));
   EXPECT_GT(readAll(path_).size(), 40000u);
 }
+
+TEST_F(ErrorLogTest, RemovedFileIsStartedAfreshAtTheLimit) {
+  obrError::Level = 2;
+  obrError::LogFileSize = 40000;
+  const obrString msg(1000, 'q');
+  const std::string entry = obrError(eFailed, msg).GetDescription();
+  while (obrError::CurrentLogFileSize + entry.size() <= 40000) obrErrorLog(obrError(eFailed, msg));
+  obrError::DeleteLog();  // removed behind the log's back just before the cut
+  EXPECT_EQ(obrErrorLog(obrError(eFailed, msg)), eFailed);
+  EXPECT_EQ(readAll(path_), entry);  // written, not refused
+  EXPECT_EQ(obrError::CurrentLogFileSize, entry.size());
+  obrErrorLog(obrError(eFailed, msg));
+  EXPECT_EQ(readAll(path_), entry + entry);
+}
