@@ -28,7 +28,12 @@ const std::string& description() {
             "<gfxinfo iid=\"%I\" pid=\"%P\" sid=\"%S\" color0=\"00ff00\" color1=\"ff0000\">Alarm state</gfxinfo>",
             "<pswswitch iid=\"%I\" pid=\"%P\" sid=\"%S\" rev=\"0\" psw=\"1234\">Garage door opener</pswswitch>",
         };
-        auto fill = [](std::string row, int iid, int pid, int& sid) {
+        // Servers describe their objects at length; the client ignores the rest.
+        const std::string note =
+            " note=\"installed 2019, channel 4 of the actuator in the distribution board, "
+            "checked by the electrician at the last service visit\"";
+        auto fill = [&note](std::string row, int iid, int pid, int& sid) {
+            row.insert(row.find(' '), note);
             for (size_t at; (at = row.find("%I")) != std::string::npos;) row.replace(at, 2, std::to_string(iid));
             for (size_t at; (at = row.find("%P")) != std::string::npos;) row.replace(at, 2, std::to_string(pid));
             for (size_t at; (at = row.find("%S")) != std::string::npos;) row.replace(at, 2, std::to_string(sid++));
