@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include "gl/GLSurface.h"
+#include "gl/GLWinMng.h"
+#include "gl/GLWindow.h"
 
 // Order matters: the environment first, so that the camera takes it as target.
 VDisplay raster;
@@ -30,10 +32,17 @@ void OnDisplay(void* user, unsigned long seconds, long microseconds) {
 
 void RasterEnd(void* window) { gEnv.SetWindow(nullptr); }
 
+namespace {
+// The window manager's per-frame pass and its final free-all, on the display thread.
+void windowsWork(void* mng) { static_cast<GLWinMng*>(mng)->DoWindowsWork(); }
+void windowsFreeAll(void* mng) { static_cast<GLWinMng*>(mng)->FreeAll(); }
+}  // namespace
+
 bool RasterStart(GLSurface* window) {
   raster.SetLink(&OnDisplay, nullptr);
   raster.SetInitEvent(&RasterInit, window);
   raster.SetEndEvent(&RasterEnd, window);
+  raster.SetWindowPass(&windowsWork, &windowsFreeAll, &GLWindow::gWinMng);
   if (!raster.Start()) return false;
   return gEnv.WaitEnviroment();
 }

@@ -78,6 +78,24 @@ void VDisplay::Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned
   }
 }
 
+void VDisplay::NextDeadline(bool havePrevious, unsigned long prevSec, long prevUsec,
+                            unsigned long startSec, long startUsec, int32_t periodUs,
+                            unsigned long& outSec, long& outUsec) {
+  if (havePrevious) {
+    unsigned long sec = 0;
+    long usec = 0;
+    Deadline(prevSec, prevUsec, periodUs, sec, usec);
+    const bool startedInTime =
+        startSec < sec || (startSec == sec && startUsec < usec);
+    if (startedInTime) {
+      outSec = sec;
+      outUsec = usec;
+      return;
+    }
+  }
+  Deadline(startSec, startUsec, periodUs, outSec, outUsec);
+}
+
 uint32_t VDisplay::MillisecondWait(int32_t periodMs, uint32_t elapsedMs) {
   if (periodMs <= 0) return 0;
   const uint32_t period = static_cast<uint32_t>(periodMs);
@@ -127,13 +145,15 @@ void VDisplay::drawFrame(unsigned long sec, long usec, unsigned long ms, bool mi
 void VDisplay::usecLoop() {
   period_ = MicrosecondPeriod(fps_);
   const int32_t period = period_;
+  bool chained = false;
+  unsigned long deadSec = 0;
+  long deadUsec = 0;
   for (;;) {
     unsigned long sec = 0;
     long usec = 0;
     ReadClock(sec, usec);
-    unsigned long deadSec = 0;
-    long deadUsec = 0;
-    Deadline(sec, usec, period, deadSec, deadUsec);
+    NextDeadline(chained, deadSec, deadUsec, sec, usec, period, deadSec, deadUsec);
+    chained = true;
     if (running_.load(std::memory_order_acquire)) drawFrame(sec, usec, 0, true);
     if (!WaitUntil(deadSec, deadUsec)) return;
   }

@@ -3,10 +3,11 @@
 //
 // Each frame, while running: clear the screen (GLEnv::gGLEnv), call the
 // application's link (its backdrop), run the window pass, swap. Frames are
-// paced against absolute deadlines (microsecond loop) so the rate does not
-// drift with the drawing time; a frame that overran starts the next one at
-// once, nothing is skipped or made up. Pause() keeps the pacing but draws
-// nothing until Start() again.
+// paced against absolute deadlines (microsecond loop), each one period after
+// the last, so the rate drifts neither with the drawing time nor with late
+// wake-ups of a busy machine; a frame that overran starts the next one at
+// once and the pace starts afresh from it: nothing is skipped or made up.
+// Pause() keeps the pacing but draws nothing until Start() again.
 //
 // Thread body, in order: init event (the application binds the window and
 // makes its context current there), the microsecond loop when SetLink was
@@ -72,6 +73,14 @@ class VDisplay : public VThread {
   // (sec, usec) + period microseconds, with one carry into the seconds.
   static void Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned long& outSec,
                        long& outUsec);
+  // The deadline of a frame that started at `start`: one period after the
+  // previous deadline while the frame started before that (a late wake-up
+  // does not stretch the period, so the rate holds), else one period after
+  // its own start (after an overrun the pace starts afresh: frames are never
+  // skipped, and a lost period is never made up).
+  static void NextDeadline(bool havePrevious, unsigned long prevSec, long prevUsec,
+                           unsigned long startSec, long startUsec, int32_t periodUs,
+                           unsigned long& outSec, long& outUsec);
   // What is left of the period after `elapsedMs` of drawing (0 when overrun).
   static uint32_t MillisecondWait(int32_t periodMs, uint32_t elapsedMs);
 

@@ -143,26 +143,33 @@ class DisplayLoopTest : public ::testing::Test {
   std::atomic<int> frames_{0};
 };
 
-// Frames start at each clock reading, the wait aims at start + period (with
-// the carry), a late frame is drawn at once and its own deadline counts from
-// its own start; after the stop: one more window pass, the free-all, the end.
+// The first deadline is one period after the first frame's start (with the
+// carry); a late wake-up keeps the chain of deadlines (the rate holds); a frame
+// that starts after its successor's deadline has passed (an overrun) is drawn
+// at once and the chain starts afresh from it; after the stop: one more window
+// pass, the free-all, the end event.
 TEST_F(DisplayLoopTest, MicrosecondLoopPacesAgainstAbsoluteDeadlines) {
   ScriptedDisplay d;
   Wire(d);
-  d.clock = {{100, 999990}, {101, 30000}, {101, 46666}};
+  d.clock = {{100, 999990}, {101, 17500}, {101, 60000}, {101, 77000}};
   ASSERT_TRUE(d.Start());
   // The scripted waits end the loop on their own; Stop() joins it.
   while (d.Running()) VThread::SleepM(1);
   d.Stop();
 
-  const std::vector<std::pair<unsigned long, long>> waits = {{101, 16656}, {101, 46666}, {101, 63332}};
+  const std::vector<std::pair<unsigned long, long>> waits = {
+      {101, 16656},   // 999,990 + 16,666 carried into the next second
+      {101, 33322},   // woke 844 us late: still one period after the last deadline
+      {101, 76666},   // started after 49,988 had passed: afresh from its own start
+      {101, 93332}};
   EXPECT_EQ(d.waits, waits);
-  const std::vector<std::pair<unsigned long, long>> starts = {{100, 999990}, {101, 30000}, {101, 46666}};
-  EXPECT_EQ(log_.linkTimes, starts);
-  const std::vector<std::string> steps = {"init", "link", "pass", "link", "pass", "link",
-                                          "pass", "pass", "free", "end"};
+  const std::vector<std::pair<unsigned long, long>> starts = {
+      {100, 999990}, {101, 17500}, {101, 60000}, {101, 77000}};
+  EXPECT_EQ(log_.linkTimes, starts) << "the link gets each frame's real start";
+  const std::vector<std::string> steps = {"init", "link", "pass", "link", "pass", "link", "pass",
+                                          "link", "pass", "pass", "free", "end"};
   EXPECT_EQ(log_.steps, steps);
-  EXPECT_EQ(ctx_->SwapCount(), 3);
+  EXPECT_EQ(ctx_->SwapCount(), 4);
   EXPECT_EQ(d.GetPeriod(), 16666);
 }
 
