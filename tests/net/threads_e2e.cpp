@@ -166,3 +166,30 @@ TEST(EndToEnd, SimulatorControlsReachTheClient) {
   obrTimeLimits::ResetForTesting();
   obrError::Level = 1;
 }
+
+TEST(EndToEnd, InitialValuesAndAWatchEndedByTheServer) {
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface, OXA_TEST_DATA_DIR "/net/values.txt"}));
+  std::vector<std::string> out;
+  EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"get", "300", "5"}, &out), 0);
+  EXPECT_EQ(out, (std::vector<std::string>{"300 0000C841", "5 01"}));
+
+  struct Case {
+    const char* control;
+    const char* reason;
+  } cases[] = {{"drop all", "oxa-cli: connection lost"}, {"shutdown", "oxa-cli: server terminated"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    const size_t mark = sim.LineCount();
+    OxaProcess watch;
+    ASSERT_TRUE(watch.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server",
+                             "127.0.0.1:" + std::to_string(sim.Port()), "--user", "bob", "watch"},
+                            {{"OXA_PASSWORD", "builder"}}, true));
+    ASSERT_GE(sim.WaitForLine("user=bob ready", 5000, mark), 0);
+    sim.Control("set 5 02");
+    ASSERT_GE(watch.WaitForLine("5 02"), 0);
+    sim.Control(c.control);
+    EXPECT_EQ(watch.Wait(10000), 1);
+    EXPECT_EQ(watch.Lines().back(), c.reason);
+  }
+}
