@@ -1,0 +1,61 @@
+// Opening a web page: only plain web addresses are handed on, directly to the
+// opener program (never through a shell), and its verdict is reported.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/PlatformBrowser.h"
+
+namespace {
+
+TEST(PlatformBrowserTest, OnlyPlainWebAddressesAreHandedOn) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"https://example.org/oxa", true},
+      {"http://example.org", true},
+      {"https://", false},
+      {"ftp://example.org", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"--help", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--x", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlatformIsWebAddress(c.url), c.ok) << c.url;
+    if (!c.ok) {
+      EXPECT_FALSE(PlatformOpenUrl(c.url, "true")) << c.url;
+    }
+  }
+}
+
+TEST(PlatformBrowserTest, ReportsWhatTheOpenerSaid) {
+  EXPECT_TRUE(PlatformOpenUrl("https://example.org", "true"));
+  EXPECT_FALSE(PlatformOpenUrl("https://example.org", "false"));
+  EXPECT_FALSE(PlatformOpenUrl("https://example.org", "/no/such/opener"));
+}
+
+// Shell characters in the address reach the opener as one argument, untouched.
+TEST(PlatformBrowserTest, AddressIsOneArgumentNotShellText) {
+  const std::string out = std::string(OXA_BUILD_DIR) + "/browser-arg.txt";
+  const std::string opener = std::string(OXA_BUILD_DIR) + "/fake-opener.sh";
+  {
+    std::ofstream f(opener);
+    f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << "'\n";
+  }
+  ASSERT_EQ(std::system(("chmod +x '" + opener + "'").c_str()), 0);
+  const std::string url = "https://example.org/?a=1;touch${IFS}/tmp/x&b=$(id)";
+  ASSERT_TRUE(PlatformOpenUrl(url, opener.c_str()));
+  std::ifstream in(out);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "1|" + url);
+}
+
+}  // namespace
