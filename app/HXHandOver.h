@@ -1,0 +1,11 @@
+// Hand-over of an interface description: from the server's data block (or the
+// local demo) to the tree, the settings button and the main menu.
+#pragma once
+
+#include "net/obrBrekClient.h"
+
+void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data,
+                     unsigned long size);
+// Builds the tree from a NUL-terminated UTF-8 document and opens the menu, or
+// tells the user the description could not be used.
+void build_ui_interface(const char* xml);

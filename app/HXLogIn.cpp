@@ -1,0 +1,217 @@
+#include "app/HXLogIn.h"
+
+#include "app/HXDEF.h"
+#include "app/HXEdit.h"
+#include "app/HXShell.h"
+#include "app/LoginFile.h"
+#include "app/vglobe.h"
+#include "elements/HXButton.h"
+#include "gl/GLEnv.h"
+
+namespace {
+const wchar_t* const kLabels[HXLogIn::kFieldCount] = {L"name", L"OXA ip address", L"user", L"password"};
+constexpr unsigned long kTab = 48, kReturn = 36;
+constexpr int kFieldHeight = 20;
+
+std::string loginPath() { return std::string(vglobe::gwork) + kLoginFileName; }
+}  // namespace
+
+HXLogIn::HXLogIn(long width, long height, long left, long top, GLWindow* parent)
+    : HXWinBase(nullptr, false) {
+    SetCanFocus(false);
+    SetTitle(L"LOGIN");
+    Create(static_cast<int>(width), static_cast<int>(height), parent);
+    SetPositionLT(static_cast<int>(left), static_cast<int>(top));
+}
+
+HXLogIn::~HXLogIn() = default;
+
+void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
+    HXWinBase::OnCreate(sender, cam);
+    const BiInt sz = GetSize();
+    const int W = sz.x;
+    const int bar = GetTitleBarHeight();
+
+    m_prev = new HXLRPlus(5, 0, W / 4, bar, this);
+    m_prev->SetType(HXLRPlus::kLeft);
+    m_next = new HXLRPlus(W - W / 4 - 5, 0, W / 4, bar, this);
+    m_next->SetType(HXLRPlus::kPlus);
+    for (HXLRPlus* k : {m_prev, m_next}) {
+        k->SetMouseClickEvent(&keyMouse, this);
+        k->SetTouchClickEvent(&keyTouch, this);
+    }
+
+    const bool small = GLEnv::MainSize().width <= 640;
+    const int u = small ? 4 : 10, s = small ? 3 : 10;
+    const GLRect ca = GetClientArea();
+    const int L = ca.left, T = ca.top, R = ca.right;
+    const int c = HXDEF::hxcheckbox_width;
+    const int fx = L + 4 * u, fw = R - 4 * u - 2 * c - 2 * L;
+    const int bx = R - 3 * u - c - 2 * L;
+    int rows[kFieldCount];
+    rows[kName] = T + u + 16;
+    rows[kAddress] = rows[kName] + 2 * u + 28;
+    rows[kUser] = rows[kAddress] + 3 * u + 28;
+    rows[kPassword] = rows[kUser] + 2 * u + 28;
+
+    const std::string font = std::string(vglobe::gdata) + HXDEF::hxfont;
+    for (int i = 0; i < kFieldCount; ++i) {
+        m_fields[i] = new HXEdit(fw, kFieldHeight, fx, rows[i], font.c_str(), HXDEF::hxwtitle_height, this);
+        m_fields[i]->SetFontColor(114, 204, 255, 255);
+        m_fields[i]->SetKeyDownEvent(&fieldKeyDown, this);
+        m_fields[i]->SetMouseDownEvent(&fieldMouseDown, this);
+        m_fields[i]->SetTouchDownEvent(&fieldTouchDown, this);
+        m_labelsLoaded = m_labels[i].Load(font, static_cast<unsigned>(HXDEF::hxwtitle_height));
+    }
+    m_fields[kPassword]->SetPassword(true);
+
+    m_fav = new HXCheckBox(c, bx, rows[kName] - s, nullptr, HXCheckBox::kStar, this);
+    m_saveSettings = new HXCheckBox(c, bx, rows[kUser] - s, nullptr, HXCheckBox::kCheck, this);
+    m_savePsw = new HXCheckBox(c, bx, rows[kPassword] - s, nullptr, HXCheckBox::kCheck, this);
+    for (HXCheckBox* b : {m_fav, m_saveSettings, m_savePsw}) {
+        b->SetMouseClickEvent(&boxMouse, this);
+        b->SetTouchClickEvent(&boxTouch, this);
+    }
+
+    const int cw = R - 4 * u - c - 2 * L;
+    m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, L"connect", this);
+    m_connectBtn->SetMouseClickEvent(&connectMouse, this);
+    m_connectBtn->SetTouchClickEvent(&connectTouch, this);
+
+    // Labels: left-aligned with their field, just above it.
+    const float a = GetAspect();
+    for (int i = 0; i < kFieldCount; ++i) {
+        const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(kLabels[i])) : 0.0f;
+        m_labelX[i] = -a + (static_cast<float>(fx) + w / 2.0f) * 2.0f * a / static_cast<float>(W);
+        m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - 10 + 2) / static_cast<float>(sz.y);
+    }
+
+    std::vector<HXLoginEntry> entries;
+    hx_read_logins(loginPath(), entries, hxshell::Credentials());
+    m_list.Load(std::move(entries));
+    showForm();
+    m_ready = true;
+}
+
+void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
+    HXWinBase::OnDraw(sender, cam, arg);
+    if (!m_focusApplied && m_ready) {
+        // The fields took the focus one after the other as they were created;
+        // give it to the first one.
+        m_focusApplied = true;
+        if (GetEnabled()) m_fields[m_focusField]->SetFocus(true);
+    }
+    if (!m_labelsLoaded) return;
+    for (int i = 0; i < kFieldCount; ++i) {
+        m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
+        m_labels[i].Draw(kLabels[i]);
+    }
+}
+
+void HXLogIn::OnDestroy(GLWindow* sender) {
+    HXWinBase::OnDestroy(sender);
+    if (!m_ready) return;
+    readForm();
+    m_list.Finish();
+    if (m_list.ListChanged()) hx_write_logins(loginPath(), m_list.Entries(), hxshell::Credentials());
+}
+
+void HXLogIn::readForm() {
+    HXLogInForm& f = m_list.Form();
+    f.name = m_fields[kName]->GetText();
+    f.local = m_fields[kAddress]->GetText();
+    f.user = m_fields[kUser]->GetText();
+    f.psw = m_fields[kPassword]->GetText();
+    f.favorite = m_fav->GetChecked();
+    f.save_settings = m_saveSettings->GetChecked();
+    f.save_psw = m_savePsw->GetChecked();
+}
+
+void HXLogIn::showForm() {
+    const HXLogInForm& f = m_list.Form();
+    m_fields[kName]->SetText(f.name);
+    m_fields[kAddress]->SetText(f.local);
+    m_fields[kUser]->SetText(f.user);
+    m_fields[kPassword]->SetText(f.psw);
+    m_fav->SetChecked(f.favorite);
+    m_saveSettings->SetChecked(f.save_settings);
+    m_savePsw->SetChecked(f.save_psw);
+    m_savePsw->SetEnabled(f.save_psw_enabled);
+    m_prev->SetVisible(m_list.PrevVisible());
+    if (m_list.PrevVisible()) m_prev->SetType(HXLRPlus::kLeft);
+    m_next->SetType(m_list.NextKey());
+    SetTitle(m_list.Title().c_str());
+}
+
+void HXLogIn::Connect() {
+    if (!m_connect || !m_ready) return;
+    const std::wstring user = m_fields[kUser]->GetText();
+    const std::wstring psw = m_fields[kPassword]->GetText();
+    const std::wstring address = m_fields[kAddress]->GetText();
+    m_connect(user.c_str(), psw.c_str(), address.c_str(), m_connectCtx);
+}
+
+void HXLogIn::onFieldKey(int field, unsigned long code) {
+    if (code == kTab) {
+        m_focusField = (field + 1) % kFieldCount;
+        m_fields[m_focusField]->SetFocus(true);
+    } else if (code == kReturn) {
+        Connect();
+    } else {
+        m_list.OnFieldKey();
+    }
+}
+
+void HXLogIn::onBox(HXCheckBox* box, bool byMouse) {
+    readForm();
+    const HXLogInList::Box which = box == m_fav            ? HXLogInList::kFavourite
+                                   : box == m_saveSettings ? HXLogInList::kSaveSettings
+                                                           : HXLogInList::kSavePsw;
+    m_list.OnBoxClick(which, byMouse);
+    const HXLogInForm& f = m_list.Form();
+    m_savePsw->SetChecked(f.save_psw);
+    m_savePsw->SetEnabled(f.save_psw_enabled);
+}
+
+void HXLogIn::onTitleKey(HXLRPlus* key) {
+    readForm();
+    if (key == m_prev) {
+        if (!m_prev->GetVisible()) return;
+        m_list.OnPrev();
+    } else {
+        m_list.OnNextKey();
+    }
+    showForm();
+}
+
+void HXLogIn::fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self) {
+    auto* me = static_cast<HXLogIn*>(self);
+    for (int i = 0; i < kFieldCount; ++i)
+        if (me->m_fields[i] == w) me->onFieldKey(i, code);
+}
+void HXLogIn::fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
+    auto* me = static_cast<HXLogIn*>(self);
+    for (int i = 0; i < kFieldCount; ++i)
+        if (me->m_fields[i] == w) me->m_focusField = i;
+}
+void HXLogIn::fieldTouchDown(GLWindow* w, long, const BiInt& p, long, void* self) {
+    fieldMouseDown(w, vKEY_MOUSE::vMB_PRIMARY, p, 0, self);
+}
+void HXLogIn::boxMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
+    static_cast<HXLogIn*>(self)->onBox(static_cast<HXCheckBox*>(w), true);
+}
+void HXLogIn::boxTouch(GLWindow* w, long, const BiInt&, void* self) {
+    static_cast<HXLogIn*>(self)->onBox(static_cast<HXCheckBox*>(w), false);
+}
+void HXLogIn::keyMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self) {
+    if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXLogIn*>(self)->onTitleKey(static_cast<HXLRPlus*>(w));
+}
+void HXLogIn::keyTouch(GLWindow* w, long, const BiInt&, void* self) {
+    static_cast<HXLogIn*>(self)->onTitleKey(static_cast<HXLRPlus*>(w));
+}
+void HXLogIn::connectMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self) {
+    if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXLogIn*>(self)->Connect();
+}
+void HXLogIn::connectTouch(GLWindow*, long, const BiInt&, void* self) {
+    static_cast<HXLogIn*>(self)->Connect();
+}

@@ -1,0 +1,80 @@
+// HXLogIn — the login window: entry name, server address, user and password
+// fields, favourite / save-settings / save-password boxes, a "connect" button,
+// and two title-bar keys that page through the saved logins or start a new one.
+// It loads "login.xml" when created and writes it back, sorted, when destroyed
+// (only when something changed); passwords go to the credential store, never
+// into the file. Connecting is left to the connect event.
+#pragma once
+
+#include <string>
+
+#include "app/HXLogInList.h"
+#include "gl/GLText.h"
+#include "ui/HXWinBase.h"
+
+class HXEdit;
+class HXCheckBox;
+class HXLRPlus;
+class HXButton;
+
+class HXLogIn : public HXWinBase {
+public:
+    typedef void (*ConnectEvent)(const wchar_t* user, const wchar_t* psw, const wchar_t* address,
+                                 void* context);
+    enum Field { kName, kAddress, kUser, kPassword, kFieldCount };
+
+    HXLogIn(long width, long height, long left, long top, GLWindow* parent);
+    ~HXLogIn() override;
+
+    void SetConnectEvent(ConnectEvent fn, void* context) {
+        m_connect = fn;
+        m_connectCtx = context;
+    }
+    // Calls the connect event with the user, password and address as typed.
+    void Connect();
+    // Null before creation; for tests and tools.
+    HXEdit* GetField(int i) const { return i >= 0 && i < kFieldCount ? m_fields[i] : nullptr; }
+    HXCheckBox* GetFavouriteBox() const { return m_fav; }
+    HXCheckBox* GetSaveSettingsBox() const { return m_saveSettings; }
+    HXCheckBox* GetSavePswBox() const { return m_savePsw; }
+    HXButton* GetConnectButton() const { return m_connectBtn; }
+    bool IsReady() const { return m_ready; }
+
+    void OnCreate(GLWindow* sender, GLCamera* cam) override;
+    void OnDestroy(GLWindow* sender) override;
+    void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+
+private:
+    void readForm();   // widgets -> list model form
+    void showForm();   // list model form, keys, title -> widgets
+    void onFieldKey(int field, unsigned long code);
+    void onBox(HXCheckBox* box, bool byMouse);
+    void onTitleKey(HXLRPlus* key);
+
+    static void fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self);
+    static void fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
+    static void fieldTouchDown(GLWindow* w, long, const BiInt&, long, void* self);
+    static void boxMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
+    static void boxTouch(GLWindow* w, long, const BiInt&, void* self);
+    static void keyMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
+    static void keyTouch(GLWindow* w, long, const BiInt&, void* self);
+    static void connectMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
+    static void connectTouch(GLWindow* w, long, const BiInt&, void* self);
+
+    HXLogInList m_list;
+    HXEdit* m_fields[kFieldCount] = {};
+    int m_focusField = kName;
+    bool m_focusApplied = false;
+    HXCheckBox* m_fav = nullptr;
+    HXCheckBox* m_saveSettings = nullptr;
+    HXCheckBox* m_savePsw = nullptr;
+    HXLRPlus* m_prev = nullptr;
+    HXLRPlus* m_next = nullptr;
+    HXButton* m_connectBtn = nullptr;
+    GLText m_labels[kFieldCount];
+    float m_labelX[kFieldCount] = {}, m_labelY[kFieldCount] = {};
+    bool m_labelsLoaded = false;
+    bool m_ready = false;
+    ConnectEvent m_connect = nullptr;
+    void* m_connectCtx = nullptr;
+};

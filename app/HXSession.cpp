@@ -1,0 +1,395 @@
+#include "app/HXSession.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "app/HXDEF.h"
+#include "app/HXHandOver.h"
+#include "app/HXInterface.h"
+#include "app/HXLogIn.h"
+#include "app/HXMessageBox.h"
+#include "app/HXShell.h"
+#include "app/HXVKeyboard.h"
+#include "app/HXWSettings.h"
+#include "app/SettingsFile.h"
+#include "app/XMLString.h"
+#include "app/vglobe.h"
+#include "base/VThread.h"
+#include "base/VUtility.h"
+#include "ui/HXMBack.h"
+#include "ui/HXMenu.h"
+
+using namespace hxshell;
+
+namespace {
+
+std::atomic<bool> gBusy{false};        // an attempt or a session runs
+std::atomic<bool> gLoggingOut{false};  // the logout worker runs
+std::atomic<bool> gInterfaceRequest{false};
+std::atomic<int> gReloadPauseMs{1000};
+
+constexpr int kPollMs = 250;
+// The display pass deletes destroyed windows within a frame; this bound only
+// matters when the display loop has stopped.
+constexpr int kWindowsGoneMs = 20000;
+
+void startWorker(VThreadWork work, void* user) {
+    VThread* t = new VThread();
+    t->SetWork(work, user);
+    t->SetAutoRelease(true);
+    if (!t->Start()) delete t;
+}
+
+
+void setEnabled(GLWindow* w, bool on) {
+    if (w) w->SetEnabled(on);
+}
+
+void enableLoginWindows() {
+    WinLock lock;
+    setEnabled(Live(gKeyboard), true);
+    setEnabled(Live(gLogin), true);
+}
+
+void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
+    WinLock lock;
+    HXVKeyboard* kb = Live(gKeyboard);
+    HXLogIn* login = Live(gLogin);
+    if (!kb && !login) {
+        show_login();
+        return;
+    }
+    setEnabled(kb, true);
+    setEnabled(login, true);
+}
+
+// Closing one of these notices ends the session and returns to the login window.
+void logoutOnClose(GLWindow* w, void*) { hx_logout(w); }
+
+void thConnect(VThread*, void*) {
+    if (gAddress == "demo") {
+        vglobe::gdemo = true;
+        DestroyAndClear(gKeyboard);
+        DestroyAndClear(gLogin);
+        HXSettings st;
+        hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, st);
+        HXDEF::hxwin_fx = st.win_fx;
+        HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
+        XMLString demo;
+        demo.Load(std::string(vglobe::gdata) + "demo.xml");
+        build_ui_interface(demo.c_str());
+        return;
+    }
+    const bool ok = gNetClient.Connect(gUser, gPsw, gAddress, kOxaPort);
+    if (ok) return;  // the session goes on in OnAuthenticate
+    DestroyAndClear(gMsg);
+    gBusy = false;
+    hx_notice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy);
+}
+
+void thReConnect(VThread*, void*) {
+    gNetClient.Close();
+    hx_interface_requested(false);
+    hx_notice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
+}
+
+struct LogoutJob {
+    std::vector<GLWindow*> going;  // the windows destroyed by this logout
+};
+
+bool anyStillRegistered(const std::vector<GLWindow*>& windows) {
+    WinLock lock;
+    for (GLWindow* w : windows)
+        if (GLWindow::WinExist(w)) return true;
+    return false;
+}
+
+void th_free_logout(VThread*, void* user) {
+    std::unique_ptr<LogoutJob> job(static_cast<LogoutJob*>(user));
+    gNetClient.Close();
+    hx_interface_requested(false);
+    // The tree is freed only once no window that reads it is left.
+    bool gone = false;
+    for (int waited = 0; waited <= kWindowsGoneMs; waited += kPollMs) {
+        if (!anyStillRegistered(job->going)) {
+            gone = true;
+            break;
+        }
+        VThread::SleepM(kPollMs);
+    }
+    if (gone) {
+        if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
+    }
+    show_login();
+    gLoggingOut = false;
+    gBusy = false;
+}
+
+// Destroys every registered window except `keep` and its descendants; returns them.
+std::vector<GLWindow*> destroyAllBut(GLWindow* keep) {
+    WinLock lock;
+    std::vector<GLWindow*> all = GLWindow::GetWindowsArray();
+    std::vector<GLWindow*> going;
+    for (GLWindow* w : all) {
+        bool kept = false;
+        for (GLWindow* p = w; p; p = p->GetParent())
+            if (p == keep) kept = true;
+        if (kept) continue;
+        going.push_back(w);
+        if (!w->GetParent()) w->Destroy();
+    }
+    for (GLWindow* w : going)
+        if (GLWindow::WinExist(w)) w->Destroy();
+    return going;
+}
+
+void OnDestroySettings(GLWindow* window, void*) {
+    HXWSettings* s = static_cast<HXWSettings*>(window);
+    if (s->GetLogOut()) {
+        gSettings = nullptr;
+        hx_logout(window);
+        return;
+    }
+    {
+        WinLock lock;
+        setEnabled(Live(gMenu), true);
+    }
+    gSettings = nullptr;
+}
+
+void OnSettingsCloseClick(HXWinBase*, void*) { DestroyAndClear(gSettings); }
+
+}  // namespace
+
+bool hx_session_busy() { return gBusy.load(); }
+void hx_interface_requested(bool on) { gInterfaceRequest = on; }
+bool hx_take_interface_request() { return gInterfaceRequest.exchange(false); }
+void hx_set_reload_pause(int ms) { gReloadPauseMs = ms; }
+
+HXMessageBox* hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
+    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, title, text);
+    if (onDestroy) box->SetDestroyEvent(onDestroy, nullptr);
+    return box;
+}
+
+HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text) {
+    const int w = StageW(), h = StageH();
+    return new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, title, text, 0);
+}
+
+bool hx_wait_windows_gone(GLWindow* except, int maxMs) {
+    std::vector<GLWindow*> snapshot;
+    {
+        WinLock lock;
+        for (GLWindow* w : GLWindow::GetWindowsArray()) {
+            bool kept = false;
+            for (GLWindow* p = w; p; p = p->GetParent())
+                if (p == except) kept = true;
+            if (!kept) snapshot.push_back(w);
+        }
+    }
+    for (int waited = 0; waited <= maxMs; waited += kPollMs) {
+        if (!anyStillRegistered(snapshot)) return true;
+        VThread::SleepM(kPollMs);
+    }
+    return false;
+}
+
+void show_login() {
+    const int W = StageW(), H = StageH();
+    const int kw = HXDEF::hxkeyboard_width, kh = HXDEF::hxkeyboard_height;
+    gKeyboard = new HXVKeyboard(kw, kh, (W - kw) >> 1, H - kh, nullptr);
+    const int lw = HXDEF::hxlogin_width, lh = HXDEF::hxlogin_height;
+    HXLogIn* login = new HXLogIn(lw, lh, (W - lw) >> 1, (H - kh - lh) >> 1, nullptr);
+    login->SetConnectEvent(&OnConnect, nullptr);
+    gLogin = login;
+}
+
+void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*) {
+    const std::string u = VUtility::WideStringToUTF8(user ? user : L"");
+    const std::string p = VUtility::WideStringToUTF8(psw ? psw : L"");
+    const std::string a = VUtility::WideStringToUTF8(address ? address : L"");
+    connect(a.c_str(), u.c_str(), p.c_str());
+}
+
+void connect(const char* address, const char* user, const char* psw) {
+    // A second Return (or key repeat) while an attempt or a session runs must
+    // not start a second worker on the same client.
+    if (gBusy.load()) return;
+    if (!address || !*address) {
+        hx_notice(L"Login", L"insert a correct connection address");
+        return;
+    }
+    if (!user || !*user) {
+        hx_notice(L"Login", L"insert a correct user name");
+        return;
+    }
+    if (!psw || !*psw) {
+        hx_notice(L"Login", L"insert a correct password");
+        return;
+    }
+    bool idle = false;
+    if (!gBusy.compare_exchange_strong(idle, true)) return;
+    {
+        WinLock lock;
+        setEnabled(Live(gKeyboard), false);
+        setEnabled(Live(gLogin), false);
+    }
+    HXMessageBox* msg = nullptr;
+    {
+        WinLock lock;
+        msg = Live(gMsg);
+    }
+    if (msg)
+        msg->SetMsgText(L"Connecting...");
+    else
+        gMsg = hx_progress(L"Login", L"Connecting...");
+    gAddress = address;
+    gUser = user;
+    gPsw = psw;
+    VThread::SleepM(80);
+    startWorker(&thConnect, nullptr);
+}
+
+void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason) {
+    vglobe::gdemo = false;
+    if (ok) {
+        hx_interface_requested(true);
+        client->Send_GetOxaVersion(false);
+        client->Send_GetData(obrin::eDataInterface, false);
+        return;
+    }
+    DestroyAndClear(gMsg);
+    hx_notice(L"Connection", reason ? reason : L"");
+    enableLoginWindows();
+}
+
+void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity) {
+    switch (static_cast<int>(severity)) {
+    case 0:
+        hx_notice(L"Server Info", text);
+        break;
+    case 1:
+        hx_notice(L"Server Warning", text)->SetBackColor(200, 80, 30, 200);
+        break;
+    case 2:
+        hx_notice(L"Server ERROR", text)->SetBackColor(255, 0, 0, 150);
+        break;
+    default:
+        break;
+    }
+}
+
+void OnServerShutdown(obrin::obrBrekClient*) {
+    // Both session threads end after this: the box keeps the news on screen
+    // and its "OK" is the way back to the login window.
+    hx_interface_requested(false);
+    hx_notice(L"Server", L"Server shutdown", &logoutOnClose);
+}
+
+void OnConnectionLost(obrin::obrBrekClient*) {
+    if (gLoggingOut.load() || !gBusy.load()) return;
+    startWorker(&thReConnect, nullptr);
+}
+
+void OnReloadInterface(obrin::obrBrekClient* client) {
+    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
+    destroyAllBut(box);
+    gKeyboard = nullptr;
+    gLogin = nullptr;
+    gMenu = nullptr;
+    gSettings = nullptr;
+    gBtnSettings = nullptr;
+    gMsg = nullptr;
+    VThread::SleepM(static_cast<unsigned>(gReloadPauseMs.load()));
+    // Every window that reads the tree must be gone before it is freed.
+    if (hx_wait_windows_gone(box, kWindowsGoneMs)) {
+        if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
+    }
+    hx_interface_requested(true);
+    client->Send_GetData(obrin::eDataInterface, false);
+    DestroyWindow(box);
+}
+
+void OnVersion(obrin::obrBrekClient*, const wchar_t* version) {
+    if (!version || !*version) return;
+    bool no = false;
+    if (!gVersioned.compare_exchange_strong(no, true)) return;
+    // Appended within the fixed buffer, whatever the server's text length.
+    wchar_t* v = HXDEF::hxversion;
+    size_t len = std::wcslen(v);
+    const std::wstring add = std::wstring(L" - ") + version;
+    const size_t room = HXDEF::kVersionLength - 1 - len;
+    const size_t n = std::min(room, add.size());
+    std::wmemcpy(v + len, add.data(), n);
+    v[len + n] = 0;
+}
+
+void On_M_SettingsClick(GLWindow*, vKEY_MOUSE::vMBUTTON button, const BiInt&, long, void*) {
+    if (button == vKEY_MOUSE::vMB_PRIMARY) OpenSettings();
+}
+
+void On_T_SettingsClick(GLWindow*, long, const BiInt&, void*) { OpenSettings(); }
+
+void OpenSettings() {
+    {
+        WinLock lock;
+        if (Live(gSettings)) return;
+        setEnabled(Live(gMenu), false);
+    }
+    const int w = HXDEF::hxsettings_width, h = HXDEF::hxsettings_height;
+    HXWSettings* s = new HXWSettings(w, h, (StageW() - w) >> 1, (StageH() - h) >> 1);
+    s->SetDestroyEvent(&OnDestroySettings, nullptr);
+    s->SetOnDestroyClick(&OnSettingsCloseClick, nullptr);
+    gSettings = s;
+}
+
+void hx_logout(GLWindow* keep) {
+    bool no = false;
+    if (!gLoggingOut.compare_exchange_strong(no, true)) return;
+    hx_interface_requested(false);
+    auto* job = new LogoutJob();
+    job->going = destroyAllBut(keep);
+    gKeyboard = nullptr;
+    gLogin = nullptr;
+    gMenu = nullptr;
+    gSettings = nullptr;
+    gBtnSettings = nullptr;
+    gMsg = nullptr;  // destroyed with the others; the next connect must not use it
+    startWorker(&th_free_logout, job);
+}
+
+void hx_session_reset() {
+    gNetClient.Close();
+    {
+        WinLock lock;
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+            if (!w->GetParent()) w->Destroy();
+    }
+    hx_wait_windows_gone(nullptr, kWindowsGoneMs);
+    // A logout worker may still be finishing.
+    for (int i = 0; i < 400 && gLoggingOut.load(); ++i) VThread::SleepM(10);
+    {
+        WinLock lock;
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+            if (!w->GetParent()) w->Destroy();
+    }
+    hx_wait_windows_gone(nullptr, kWindowsGoneMs);
+    if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
+    gWlc = nullptr;
+    gKeyboard = nullptr;
+    gLogin = nullptr;
+    gMenu = nullptr;
+    gSettings = nullptr;
+    gBtnSettings = nullptr;
+    gMsg = nullptr;
+    gBusy = false;
+    gLoggingOut = false;
+    gVersioned = false;
+    if (wchar_t* dash = std::wcsstr(HXDEF::hxversion, L" - ")) *dash = 0;  // the client's own again
+    hx_interface_requested(false);
+    vglobe::gdemo = false;
+}

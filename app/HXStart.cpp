@@ -1,0 +1,148 @@
+#include "app/HXStart.h"
+
+#include <string>
+#include <vector>
+
+#include "app/HXAutoLogin.h"
+#include "app/HXData.h"
+#include "app/HXDEF.h"
+#include "app/HXHandOver.h"
+#include "app/HXInterface.h"
+#include "app/HXLogIn.h"
+#include "app/HXMessageBox.h"
+#include "app/HXSession.h"
+#include "app/HXShell.h"
+#include "app/HXVKeyboard.h"
+#include "app/HXWWelcome.h"
+#include "app/LoginFile.h"
+#include "app/SettingsFile.h"
+#include "app/vglobe.h"
+#include "base/VThread.h"
+#include "base/VTime.h"
+#include "elements/HXElementKinds.h"
+#include "gl/GLEnv.h"
+#include "gl/GLTex.h"
+#include "gl/VDisplay.h"
+#include "net/obrError.h"
+#include "platform/PlatformApp.h"
+#include "platform/PlatformBrowser.h"
+#include "ui/HXQuad.h"
+
+using namespace hxshell;
+
+const char* const kProductPageUrl = "https://www.example.org/oxa-remote/";
+
+namespace {
+
+GLTex gFondo;  // the background picture, for the whole run
+HXSettings gStartSettings;
+
+// Frames queued as the windows close at quit (a weekly program is sent when its
+// window closes) get this long to leave before the session is closed; the send
+// thread writes a new frame within a few milliseconds.
+constexpr unsigned kDrainMs = 300;
+
+std::string settingsPath() { return std::string(vglobe::gwork) + kSettingsFileName; }
+
+}  // namespace
+
+void hx_background_prepare() {
+    if (!gFondo.Load(std::string(vglobe::gdata) + "fondo.vpg")) return;
+    const GLDCSize s = GLEnv::MainSize();
+    const float a = s.height ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+    hxquad::Rect(gFondo, -a, -1.0f, a, 1.0f, hxquad::Tex(0, 0, gFondo.GetTexU(), gFondo.GetTexV()));
+}
+
+void hx_background_draw() { gFondo.Draw(); }
+
+void hx_open(VDisplay* display) {
+    gRaster = display;
+    obrin::obrError::Level = 0;
+    gNetClient.m_onAuthenticate = &OnAuthenticate;
+    gNetClient.m_onData = &OnInterfaceData;
+    gNetClient.m_onInfo = &OnServerInfo;
+    gNetClient.m_onServerTerminated = &OnServerShutdown;
+    gNetClient.m_onReload = &OnReloadInterface;
+    gNetClient.m_onOxaVersion = &OnVersion;
+    gNetClient.m_onConnectionLost = &OnConnectionLost;
+    HXData::SetNetClient(&gNetClient);
+    hx_register_elements();  // the rows of every window create their control elements
+
+    gStartSettings = HXSettings();
+    hx_read_settings(settingsPath(), gStartSettings);  // missing: the defaults
+    if (gStartSettings.show_welcome) {
+        HXWWelcome* w = new HXWWelcome(StageW(), StageH(), 0, 0, nullptr);
+        w->SetDestroyEvent(&on_welcome_out, &gStartSettings);
+        gWlc = w;
+    } else {
+        start_interface();
+    }
+}
+
+void on_welcome_out(GLWindow* window, void*) {
+    gWlc = nullptr;
+    switch (static_cast<HXWWelcome*>(window)->GetWelcomeAction()) {
+    case HXWWelcome::kStart:
+        start_interface();
+        break;
+    case HXWWelcome::kDemo:
+        connect("demo", "demouser", "trialpw");
+        break;
+    case HXWWelcome::kDiscover:
+        if (!launch_browser()) connect("demo", "demouser", "trialpw");
+        break;
+    default:
+        break;
+    }
+}
+
+void start_interface() {
+    HXDEF::hxwin_fx = gStartSettings.win_fx;
+    HXDEF::hxtemp_unit = gStartSettings.fahrenheit ? 1 : 0;
+    if (gStartSettings.show_login) {
+        show_login();
+        return;
+    }
+    std::vector<HXLoginEntry> entries;
+    if (!hx_read_logins(std::string(vglobe::gwork) + kLoginFileName, entries, Credentials())) {
+        show_login();
+        hx_notice(L"Connection", L"Connection settings not saved");
+        return;
+    }
+    HXAutoLogin login;
+    if (!hx_choose_auto_login(entries, login)) {
+        show_login();
+        return;
+    }
+    connect(login.address.c_str(), login.user.c_str(), login.psw.c_str());
+}
+
+void hx_close() {
+    const int w = StageW(), h = StageH();
+    new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, L"oxa remote", L"Shutting down...", 0);
+    VThread::SleepM(80);
+    if (VDisplay* d = gRaster.load()) d->Stop();
+    // Windows closed by the stop may have queued their last changes.
+    VThread::SleepM(kDrainMs);
+    gNetClient.Close();
+    if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
+}
+
+void hx_background() {
+    {
+        WinLock lock;
+        if (Live(gWlc) || Live(gLogin) || Live(gKeyboard)) return;
+    }
+    hx_logout(nullptr);
+}
+
+void hx_foreground() {}
+
+void hx_rotate(int) {}
+
+bool launch_browser() {
+    // The desktop's opener is started directly: no shell ever parses the address.
+    if (!PlatformOpenUrl(kProductPageUrl)) return false;
+    PlatformApp::Terminate();
+    return true;
+}

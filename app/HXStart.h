@@ -1,0 +1,30 @@
+// The start decision and the program's lifecycle: the welcome window, the
+// automatic login with the favourite saved login, or the login window; the
+// background picture under every window; shutdown; suspend and resume for
+// platforms that have them; and opening the product page.
+#pragma once
+
+class VDisplay;
+class GLWindow;
+
+// Called once on the main thread when the GL environment is ready.
+void hx_open(VDisplay* display);
+void on_welcome_out(GLWindow* window, void* settings);
+// The start decision after the welcome window.
+void start_interface();
+// Shutdown; harmless when called again.
+void hx_close();
+void hx_background();
+void hx_foreground();
+void hx_rotate(int angle);
+// Opens the product page in the desktop's browser and asks the program to end;
+// false (nothing else happens) when the page cannot be opened.
+bool launch_browser();
+
+// The background picture: prepared in the display loop's init callback, drawn
+// by its per-frame callback under every window (display thread).
+void hx_background_prepare();
+void hx_background_draw();
+
+// The product page opened by "discover OXA".
+extern const char* const kProductPageUrl;
