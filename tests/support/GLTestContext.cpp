@@ -21,6 +21,15 @@ GLTestContext::GLTestContext(int width, int height) {
   ok_ = window_.Create(width, height, "oxa test", false, &error_);
 }
 
+GLTestContext::GLTestContext(int width, int height, const char* visibleTitle) {
+  if (!session(&error_).Initialized()) return;
+  ok_ = window_.Create(width, height, visibleTitle, true, &error_);
+}
+
+void GLTestContext::PumpEvents(double timeoutSeconds) {
+  session(nullptr).PumpEvents(window_, timeoutSeconds);
+}
+
 GLTestContext::~GLTestContext() {
   window_.MakeCurrent(false);
   window_.Destroy();

@@ -15,7 +15,8 @@
 //
 // A frame drawn by the display thread is read on that thread, before the
 // swap: SetBeforeSwap() runs a hook there at the end of every frame.
-// Input can be fed through GetWindow() like real platform input.
+// A visible one (third constructor argument: its title) takes real X input,
+// e.g. from xdotool; PumpEvents() dispatches it on the calling thread.
 #pragma once
 
 #include <atomic>
@@ -29,6 +30,9 @@
 class GLTestContext : public GLSurface {
  public:
   explicit GLTestContext(int width = 320, int height = 480);
+  // A shown window, for tests that feed it real X input (xdotool); the title
+  // finds it.
+  GLTestContext(int width, int height, const char* visibleTitle);
   ~GLTestContext() override;
 
   bool Ok() const { return ok_; }
@@ -37,6 +41,8 @@ class GLTestContext : public GLSurface {
 
   // Runs on the swapping thread right before each swap (null removes it).
   void SetBeforeSwap(std::function<void()> hook);
+  // One round of platform event dispatch (input arrives during it).
+  void PumpEvents(double timeoutSeconds);
   // Swaps so far.
   int SwapCount() const { return swaps_.load(); }
 
