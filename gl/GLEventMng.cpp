@@ -50,15 +50,18 @@ void GLEventMng::_fireKeyUp(unsigned long code, const char* text, const wchar_t*
 // --- targeted injection ---
 
 namespace {
-// Runs `deliver` on `w` only while the window is registered and not being
-// destroyed, holding the manager's lock throughout so that the display pass cannot
-// delete the window in between.
+// Runs `deliver` on `w` only while the window is registered, has been created
+// (a registered window may still be under construction on another thread) and is
+// not being destroyed, holding the manager's lock throughout so that the display
+// pass cannot delete the window in between.
 template <typename F>
 void deliverTo(GLWindow* w, F deliver) {
   if (!w) return;
   GLWinMng& mng = GLWindow::gWinMng;
   vMutexLocker lock(mng.Mutex());
-  if (!mng.WinExist(w) || w->GetPendingState() == GLWindow::kDestroyPending) return;
+  if (!mng.WinExist(w) || !w->GetCreated() ||
+      w->GetPendingState() == GLWindow::kDestroyPending)
+    return;
   deliver(w);
 }
 }  // namespace

@@ -214,7 +214,8 @@ GLWindow* GLWinMng::HitTest(const BiInt& p) {
 }
 
 bool GLWinMng::deliverable(GLWindow* w) const {
-  return w && existLocked(w) && w->enabled_ && w->state_ != GLWindow::kDestroyPending;
+  return w && existLocked(w) && w->created_ && w->enabled_ &&
+         w->state_ != GLWindow::kDestroyPending;
 }
 
 BiInt GLWinMng::localPoint(GLWindow* w, const BiInt& p) const {

@@ -23,7 +23,11 @@
 //
 // Thread rules: changes that drawing reads in more than one step are bracketed with
 // LockWinMng()/UnlockWinMng() by threads other than the display thread. The lock is
-// recursive. Event handlers are called with the lock held.
+// recursive. Event handlers are called with the lock held. A window is registered
+// while its constructor runs: a thread other than the display thread that calls
+// Create() from a constructor must hold the lock around the whole construction, or
+// the display pass may call OnCreate on a half-built object. Events reach a window
+// only after its creation pass.
 #pragma once
 
 #include <vector>
@@ -141,6 +145,8 @@ class GLWindow {
   GLCamera* GetCamera();
   GLOffScreen* GetOffScreen() { return &target_; }
   int GetPendingState() const { return state_; }
+  // True once a creation pass has succeeded for this window.
+  bool GetCreated() const { return created_; }
 
   // --- position ---
   // Centre in the parent's scene units.
@@ -181,6 +187,7 @@ class GLWindow {
   static GLWindow* GetCaptureEventsWindow();
 
   // Marks this window and all its descendants for destruction in the next pass.
+  // Does nothing for a window that is no longer registered.
   void Destroy();
 
   // --- statics ---

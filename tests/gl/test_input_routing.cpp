@@ -193,6 +193,16 @@ TEST_F(InputRouting, TargetedInjectionSkipsRoutingAndDropsTheDead) {
   ev_->SendKeyDown(a, 36, nullptr, L"\r");
   EXPECT_EQ(log_.entries, (std::vector<std::string>{"a.destroy"}));
   ev_->SendMouseDown(nullptr, kPrimary, BiInt(1, 1), 0);
+  // Registered but not created yet (it may still be under construction on
+  // another thread): dropped until its creation pass.
+  log_.Clear();
+  log_.focus = false;
+  auto* fresh = new ProbeWindow(&log_, "fresh");
+  fresh->Create(10, 10);
+  ev_->SendKeyDown(fresh, 36, nullptr, L"\r");
+  Pass();
+  ev_->SendKeyDown(fresh, 36, nullptr, L"\r");
+  EXPECT_EQ(log_.entries, (std::vector<std::string>{"fresh.create", "fresh.key36:null"}));
 }
 
 TEST_F(InputRouting, PressOnADestroyedWindowGetsNoRelease) {
