@@ -14,6 +14,8 @@
 
 #include "base/VThread.h"
 #include "gl/GLEnv.h"
+#include "gl/GLWinMng.h"
+#include "gl/GLWindow.h"
 #include "gl/VDisplay.h"
 #include "support/FrameCapture.h"
 #include "support/GLTestContext.h"
@@ -93,7 +95,7 @@ class ScriptedDisplay : public VDisplay {
 };
 
 class DisplayLoopTest : public ::testing::Test {
- protected:
+ public:  // the loop's callbacks reach the fixture through a user pointer
   void SetUp() override {
     ctx_ = std::make_unique<GLTestContext>(64, 48);
     ASSERT_TRUE(ctx_->Ok()) << ctx_->Error();
@@ -141,6 +143,8 @@ class DisplayLoopTest : public ::testing::Test {
   std::unique_ptr<GLEnv> env_;
   RunLog log_;
   std::atomic<int> frames_{0};
+  std::atomic<int> passes_{0};
+  std::atomic<bool> created_{false};
 };
 
 // The first deadline is one period after the first frame's start (with the
@@ -261,6 +265,12 @@ TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
   EXPECT_TRUE(waitFor([&] { return ctx_->SwapCount() > pausedSwaps + 2; }));
   EXPECT_FALSE(d.Paused());
 
+  // A link change while the loop runs is ignored: the frames go on through
+  // the microsecond link.
+  d.SetLinkMs(&DisplayLoopTest::linkMs, this);
+  const int before = frames_.load();
+  EXPECT_TRUE(waitFor([&] { return frames_.load() > before + 2; }));
+
   d.SetFPS(0.0f);  // ignored
   EXPECT_EQ(d.GetFPS(), 240.0f);
   d.Stop();
@@ -278,6 +288,7 @@ TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
     EXPECT_NEAR(p[1], 102, 1);
     EXPECT_NEAR(p[2], 153, 1);
   }
+  EXPECT_TRUE(log_.linkMs.empty());
   // The read-back survives a PNG round trip.
   const std::string path = std::string(OXA_BUILD_DIR) + "/display_loop_frame.png";
   std::string error;
@@ -286,6 +297,50 @@ TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
   ASSERT_TRUE(LoadPng(path, &back, &error)) << error;
   EXPECT_EQ(back.width, frame.width);
   EXPECT_EQ(back.rgba, frame.rgba);
+}
+
+// With the window manager's pass plugged in (as the program does), a window
+// created before the loop is built by a frame, and Stop() destroys it, with
+// its destroy notification, before the end event.
+TEST_F(DisplayLoopTest, StopFreesEveryWindowBeforeTheEndEvent) {
+  struct Pass {
+    static void work(void* u) {
+      GLWindow::gWinMng.DoWindowsWork();
+      static_cast<DisplayLoopTest*>(u)->passes_.fetch_add(1);
+    }
+    static void freeAll(void* u) {
+      GLWindow::gWinMng.FreeAll();
+      static_cast<DisplayLoopTest*>(u)->log_.steps.push_back("free");
+    }
+    static void created(GLWindow*, GLCamera*, void* u) {
+      auto* t = static_cast<DisplayLoopTest*>(u);
+      t->log_.steps.push_back("created");
+      t->created_ = true;
+    }
+    static void destroyed(GLWindow*, void* u) {
+      static_cast<DisplayLoopTest*>(u)->log_.steps.push_back("destroyed");
+    }
+  };
+  VDisplay d;
+  d.SetLink(&DisplayLoopTest::link, this);
+  d.SetInitEvent(&DisplayLoopTest::init, this);
+  d.SetEndEvent(&DisplayLoopTest::end, this);
+  d.SetWindowPass(&Pass::work, &Pass::freeAll, this);
+
+  GLWindow* w = new GLWindow;  // owned by the manager from here on
+  w->SetCreateEvent(&Pass::created, this);
+  w->SetDestroyEvent(&Pass::destroyed, this);
+  w->Create(20, 10);
+  ASSERT_TRUE(d.Start());
+  for (int i = 0; i < 2000 && !created_.load(); ++i) VThread::SleepM(5);
+  ASSERT_TRUE(created_.load());
+  d.Stop();
+
+  ASSERT_GE(log_.steps.size(), 4u);
+  const std::vector<std::string> tail(log_.steps.end() - 3, log_.steps.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"destroyed", "free", "end"}));
+  EXPECT_FALSE(GLWindow::gWinMng.Exist(w));
+  EXPECT_GT(passes_.load(), 0);
 }
 
 }  // namespace
