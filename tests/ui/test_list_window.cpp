@@ -70,12 +70,13 @@ TEST_F(ListWindow, RowsStackFromTheTopWithAlternatingBackgrounds) {
 }
 
 TEST_F(ListWindow, RowHeightByKind) {
+  Open(300);  // loads the skin
   const int r = hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kRow1);
+  ASSERT_GT(r, 0);
   struct Case { int kind; int height; } cases[] = {
       {HXET_SWITCH, r}, {HXET_INFO, r}, {HXET_RGB, HXDEF::hxrgb_height},
       {HXET_CHRTHERMO, 400}, {HXET_CAMERA, 400}, {99, r},
   };
-  Open(300);  // loads the skin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(HXWList::RowHeight(c.kind, 400), c.height);
