@@ -1,0 +1,246 @@
+// The program core as it runs for a user: the display loop on its own thread
+// drawing into a hidden 320 × 480 window, the shell's start decision, the
+// session client, and oxa-sim on a free loopback port. The test thread plays
+// the platform's event thread: input goes in through the event manager's entry
+// points; frames are read back on the display thread just before the swap.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/HXDEF.h"
+#include "app/HXEdit.h"
+#include "app/HXLogIn.h"
+#include "app/HXMessageBox.h"
+#include "app/HXSession.h"
+#include "app/HXShell.h"
+#include "app/HXStart.h"
+#include "app/HXVKeyboard.h"
+#include "app/HXWSettings.h"
+#include "app/HXWWelcome.h"
+#include "app/Raster.h"
+#include "app/vglobe.h"
+#include "elements/HXButton.h"
+#include "gl/GLEventMng.h"
+#include "gl/GLWindow.h"
+#include "platform/CredentialStore.h"
+#include "support/FrameCapture.h"
+#include "support/GLTestContext.h"
+#include "support/GoldenImage.h"
+#include "support/OxaSimProcess.h"
+#include "ui/HXMBack.h"
+#include "ui/HXMenu.h"
+#include "ui/HXWindow.h"
+
+namespace e2e {
+
+// One display loop for the whole test process.
+class Display {
+public:
+    static Display& Get() {
+        static Display d;
+        return d;
+    }
+    bool Ok() const { return ok_; }
+    GLTestContext& Ctx() { return *ctx_; }
+
+    // The next frame drawn, read on the display thread before its swap.
+    FrameImage NextFrame() {
+        std::unique_lock<std::mutex> lock(m_);
+        want_ = true;
+        got_ = false;
+        cv_.wait_for(lock, std::chrono::seconds(5), [this] { return got_; });
+        return frame_;
+    }
+
+    ~Display() {
+        if (ok_) RasterStop();  // unbinds the window before the context goes
+    }
+
+private:
+    Display() {
+        HXDEF::hx_init(320, 480);
+        std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
+        ctx_.reset(new GLTestContext(320, 480));
+        if (!ctx_->Ok()) return;
+        ctx_->MakeCurrent(false);
+        ctx_->SetBeforeSwap([this] {
+            std::lock_guard<std::mutex> lock(m_);
+            if (!want_) return;
+            frame_ = CaptureFrame(0, 0, 320, 480);
+            want_ = false;
+            got_ = true;
+            cv_.notify_all();
+        });
+        ok_ = RasterStart(ctx_.get());
+    }
+    std::unique_ptr<GLTestContext> ctx_;
+    bool ok_ = false;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool want_ = false, got_ = false;
+    FrameImage frame_;
+};
+
+// Polls until pred() holds (every 10 ms, up to ms).
+inline bool WaitFor(const std::function<bool()>& pred, int ms = 8000) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pred();
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Display::Get().Ok()) GTEST_SKIP() << "no GL display";
+        char tmpl[] = "/tmp/oxa-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        work_ = std::string(tmpl) + "/";
+        std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", work_.c_str());
+        hxshell::SetCredentials(std::make_unique<CredentialStoreMemory>());
+        hx_set_reload_pause(100);
+    }
+    void TearDown() override {
+        if (!Display::Get().Ok()) return;
+        hx_session_reset();
+        sim_.Stop();
+        std::system(("rm -rf '" + work_ + "'").c_str());
+    }
+
+    void StartSim(const std::string& interfaceFile = OXA_E2E_DIR "/home.xml") {
+        std::string error;
+        OxaSimProcess::Files f(OXA_E2E_DIR "/users.txt", interfaceFile, "",
+                               {"--server-version", "sim 9.1", "--heartbeat-ms", "1000"});
+        ASSERT_TRUE(sim_.Start(f, &error)) << error;
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(sim_.Port()); }
+
+    GLEventMng* Ev() { return gEnv.GetEventManager(); }
+    void Click(int x, int y) {
+        Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
+        Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
+    }
+    // Clicks the centre of a window (screen coordinates).
+    void ClickWindow(GLWindow* w) {
+        GLRect r;
+        {
+            hxshell::WinLock lock;
+            ASSERT_TRUE(GLWindow::WinExist(w));
+            r = w->GetScreenRect();
+        }
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Waits until the window exists and has been created on screen.
+    template <typename T>
+    T* WaitLive(const std::atomic<T*>& p, int ms = 8000) {
+        T* found = nullptr;
+        WaitFor([&] {
+            hxshell::WinLock lock;
+            found = hxshell::Live(p);
+            return found && found->GetHitRect().left >= 0;
+        }, ms);
+        return found;
+    }
+    // The topmost message box, if any.
+    HXMessageBox* TopBox() {
+        hxshell::WinLock lock;
+        HXMessageBox* top = nullptr;
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+            if (auto* b = dynamic_cast<HXMessageBox*>(w))
+                if (b->GetPendingState() != GLWindow::kDestroyPending) top = b;
+        return top;
+    }
+    // A shown message box with this text, or null.
+    HXMessageBox* FindBox(const std::wstring& text) {
+        hxshell::WinLock lock;
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+            if (auto* b = dynamic_cast<HXMessageBox*>(w))
+                if (b->GetPendingState() != GLWindow::kDestroyPending && b->IsCreated() &&
+                    b->GetMsgText() == text)
+                    return b;
+        return nullptr;
+    }
+    // Waits for a box showing `text`; returns it (null on time-out).
+    HXMessageBox* WaitBox(const std::wstring& text, int ms = 8000) {
+        HXMessageBox* box = nullptr;
+        WaitFor([&] { return (box = FindBox(text)) != nullptr; }, ms);
+        return box;
+    }
+    // Waits until a destroyed window has been deleted by the display pass (a
+    // window still waiting for that pass is still hit by the pointer).
+    bool WaitGone(const GLWindow* w, int ms = 5000) {
+        return WaitFor([&] { return !GLWindow::WinExist(w); }, ms);
+    }
+    void PressOk(HXMessageBox* box) {
+        ASSERT_NE(box, nullptr);
+        Click(160, 480 - 30);  // the notice's OK button, near the bottom of the stage
+    }
+
+    // Types text on the on-screen keyboard (switching key sets and shift as needed).
+    void TypeOnKeyboard(const std::wstring& text);
+    void PressKeyCell(int col, int row) {
+        const int kh = HXDEF::hxkeyboard_height;
+        const int y0 = 480 - kh + (kh - 4 * HXDEF::hxkey_height) / 2;
+        Click(col * HXDEF::hxkey_width + HXDEF::hxkey_width / 2,
+              y0 + row * HXDEF::hxkey_height + HXDEF::hxkey_height / 2);
+    }
+    void Enter() { PressKeyCell(9, 3); }
+
+    // From the welcome window to a filled-in login, Return pressed.
+    void LogInThroughKeyboard(const std::string& user, const std::string& psw);
+    // The menu of a successful login.
+    HXMenu* WaitMenu() { return WaitLive(hxshell::gMenu, 15000); }
+
+    OxaSimProcess sim_;
+    std::string work_;
+};
+
+inline void Program::TypeOnKeyboard(const std::wstring& text) {
+    HXVKeyboard* kb = WaitLive(hxshell::gKeyboard);
+    ASSERT_NE(kb, nullptr);
+    const auto& sets = HXVKeyboard::gLayout.sets;
+    for (wchar_t c : text) {
+        int set = -1, index = -1;
+        bool shift = false;
+        for (size_t s = 0; s < sets.size() && set < 0; ++s)
+            for (int i = 0; i < HXVKeyLayout::kCharKeys; ++i) {
+                if (sets[s][i].chr[0] == c) { set = int(s); index = i; break; }
+                if (sets[s][i].chr_shift[0] == c && sets[s][i].chr[0] != 0) { set = int(s); index = i; shift = true; break; }
+            }
+        ASSERT_GE(set, 0) << "no key for " << int(c);
+        while (kb->GetKeySet() != set) PressKeyCell(0, 3);    // func
+        if (kb->GetShift() != shift) PressKeyCell(0, 2);      // shift
+        const int col = index < 20 ? index % 10 : 2 + (index - 20);
+        const int row = index < 20 ? index / 10 : 2;
+        PressKeyCell(col, row);
+    }
+    if (kb->GetShift()) PressKeyCell(0, 2);
+}
+
+inline void Program::LogInThroughKeyboard(const std::string& user, const std::string& psw) {
+    HXLogIn* login = WaitLive(hxshell::gLogin);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
+    const std::string address = Address();
+    ClickWindow(login->GetField(HXLogIn::kAddress));
+    TypeOnKeyboard(std::wstring(address.begin(), address.end()));
+    ClickWindow(login->GetField(HXLogIn::kUser));
+    TypeOnKeyboard(std::wstring(user.begin(), user.end()));
+    ClickWindow(login->GetField(HXLogIn::kPassword));
+    TypeOnKeyboard(std::wstring(psw.begin(), psw.end()));
+    Enter();
+}
+
+}  // namespace e2e

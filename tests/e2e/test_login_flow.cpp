@@ -1,0 +1,97 @@
+// First start, login through the on-screen keyboard, the menu, a switch that
+// reaches the server, the settings window with both versions, wrong password.
+#include "e2e/E2EProgram.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::WaitFor;
+
+class LoginFlow : public Program {};
+
+}  // namespace
+
+TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
+    StartSim();
+    hx_open(&raster);  // no settings file: the welcome window
+    HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+    ASSERT_NE(wlc, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
+    EXPECT_TRUE(golden::MatchesGolden("app", "e2e_welcome", e2e::Display::Get().NextFrame(), 12));
+    ClickWindow(wlc->GetButton(HXWWelcome::kStart));
+
+    LogInThroughKeyboard("alice", "wonderland");
+    HXMenu* menu = WaitMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(sim_.WaitForLine("session client=1 user=alice ready"), 0);
+    EXPECT_EQ(hxshell::Live(hxshell::gLogin), nullptr);
+    EXPECT_EQ(hxshell::Live(hxshell::gKeyboard), nullptr);
+
+    // Settings: the client's version and the server's.
+    ASSERT_TRUE(WaitFor([] {
+        hxshell::WinLock lock;
+        GLWindow* b = hxshell::Live(hxshell::gBtnSettings);
+        return b && b->GetHitRect().left >= 0;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu settles
+    Click(20, 20);
+    HXWSettings* settings = WaitLive(hxshell::gSettings);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(std::wstring(HXDEF::hxversion), L"v1.7.2 - sim 9.1");
+    EXPECT_FALSE(menu->GetEnabled());  // the menu waits while settings are open
+    ASSERT_TRUE(WaitFor([&] { return settings->GetButton(HXWSettings::kCancel) != nullptr; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ClickWindow(settings->GetButton(HXWSettings::kCancel));
+    ASSERT_TRUE(WaitFor([&] { return hxshell::gSettings.load() == nullptr && menu->GetEnabled(); }));
+
+    // The Lights icon opens its window; its first switch goes to the server.
+    const size_t mark = sim_.LineCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    GLRect mr = menu->GetScreenRect();
+    Click((mr.left + mr.right) / 2, 240 - 51);  // the first of two icons, centred on the stage
+    ASSERT_TRUE(WaitFor([] { return HXMenu::gWin != nullptr; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
+    GLRect wr;
+    {
+        hxshell::WinLock lock;
+        wr = HXMenu::gWin->GetScreenRect();
+    }
+    // The switch graphic sits at the right end of the first row.
+    const int titleBar = 30;
+    Click(wr.right - 30, wr.top + titleBar + 28);
+    EXPECT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=5 value=01", 5000, mark), 0);
+
+}
+
+TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
+    StartSim();
+    std::FILE* f = std::fopen((work_ + "settings.xml").c_str(), "w");
+    std::fclose(f);  // an unreadable settings file: defaults, welcome shown
+    hx_open(&raster);
+    HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+    ASSERT_NE(wlc, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
+    ClickWindow(wlc->GetButton(HXWWelcome::kStart));
+    LogInThroughKeyboard("alice", "wrong");
+    HXMessageBox* reason = WaitBox(L"Authentication failed!");
+    ASSERT_NE(reason, nullptr);
+    HXMessageBox* failed = WaitBox(L"Connection failed");
+    ASSERT_NE(failed, nullptr);
+    PressOk(failed);
+    ASSERT_TRUE(WaitFor([&] { return hxshell::Live(hxshell::gMsg) == nullptr && TopBox() == reason; }));
+    ASSERT_TRUE(WaitGone(failed));
+    PressOk(reason);
+    ASSERT_TRUE(WaitFor([&] { return TopBox() == nullptr; }));
+    ASSERT_TRUE(WaitGone(reason));
+    HXLogIn* login = WaitLive(hxshell::gLogin);
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return login->GetEnabled(); }));
+    EXPECT_FALSE(hx_session_busy());
+    // Corrected password: the same window logs in.
+    ClickWindow(login->GetField(HXLogIn::kPassword));
+    for (int i = 0; i < 5; ++i) PressKeyCell(7, 3);  // back
+    TypeOnKeyboard(L"wonderland");
+    EXPECT_EQ(login->GetField(HXLogIn::kPassword)->GetText(), L"wonderland");
+    Enter();
+    EXPECT_NE(WaitMenu(), nullptr);
+}
