@@ -43,9 +43,10 @@ function(oxa_add_test name)
     OXA_BUILD_DIR="${CMAKE_BINARY_DIR}"
     OXA_RESOURCES_DIR="${OXA_RESOURCES_DIR}/")
   set(labels ${A_LABELS})
-  if(A_GL)
-    list(APPEND labels gl_display)
-  endif()
+  # Discovered tests take a single label (a list does not survive the
+  # generated set_tests_properties call); `ctest -L` matches by regex, so a
+  # label such as "net_threads" is selected by both -L net and -L threads.
+  string(REPLACE ";" "_" labels "${labels}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -96,7 +97,7 @@ endfunction()
 
 # oxa_layer_tests(<layer> DEPS ...)
 #   tests/<layer>/test_*.cpp     -> <layer>_tests           (label <layer>)
-#   tests/<layer>/threads_*.cpp  -> <layer>_threads_tests   (labels <layer>, threads:
+#   tests/<layer>/threads_*.cpp  -> <layer>_threads_tests   (label <layer>_threads:
 #                                   these also run under ThreadSanitizer)
 #   tests/<layer>/fuzz_*.cpp     -> one libFuzzer target each (clang only)
 function(oxa_layer_tests layer)
