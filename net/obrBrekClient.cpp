@@ -76,7 +76,7 @@ bool codeOf(const std::vector<unsigned char>& payload, uint16_t* code) {
 
 }  // namespace
 
-obrBrekClient::obrBrekClient() : m_notifier(new Notifier(*this)) {}
+obrBrekClient::obrBrekClient() : m_notifier(new Notifier(*this)) { m_recv.SetCancelFlag(&m_cancelRecv); }
 
 obrBrekClient::~obrBrekClient() {
   term_threads();
@@ -153,6 +153,7 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
     OBR_LOG(eFailed, "Can not close the previous connection");
     return false;
   }
+  m_cancelRecv = false;
   const int sendResult = connect_send_socket(user, password);
   if (sendResult == 1) {
     OBR_LOG(eFailed, "Send obrSocket connection failed");
@@ -339,6 +340,7 @@ int obrBrekClient::connect_recv_socket() {
 void obrBrekClient::term_threads() {
   set_bits(stStopSender | stStopReceiver);
   wake_sender();
+  m_cancelRecv = true;
   if (on_own_thread()) {
     // Joining our own thread would never return; the stop bits end it.
     OBR_LOG(eFailed, "Close called from a notification; the session threads end on their own");
@@ -566,7 +568,7 @@ void obrBrekClient::recv_loop(VThread* thread) {
       lastRecv = VTime::Time();
       if (obrDispatchPayload(*m_notifier, payload.data(), payload.size()) == obrDispatchResult::kTerminated) break;
     } else if (!m_recv.IsValid()) {
-      lost = true;
+      lost = !(bits() & stStopReceiver);  // not when Close cut a frame short
       break;
     }
     if (bits() & stStopReceiver) break;

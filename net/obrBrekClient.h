@@ -155,6 +155,7 @@ private:
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCv;
   bool m_wake = false;  // under m_wakeMutex
+  std::atomic<bool> m_cancelRecv{false};  // set by Close: the receiver stops waiting out a frame
 };
 
 }  // namespace obrin

@@ -104,8 +104,21 @@ bool obrSocket::Recv(void* buf, size_t len) {
   return false;
 }
 
+bool obrSocket::waitReadable(uint32_t waitMs) {
+  if (!m_cancel) return waitMs == 0 || m_tcp->ReadyRecv(waitMs);
+  const uint32_t slice = obrTimeLimits::kPollMs;
+  uint32_t waited = 0;
+  while (!m_cancel->load()) {
+    const uint32_t step = waitMs == 0 ? slice : std::min(slice, waitMs - waited);
+    if (m_tcp->ReadyRecv(step)) return true;
+    waited += step;
+    if (waitMs != 0 && waited >= waitMs) return false;
+  }
+  return false;
+}
+
 int obrSocket::fill(uint32_t waitMs, bool midFrame) {
-  if (waitMs != 0 && !m_tcp->ReadyRecv(waitMs)) return -1;
+  if (!waitReadable(waitMs)) return -1;
   if (m_rx.size() < kReadAhead) m_rx.resize(kReadAhead);
   long n;
   do {

@@ -7,6 +7,7 @@
 // a frame has begun, its rest must arrive within the frame time-out, and a
 // stall, a close or an oversized frame part-way closes the connection (the
 // stream could no longer be trusted).
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -51,15 +52,21 @@ public:
 
   // The frame cap of this connection (tests use a small one).
   void SetMaxFramePayload(size_t bytes) { m_decoder = obrFrameDecoder(bytes); }
+  // While *flag is true, waits for data end within one poll period as if they
+  // timed out: the owner can stop a reader that waits out a long frame time-out.
+  void SetCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
 
 private:
   bool pendingEmpty() const { return m_rxPos >= m_rxLen; }
   // Reads what the peer has into the read-ahead buffer. 1: got bytes; 0: the
   // peer closed (already handled); -1: time-out or error (connection kept).
   int fill(uint32_t waitMs, bool midFrame);
+  // Waits until readable (waitMs 0: no limit); false on time-out or cancel.
+  bool waitReadable(uint32_t waitMs);
   void peerClosed();
 
   ExternalCloseFn m_onExternalClose = nullptr;
+  const std::atomic<bool>* m_cancel = nullptr;
   uint32_t m_status = 0;
   std::unique_ptr<VTCPSocket> m_tcp;
   uint32_t m_recvTimeoutMs = 0;

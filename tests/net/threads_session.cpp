@@ -1,5 +1,6 @@
 // The session client against scripted peers: every handshake answer, the
 // session's commands, loss, heartbeat, watchdog and termination.
+#include <algorithm>
 #include <future>
 
 #include "session_fixture.h"
@@ -139,9 +140,14 @@ TEST_F(SessionTest, ServerCommandsUnknownShortPayloadsAndOneLossReport) {
   ASSERT_TRUE(client.WaitFor("lost"));
   sendSideDone.set_value();
   client.Close();
-  EXPECT_EQ(client.Events(),
-            (std::vector<std::string>{"auth 1 Authentication success!", "unknown", "unknown", "info 1 h\xEF\xBF\xBDi",
-                                      "changed 9 AB", "version v2", "reload", "data 1 <u/>", "lost"}));
+  // The session's threads run before Connect reports the login, so that
+  // notice may come anywhere in the sequence.
+  auto events = client.Events();
+  const auto auth = std::find(events.begin(), events.end(), "auth 1 Authentication success!");
+  ASSERT_NE(auth, events.end());
+  events.erase(auth);
+  EXPECT_EQ(events, (std::vector<std::string>{"unknown", "unknown", "info 1 h\xEF\xBF\xBDi", "changed 9 AB",
+                                              "version v2", "reload", "data 1 <u/>", "lost"}));
 }
 
 TEST_F(SessionTest, StallInsideAFrameIsALoss) {
@@ -382,9 +388,36 @@ TEST_F(SessionTest, HeartbeatWriteFailureIsAnErrorNoticeThenOneLoss) {
   EXPECT_TRUE(client.WaitFor("lost"));
   client.Close();
   release.set_value();
-  const auto events = client.Events();
-  ASSERT_GE(events.size(), 3u);
+  auto events = client.Events();
+  events.erase(std::remove(events.begin(), events.end(), "auth 1 Authentication success!"), events.end());
+  ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], "info 2 Can not send HeartBeat to server.");
   EXPECT_EQ(events.back(), "lost");
   EXPECT_EQ(client.Count("lost"), 1);
+}
+
+TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
+  obrTimeLimits t = limits_;
+  t.frameMs = 60000;  // far longer than the wait below
+  SetLimits(t);
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       released.wait();
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       conn.SendCode(cmdReload);
+                       conn.SendRaw({0x06, 8, 0});  // a frame that never ends
+                       released.wait();
+                     }});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  ASSERT_TRUE(client.WaitFor("reload"));
+  auto closing = std::async(std::launch::async, [&] { return client.Close(); });
+  EXPECT_EQ(closing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(closing.get());
+  release.set_value();
+  EXPECT_EQ(client.Count("lost"), 0);  // the application closed it: no loss to report
 }
