@@ -70,7 +70,8 @@ void BM_DispatchValuesFromMemory(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(sink.sum);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+  // Counted by the sink, so a frame that was not dispatched is not counted.
+  state.SetItemsProcessed(static_cast<int64_t>(sink.values));
 }
 BENCHMARK(BM_DispatchValuesFromMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 
