@@ -69,9 +69,12 @@ class WindowInputTest : public ::testing::Test {
       ctx_->PumpEvents(0.05);
     }
     ASSERT_NE(window_, 0ul);
-    run("xdotool windowfocus --sync " + std::to_string(window_) + " 2>/dev/null");
+    const std::string w = std::to_string(window_);
+    // Away from the corner where other tests' windows open, on top, focused.
+    run("xdotool windowmove --sync " + w + " 700 500 windowraise " + w +
+        " windowfocus --sync " + w + " 2>/dev/null");
     // Bring the pointer in first: entering the window is not a move of its own.
-    run("xdotool mousemove --window " + std::to_string(window_) + " 100 50");
+    run("xdotool mousemove --window " + w + " 100 50");
     settle();
     log_.clear();
   }
@@ -121,12 +124,15 @@ TEST_F(WindowInputTest, PointerAndWheel) {
 }
 
 TEST_F(WindowInputTest, KeysArriveWithCodeAndCharacter) {
-  send("key a", 2);
-  send("key shift+a", 4);
-  send("key Return", 6);
-  send("key BackSpace", 8);
-  send("key Left", 10);
-  send("key space", 12);
+  // Each key goes to the window after taking the focus back: a program
+  // started by a parallel test may have taken it.
+  const std::string focus = "windowfocus --sync " + std::to_string(window_) + " key ";
+  send(focus + "a", 2);
+  send(focus + "shift+a", 4);
+  send(focus + "Return", 6);
+  send(focus + "BackSpace", 8);
+  send(focus + "Left", 10);
+  send(focus + "space", 12);
   const std::vector<std::string> expected = {
       "key-down 0 'a' 'a'",  "key-up 0 'a' 'a'", "key-down 0 'A' 'A'", "key-up 0 'A' 'A'",
       "key-down 36 '' ''",   "key-up 36 '' ''",  "key-down 51 '' ''",  "key-up 51 '' ''",
