@@ -24,6 +24,7 @@ public:
             } else if (startsWithNoCase("<?xml")) {
                 if (!skipDeclaration()) break;
             } else if (startsWith("<!--")) {
+                p += 4;  // "<!-->" does not end itself
                 if (!skipPast("-->")) break;  // comments are read byte by byte
             } else if (startsWith("<![CDATA[")) {
                 if (!skipPast("]]>")) break;

@@ -30,6 +30,7 @@ TEST(XmlDepthScan, FollowsTheParsersReading) {
         {"<a>x\xe7</a><b>t</b></a>", 2},          // a lead byte swallows "</"
         {"<a y='\xe7'/>'><b>t</b></a>", 2},       // ... and a closing quote
         {"<!--\xdd--><a>\xcd", 1},                // comments are read byte by byte
+        {"<!--><i --><m>e</m>", 1},                // "<!-->" opens a comment only
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XmlNestingDepth(c.text, std::strlen(c.text), 256), c.depth) << c.text;
