@@ -198,13 +198,15 @@ struct Child {
   std::string stderrPath;
 };
 
-Child spawn(const std::string& argv0, const std::string& exe, const std::string& errPath) {
+Child spawn(const std::string& argv0, const std::string& exe, const std::string& errPath,
+            bool withDisplay = true) {
   Child c;
   c.stderrPath = errPath;
   c.pid = fork();
   if (c.pid == 0) {
     int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 2);
+    if (!withDisplay) unsetenv("DISPLAY");
     execl(exe.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -381,6 +383,16 @@ TEST_F(ProgramTest, RefusesToStartFromATooLongPath) {
   const std::string err = readFile(c.stderrPath);
   EXPECT_NE(err.find("oxa-remote: the program path is too long"), std::string::npos) << err;
   EXPECT_NE(err.find("not starting"), std::string::npos) << err;
+}
+
+// Without a display there is nothing to draw on: a clear refusal.
+TEST_F(ProgramTest, RefusesToStartWithoutADisplay) {
+  TempDir t;
+  Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", false);
+  ASSERT_GT(c.pid, 0);
+  EXPECT_EQ(waitExit(c.pid, 30), 1);
+  const std::string err = readFile(c.stderrPath);
+  EXPECT_NE(err.find("oxa-remote: cannot open the display"), std::string::npos) << err;
 }
 
 }  // namespace
