@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "app/HXStart.h"
 #include "gl/GLSurface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
@@ -21,13 +22,11 @@ void RasterInit(void* window) {
   gCam.Position(0.0f, 0.0f, GLCamera::kDistance)->LookAt(0.0f, 0.0f, 0.0f)->UpVector(0.0f, 1.0f, 0.0f);
   gCam.Reset();
   gCam.Setup();
-  // The background picture is prepared here once the shell's lifecycle
-  // exists (loaded from the resource folder, a quad over the whole stage).
+  hx_background_prepare();  // the shell's picture under every window
 }
 
 void OnDisplay(void* user, unsigned long seconds, long microseconds) {
-  // The background picture is drawn here, under every window, once the
-  // shell's lifecycle exists; until then the cleared stage is the frame.
+  hx_background_draw();
 }
 
 void RasterEnd(void* window) { gEnv.SetWindow(nullptr); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/HXDEF.h"
+#include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterStage.h"
 #include "app/vglobe.h"
@@ -22,8 +23,8 @@ int refuse(const std::string& why) {
 
 // The shell's start decision (welcome window, automatic login or the login
 // window) is called here, on the main thread, once the GL environment is
-// ready. Until the shell exists the program shows the cleared stage.
-void open_shell(VDisplay* display) {}
+// ready.
+void open_shell(VDisplay* display) { hx_open(display); }
 
 }  // namespace
 
@@ -52,6 +53,7 @@ int RasterMain(int argc, char** argv) {
   open_shell(&raster);
 
   app.Run(window);
+  hx_close();  // stops the display loop, closes the session, frees the interface
 
   RasterStop();
   window.Destroy();
