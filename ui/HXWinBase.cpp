@@ -48,12 +48,14 @@ void HXWinBase::init(GLTex* picture) {
 }
 
 void HXWinBase::SetTitle(const wchar_t* title, int align) {
+  std::wstring t;
+  // The fonts draw the euro sign at 0x80.
+  for (const wchar_t* c = title; c && *c; ++c) t.push_back(*c == 0x20AC ? wchar_t(0x80) : *c);
   vMutexLocker lock(titleLock_);
   hasTitle_ = title != nullptr;
-  title_.clear();
-  // The fonts draw the euro sign at 0x80.
-  for (const wchar_t* c = title; c && *c; ++c) title_.push_back(*c == 0x20AC ? wchar_t(0x80) : *c);
-  layoutTitle(align);
+  title_.swap(t);
+  align_ = align;
+  titleDirty_ = true;  // laid out by the next frame
 }
 
 std::wstring HXWinBase::GetTitle() {
@@ -64,7 +66,7 @@ std::wstring HXWinBase::GetTitle() {
 void HXWinBase::SetBackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   vMutexLocker lock(backLock_);
   backColor_ = VRGBA{r, g, b, a};
-  buildBackground();
+  backDirty_ = true;  // rebuilt by the next frame
 }
 
 uint32_t HXWinBase::GetBackColor() {
@@ -115,7 +117,7 @@ void HXWinBase::shape() {
   RectPx(downStrip_, W, H, dw, H - dsh, W - 2 * dw, dsh, Tex(SkinTex(hxwin::kDownStrip)));
   {
     vMutexLocker lock(backLock_);
-    buildBackground();
+    backDirty_ = true;
   }
   // Side lines half and one and a half pixels inside each edge.
   const float a = GetAspect();
@@ -138,27 +140,28 @@ void HXWinBase::shape() {
     const float ph = pw * static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(HXDEF::hxicon_height);
     RectPx(picture_, W, H, static_cast<float>(W) - 5.0f - pw, 2.0f, pw, ph, pic);
   }
+  // After any reshaping the title sits at the left, whatever SetTitle asked.
   vMutexLocker lock(titleLock_);
-  layoutTitle(-1);
+  align_ = -1;
+  titleDirty_ = true;
 }
 
-void HXWinBase::buildBackground() {
+void HXWinBase::buildBackground(const VRGBA& color) {
   const BiInt s = GetSize();
   if (s.x <= 0 || s.y <= 0) return;
   const float a = static_cast<float>(s.x) / static_cast<float>(s.y);
   const float H = static_cast<float>(s.y);
   const float top = 1.0f - 2.0f * static_cast<float>(hxwin::PartHeight(gWGfxData, hxwin::kUpStrip)) / H;
   const float bottom = -1.0f + 2.0f * static_cast<float>(hxwin::PartHeight(gWGfxData, hxwin::kDownStrip)) / H;
-  hxquad::ColorRect(back_, backColor_, -a, bottom, a, top);
+  hxquad::ColorRect(back_, color, -a, bottom, a, top);
 }
 
-void HXWinBase::layoutTitle(int align) {
-  if (!hasTitle_ || !fontLoaded_) return;  // laid out at the next shaping
+void HXWinBase::layoutTitle(const std::wstring& title, int align) {
   const BiInt s = GetSize();
   if (s.x <= 0 || s.y <= 0) return;
   const float W = static_cast<float>(s.x), H = static_cast<float>(s.y);
   const float a = W / H;
-  const float sw = static_cast<float>(titleText_.GetStringSize(title_.c_str()));
+  const float sw = static_cast<float>(titleText_.GetStringSize(title.c_str()));
   const float cw = static_cast<float>(hxwin::PartWidth(gWGfxData, hxwin::kUpCorner));
   titleY_ = static_cast<float>(HXDEF::hxwtitle_height) / H * 0.5f + 1.0f - static_cast<float>(titleBar_) / H;
   if (align == 0)
@@ -171,12 +174,20 @@ void HXWinBase::layoutTitle(int align) {
   shadowY_ = titleY_ + 2.0f / H;
 }
 
+// Colours and titles may be set from any thread: they are copied under their
+// locks, and the meshes are rebuilt and drawn here without holding them.
 void HXWinBase::OnDraw(GLWindow*, GLCamera*, long) {
   if (!skinOk_) return;
+  bool rebuild = false;
+  VRGBA color;
   {
     vMutexLocker lock(backLock_);
-    back_.Draw();
+    rebuild = backDirty_;
+    backDirty_ = false;
+    color = backColor_;
   }
+  if (rebuild) buildBackground(color);
+  back_.Draw();
   sides_.Draw();
   upStrip_.Draw();
   downStrip_.Draw();
@@ -186,15 +197,25 @@ void HXWinBase::OnDraw(GLWindow*, GLCamera*, long) {
   downRight_.Draw();
   if (showClose_) closeMark_.Draw();
   picture_.Draw();
-  vMutexLocker lock(titleLock_);
-  if (hasTitle_ && fontLoaded_) {
-    titleText_.SetColor(0, 0, 0, 255);
-    titleText_.Translate(shadowX_, shadowY_, 0.0f);
-    titleText_.Draw(title_.c_str());
-    titleText_.SetColor(255, 255, 255, 255);
-    titleText_.Translate(titleX_, titleY_, 0.0f);
-    titleText_.Draw(title_.c_str());
+
+  bool hasTitle, relayout;
+  int align;
+  {
+    vMutexLocker lock(titleLock_);
+    hasTitle = hasTitle_;
+    relayout = titleDirty_;
+    titleDirty_ = false;
+    align = align_;
+    if (relayout) drawnTitle_ = title_;
   }
+  if (!hasTitle || !fontLoaded_) return;
+  if (relayout) layoutTitle(drawnTitle_, align);
+  titleText_.SetColor(0, 0, 0, 255);
+  titleText_.Translate(shadowX_, shadowY_, 0.0f);
+  titleText_.Draw(drawnTitle_.c_str());
+  titleText_.SetColor(255, 255, 255, 255);
+  titleText_.Translate(titleX_, titleY_, 0.0f);
+  titleText_.Draw(drawnTitle_.c_str());
 }
 
 void HXWinBase::titleClick(int y) {

@@ -76,23 +76,27 @@ class HXWinBase : public GLWindow {
  private:
   void init(GLTex* picture);
   void shape();
-  void buildBackground();
-  void layoutTitle(int align);  // title lock held
+  void buildBackground(const VRGBA& color);
+  void layoutTitle(const std::wstring& title, int align);
   void titleClick(int y);
 
   GLTex upLeft_, upStrip_, upRight_, downLeft_, downStrip_, downRight_;
   GLObj back_;
   VRGBA backColor_{30, 30, 30, 242};
+  bool backDirty_ = true;  // under backLock_
   vMutex backLock_;
   GLObj sides_;
   GLText titleText_;
   GLTex closeMark_, picture_;
   int titleBar_ = 0;
   bool showClose_ = true;
-  float titleX_ = 0, titleY_ = 0, shadowX_ = 0, shadowY_ = 0;
-  bool hasTitle_ = false;
+  float titleX_ = 0, titleY_ = 0, shadowX_ = 0, shadowY_ = 0;  // display thread
+  bool hasTitle_ = false;  // these four under titleLock_
   std::wstring title_;
+  int align_ = -1;
+  bool titleDirty_ = false;
   vMutex titleLock_;
+  std::wstring drawnTitle_;  // display thread
   bool fontLoaded_ = false;
   bool skinOk_ = false;  // false: the catalogue was unreadable, draw nothing
   CloseRequest close_ = nullptr;

@@ -83,6 +83,36 @@ TEST_F(ListWindow, RowHeightByKind) {
   }
 }
 
+// Leftmost bright (title) pixel in the title bar of a window, screen x.
+static int TitleLeft(const FrameImage& f, const GLRect& s, int bar) {
+  for (int x = s.left + 26; x < s.right; ++x)  // right of the close mark
+    for (int y = s.top + 2; y < s.top + bar - 2; ++y)
+      if (f.At(x, y)[0] > 200 && f.At(x, y)[1] > 200 && f.At(x, y)[2] > 200) return x;
+  return -1;
+}
+
+TEST_F(ListWindow, TitleAlignedRightUntilTheWindowIsResizedAndTheBackgroundTinted) {
+  HXWindow* w = Open(300);
+  const int bar = w->GetTitleBarHeight();
+  w->SetTitle(L"Right", 1);
+  w->SetBackColor(200, 0, 0, 255);
+  Frame();
+  GLRect s = w->GetScreenRect();
+  FrameImage f = Read();
+  EXPECT_GT(TitleLeft(f, s, bar), (s.left + s.right) / 2);
+  const uint8_t* back = f.At(s.left + 100, s.bottom - 40);  // below the two rows
+  EXPECT_EQ(back[0], 200);
+  EXPECT_EQ(back[1], 0);
+  EXPECT_EQ(w->GetBackColor(), 200u | 255u << 24);
+  w->SetSize(250, 400);
+  Frames(2);
+  s = w->GetScreenRect();
+  f = Read();
+  const int left = TitleLeft(f, s, bar);
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, (s.left + s.right) / 2);
+}
+
 TEST_F(ListWindow, CloseRequestOnlyInsideTheTitleBar) {
   HXWindow* w = Open(300);
   const int T = w->GetTitleBarHeight();
