@@ -2,6 +2,7 @@
 
 #include "base/vMutex.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -33,20 +34,23 @@ Registry& registry() {
 }
 
 #ifdef HX_HAVE_NET_CLIENT
+// One link object for the whole run: creation sends its request outside the
+// binding lock, so the link it read must stay valid when the client changes.
 class ClientLink : public HXDataLink {
 public:
-    explicit ClientLink(obrin::obrBrekClient* client) : m_client(client) {}
+    void SetClient(obrin::obrBrekClient* client) { m_client = client; }
     void RequestValue(int sid) override {
         unsigned long s = static_cast<unsigned long>(static_cast<unsigned int>(sid));
-        m_client->Send_GetMarlotParameterValue(s, false);
+        if (obrin::obrBrekClient* c = m_client) c->Send_GetMarlotParameterValue(s, false);
     }
     void SendChange(int sid, const void* data, long size) override {
         unsigned long s = static_cast<unsigned long>(static_cast<unsigned int>(sid));
-        m_client->Send_MarlotParameterChange(s, data, static_cast<unsigned long>(size), false);
+        if (obrin::obrBrekClient* c = m_client)
+            c->Send_MarlotParameterChange(s, data, static_cast<unsigned long>(size), false);
     }
 
 private:
-    obrin::obrBrekClient* m_client;
+    std::atomic<obrin::obrBrekClient*> m_client{nullptr};
 };
 #endif
 
@@ -55,11 +59,10 @@ private:
 
 void HXData::SetNetClient(obrin::obrBrekClient* client) {
 #ifdef HX_HAVE_NET_CLIENT
-    static ClientLink* link = nullptr;
+    static ClientLink* link = new ClientLink;  // lives until exit
     std::lock_guard<vMutex> lock(registry().mutex);
-    delete link;
-    link = client ? new ClientLink(client) : nullptr;
-    registry().link = link;
+    link->SetClient(client);
+    registry().link = client ? link : nullptr;
     if (client) {
         client->m_onMarlotParameterValue = &HXData::_on_data_value;
         client->m_onMarlotParameterChanged = &HXData::_on_data_changed;
