@@ -4,6 +4,9 @@
 //   WindowTree/windows:200/parts:0  clear + the window pass over 200 windows (10
 //                   panels of 19 rows), each drawing a textured quad and a text + swap
 //   parts:1, parts:2  the same with only the quad, or only the text, per window
+//   parts:3         quad and text again, but both from one texture: with Mesa's
+//                   software renderer every texture switch between draws is costly,
+//                   and this shows how much of parts:0 that is
 //
 // The interesting figure is the ratio of the CPU times of parts:0 and EmptyFrame. Run under Xvfb with
 // Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE=1); rasterisation happens on
@@ -60,9 +63,12 @@ class Row : public GLWindow {
                          1, 0, -a + 1.6f, -0.8f, 0, 1, 1, -a + 1.6f, 0.8f, 0};
     icon_.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F);
   }
-  // 0: picture and text (the measured case); 1: picture only; 2: text only.
+  // 0: picture and text (the measured case); 1: picture only; 2: text only;
+  // 3: picture and text sharing one texture (no texture switch between them).
   static int mode;
   void OnDraw(GLWindow*, GLCamera*, long) override {
+    if (mode == 3 && text_.GetFont() && icon_.GetTexture() != text_.GetFont()->textures[0])
+      icon_.AssignTexture(text_.GetFont()->textures[0]);
     if (mode != 2) icon_.Draw();
     text_.Translate(0.3f, 0, 0);
     if (mode != 1) text_.Draw(label_);
@@ -125,7 +131,8 @@ BENCHMARK(BM_WindowTree)
     ->ArgNames({"windows", "parts"})
     ->Args({200, 0})
     ->Args({200, 1})
-    ->Args({200, 2})->Unit(benchmark::kMicrosecond);
+    ->Args({200, 2})
+    ->Args({200, 3})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
