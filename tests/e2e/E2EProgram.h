@@ -28,6 +28,9 @@
 #include "app/HXVKeyboard.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
+#include "app/SettingsFile.h"
+#include "app/LoginFile.h"
+#include "app/HXData.h"
 #include "app/Raster.h"
 #include "app/vglobe.h"
 #include "elements/HXButton.h"
@@ -242,5 +245,70 @@ inline void Program::LogInThroughKeyboard(const std::string& user, const std::st
     TypeOnKeyboard(std::wstring(psw.begin(), psw.end()));
     Enter();
 }
+
+}  // namespace e2e
+
+namespace e2e {
+
+// A program that skips the welcome window and types on the hardware keyboard
+// (key events through the event manager, as the platform delivers them).
+class Session : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        if (IsSkipped()) return;
+        HXSettings st;
+        st.show_welcome = false;
+        ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
+    }
+    void Type(const std::wstring& text) {
+        for (wchar_t c : text) {
+            const wchar_t w[2] = {c, 0};
+            const unsigned long code = c == L' ' ? 49 : 0;
+            Ev()->_fireKeyDown(code, nullptr, w);
+            Ev()->_fireKeyUp(code, nullptr, w);
+        }
+    }
+    void Return() {
+        const wchar_t w[2] = {L'\r', 0};
+        Ev()->_fireKeyDown(36, nullptr, w);
+        Ev()->_fireKeyUp(36, nullptr, w);
+    }
+    // Fills the login window (already shown) and presses Return.
+    void FillLogin(const std::string& user, const std::string& psw) {
+        HXLogIn* login = WaitLive(hxshell::gLogin);
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string address = Address();
+        const std::pair<int, std::string> fields[] = {
+            {HXLogIn::kAddress, address}, {HXLogIn::kUser, user}, {HXLogIn::kPassword, psw}};
+        for (const auto& f : fields) {
+            HXEdit* e = login->GetField(f.first);
+            ClickWindow(e);
+            for (size_t i = e->GetText().size(); i > 0; --i) Ev()->_fireKeyDown(51, nullptr, L"");
+            Type(std::wstring(f.second.begin(), f.second.end()));
+        }
+        Return();
+    }
+    HXMenu* OpenAndLogIn(const std::string& user = "alice", const std::string& psw = "wonderland") {
+        hx_open(&raster);
+        FillLogin(user, psw);
+        return WaitMenu();
+    }
+    HXWSettings* OpenSettingsWindow() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Click(20, 20);
+        HXWSettings* s = WaitLive(hxshell::gSettings);
+        if (s) WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return s;
+    }
+    void LogoutFromSettings() {
+        HXWSettings* s = OpenSettingsWindow();
+        ASSERT_NE(s, nullptr);
+        ClickWindow(s->GetButton(HXWSettings::kLogout));
+    }
+};
 
 }  // namespace e2e
