@@ -60,8 +60,14 @@ void build_ui_interface(const char* xml) {
     VThread::SleepM(80);
 
     HXMENUDESC* root = xml ? hx_build_tree(xml) : nullptr;
-    if (HXMENUDESC* old = gMenuDesc.exchange(root)) free_menu(old);  // never two trees
     DestroyAndClear(gMsg);
+    if (root && gMenuDesc.load()) {
+        // An interface is already up and windows read its tree: keep it. (The
+        // tree is replaced only after a logout or a reload has freed it.)
+        free_menu(root);
+        return;
+    }
+    if (root) gMenuDesc = root;
 
     if (!root) {
         hx_notice(L"oxa remote", L"errore dati interfccia", &logoutOnClose);

@@ -31,6 +31,7 @@
 #include "app/SettingsFile.h"
 #include "app/LoginFile.h"
 #include "app/HXData.h"
+#include "app/HXHandOver.h"
 #include "app/Raster.h"
 #include "app/vglobe.h"
 #include "elements/HXButton.h"

@@ -1,0 +1,86 @@
+// Ways out of the states where a session can get stuck: an unusable interface
+// description, an answer nobody asked for, a start screen without its pictures,
+// an overlong server version.
+#include "e2e/E2EProgram.h"
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+using e2e::Session;
+using e2e::WaitFor;
+
+class Recovery : public Session {};
+
+int countMenus() {
+    hxshell::WinLock lock;
+    int n = 0;
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+        if (dynamic_cast<HXMenu*>(w) && w->GetPendingState() != GLWindow::kDestroyPending) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Recovery, UnusableDescriptionNoticeLeadsBackToLogin) {
+    StartSim();
+    ASSERT_NE(OpenAndLogIn(), nullptr);
+    struct Case {
+        const char* what;
+        obrin::EData kind;
+        const char* data;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"empty block", obrin::eDataInterface, "", L"Interface data corrupted"},
+        {"other kind", static_cast<obrin::EData>(2), "<x/>", L"Interface data uknown error"},
+        {"no uinterface", obrin::eDataInterface, "<other/>", L"errore dati interfccia"},
+    };
+    for (const Case& c : cases) {
+        // As the receive thread delivers a block after a reload's request.
+        hx_interface_requested(true);
+        OnInterfaceData(&hxshell::gNetClient, c.kind,
+                        reinterpret_cast<const unsigned char*>(c.data), std::strlen(c.data));
+        HXMessageBox* box = WaitBox(c.text);
+        ASSERT_NE(box, nullptr) << c.what;
+        PressOk(box);
+        HXLogIn* login = WaitLive(hxshell::gLogin, 10000);
+        ASSERT_NE(login, nullptr) << c.what;
+        EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); })) << c.what;
+        FillLogin("alice", "wonderland");
+        ASSERT_NE(WaitMenu(), nullptr) << c.what;
+    }
+}
+
+TEST_F(Recovery, TwoReloadsInARowBuildOneMenu) {
+    StartSim();
+    ASSERT_NE(OpenAndLogIn(), nullptr);
+    ASSERT_TRUE(sim_.Control("reload"));
+    ASSERT_TRUE(sim_.Control("reload"));
+    ASSERT_TRUE(WaitFor([] { return countMenus() == 1 && hxshell::Live(hxshell::gMenu); }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // both answers are in
+    EXPECT_EQ(countMenus(), 1);
+}
+
+TEST_F(Recovery, WelcomeWithoutPicturesGoesOnAsStart) {
+    HXSettings st;  // the welcome window is shown
+    ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
+    char saved[sizeof(vglobe::gdata)];
+    std::memcpy(saved, vglobe::gdata, sizeof(saved));
+    std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", work_.c_str());  // no pictures here
+    hx_open(&raster);
+    HXLogIn* login = WaitLive(hxshell::gLogin);
+    std::memcpy(vglobe::gdata, saved, sizeof(saved));
+    EXPECT_NE(login, nullptr);
+}
+
+TEST_F(Recovery, ServerVersionAppendedOnceAndBounded) {
+    const std::wstring longVersion(1000, L'x');
+    OnVersion(&hxshell::gNetClient, longVersion.c_str());
+    const size_t len = std::wcslen(HXDEF::hxversion);
+    EXPECT_EQ(len, size_t(HXDEF::kVersionLength - 1));
+    EXPECT_EQ(std::wstring(HXDEF::hxversion).substr(0, 9), L"v1.7.2 - ");
+    OnVersion(&hxshell::gNetClient, L"second");
+    EXPECT_EQ(std::wcslen(HXDEF::hxversion), len);
+}
