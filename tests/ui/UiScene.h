@@ -57,9 +57,11 @@ inline std::string ReadText(const std::string& path) {
 // One GL context, environment and screen camera for the whole test program.
 class Stage {
  public:
+  // Never torn down: the GL context and its X connection go with the process,
+  // not in static destruction after the test threads have stopped.
   static Stage& Get() {
-    static Stage s;
-    return s;
+    static Stage* s = new Stage();
+    return *s;
   }
   bool Ok() const { return ctx_ && ctx_->Ok(); }
   std::string Error() const { return ctx_ ? ctx_->Error() : "no context"; }
