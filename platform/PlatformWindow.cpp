@@ -1,8 +1,31 @@
 #include "platform/PlatformWindow.h"
 
 #include <GLFW/glfw3.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "gl/GLEventMng.h"
+
+namespace {
+
+// The GL driver's libraries stay loaded to the end of the process. Unloading
+// them when GLFW terminates gains nothing at exit, and the leak checker of
+// the sanitizer builds, which runs after it, could then no longer name the
+// driver's own allocations (they are suppressed by library name).
+int pinDriver(dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (!name || !*name) return 0;
+  if (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa") ||
+      std::strstr(name, "libgallium") || std::strstr(name, "libLLVM")) {
+    // NOLOAD: only marks a library that is already loaded.
+    if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+  }
+  return 0;
+}
+
+}  // namespace
 
 // Sends converted input to the environment's event manager, or to a sink set
 // for tests. The manager is set from the display thread while input arrives
@@ -67,6 +90,7 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
     }
     return false;
   }
+  dl_iterate_phdr(&pinDriver, nullptr);
   glfwGetWindowSize(window_, &width_, &height_);
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);

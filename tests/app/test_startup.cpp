@@ -1,7 +1,8 @@
 // Start-up: the program's folders, the window resource, and the real
 // oxa-remote program under the X server of the test run (xvfb-run): it opens
-// its 320 × 480 stage, shows the cleared stage, quits with 0 when its window
+// its 320 × 480 stage and draws it, quits with 0 when its window
 // is closed, and refuses to start from a path too long for its buffers.
+// (The backdrop colour itself is checked by the display loop's own tests.)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Raster.h"
 #include "app/RasterStage.h"
 #include "app/vglobe.h"
 #include "support/FrameCapture.h"
@@ -305,13 +305,15 @@ FrameImage screenshot(unsigned long window, const std::string& path,
   return shot;
 }
 
-bool isStageColour(const uint8_t* p) {
-  return p && p[0] == kStageClear[0] && p[1] == kStageClear[1] && p[2] == kStageClear[2];
-}
-
-bool clearedStage(const FrameImage& f) {
-  return isStageColour(f.At(0, 0)) && isStageColour(f.At(f.width - 1, f.height - 1)) &&
-         isStageColour(f.At(f.width / 2, f.height / 2));
+// The program has drawn its stage: an X window nobody draws into stays black,
+// while every frame starts from the stage's backdrop colour and the shell
+// draws its picture and windows over it; most of the stage is then not black.
+bool drawnStage(const FrameImage& f) {
+  if (f.Empty()) return false;
+  size_t black = 0;
+  for (size_t i = 0; i + 3 < f.rgba.size(); i += 4)
+    if (f.rgba[i] == 0 && f.rgba[i + 1] == 0 && f.rgba[i + 2] == 0) ++black;
+  return black * 2 < f.rgba.size() / 4;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -335,10 +337,10 @@ TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
   const std::string geometry = run("xdotool getwindowgeometry " + std::to_string(win));
   EXPECT_NE(geometry.find("Geometry: 320x480"), std::string::npos) << geometry;
 
-  const FrameImage shot = screenshot(win, t.path() + "/stage.png", &clearedStage);
+  const FrameImage shot = screenshot(win, t.path() + "/stage.png", &drawnStage);
   EXPECT_EQ(shot.width, 320);
   EXPECT_EQ(shot.height, 480);
-  EXPECT_TRUE(clearedStage(shot)) << "the stage is not the cleared backdrop";
+  EXPECT_TRUE(drawnStage(shot)) << "the program has not drawn its stage";
 
   ASSERT_TRUE(closeWindow(win));
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(err);
