@@ -113,6 +113,29 @@ TEST_F(ListWindow, TitleAlignedRightUntilTheWindowIsResizedAndTheBackgroundTinte
   EXPECT_LT(left, (s.left + s.right) / 2);
 }
 
+TEST_F(ListWindow, KindsWithoutTheirElementYetAndFullWidthKinds) {
+  free_menu(root_);
+  ASSERT_NE(Build("kinds.xml"), nullptr);
+  HXWindow* w = Open(100);
+  HXWList* list = w->GetList();
+  ASSERT_EQ(list->GetRowCount(), 3u);
+  struct Case { int row; int height; bool title; } cases[] = {
+      {0, hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kRow1), true},  // shutter: its row and title
+      {1, HXDEF::hxrgb_height, false},                                    // RGB fills its row
+      {2, list->GetSize().y, false},                                      // camera: one full page
+  };
+  int top = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    HXWElement* r = list->GetRow(c.row);
+    EXPECT_EQ(r->GetSize().y, c.height);
+    EXPECT_EQ(r->GetRect().top, top);
+    EXPECT_EQ(r->GetTitleShown(), c.title);
+    EXPECT_EQ(r->GetControl(), nullptr);  // no element class registered in this layer
+    top += c.height;
+  }
+}
+
 TEST_F(ListWindow, CloseRequestOnlyInsideTheTitleBar) {
   HXWindow* w = Open(300);
   const int T = w->GetTitleBarHeight();
