@@ -491,7 +491,9 @@ void GLWindow::Rotate(float ax, float ay, float az) {
 
 void GLWindow::Destroy() {
   vMutexLocker lock(gWinMng.lock_);
-  if (!gWinMng.existLocked(this)) return;
+  // Already marked (callers tearing down everything reach children after their
+  // parent): its subtree is marked too, and late children go with it in _destroy.
+  if (!gWinMng.existLocked(this) || state_ == kDestroyPending) return;
   // Children are found through their parent pointer, so that children whose
   // creation is still pending (not yet attached) go too.
   std::vector<GLWindow*> stack{this};
