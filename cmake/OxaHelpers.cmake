@@ -30,9 +30,10 @@ endfunction()
 # oxa_add_test(<name> SOURCES ... DEPS ... LABELS ... [GL])
 #   One GoogleTest executable; every test case becomes a CTest test (discovered
 #   when ctest runs, so GL tests discover under the same X server they run in).
-#   GL marks suites that need a display (they run under xvfb-run).
+#   SERIAL suites run alone (they drive the shared X server's real pointer and
+#   keyboard, which a parallel test's window would disturb).
 function(oxa_add_test name)
-  cmake_parse_arguments(A "GL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -47,10 +48,14 @@ function(oxa_add_test name)
   # generated set_tests_properties call); `ctest -L` matches by regex, so a
   # label such as "net_threads" is selected by both -L net and -L threads.
   string(REPLACE ";" "_" labels "${labels}")
+  set(serial FALSE)
+  if(A_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
 # oxa_add_fuzzer(<name> SOURCES ... DEPS ...)
@@ -99,6 +104,7 @@ endfunction()
 #   tests/<layer>/test_*.cpp     -> <layer>_tests           (label <layer>)
 #   tests/<layer>/threads_*.cpp  -> <layer>_threads_tests   (label <layer>_threads:
 #                                   these also run under ThreadSanitizer)
+#   tests/<layer>/serial_*.cpp   -> <layer>_serial_tests    (each test runs alone)
 #   tests/<layer>/fuzz_*.cpp     -> one libFuzzer target each (clang only)
 function(oxa_layer_tests layer)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
@@ -108,12 +114,16 @@ function(oxa_layer_tests layer)
   endif()
   file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB thr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/threads_*.cpp)
+  file(GLOB serial CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/serial_*.cpp)
   file(GLOB fuzz CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)
   if(unit)
     oxa_add_test(${layer}_tests SOURCES ${unit} DEPS ${deps} LABELS ${layer})
   endif()
   if(thr)
     oxa_add_test(${layer}_threads_tests SOURCES ${thr} DEPS ${deps} LABELS ${layer} threads)
+  endif()
+  if(serial)
+    oxa_add_test(${layer}_serial_tests SOURCES ${serial} DEPS ${deps} LABELS ${layer} SERIAL)
   endif()
   foreach(f ${fuzz})
     get_filename_component(n ${f} NAME_WE)

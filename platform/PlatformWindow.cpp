@@ -10,18 +10,17 @@
 
 namespace {
 
-// The GL driver's libraries stay loaded to the end of the process. Unloading
+// The GL driver's libraries (and all they loaded) stay loaded to the end of the process. Unloading
 // them when GLFW terminates gains nothing at exit, and the leak checker of
 // the sanitizer builds, which runs after it, could then no longer name the
 // driver's own allocations (they are suppressed by library name).
 int pinDriver(dl_phdr_info* info, size_t, void*) {
   const char* name = info->dlpi_name;
   if (!name || !*name) return 0;
-  if (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa") ||
-      std::strstr(name, "libgallium") || std::strstr(name, "libLLVM")) {
-    // NOLOAD: only marks a library that is already loaded.
-    if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
-  }
+  // Every library, not only the driver's: the leak checker also walks the
+  // thread-local storage of libraries the driver pulled in, and crashes on the
+  // storage of one that was unloaded. NOLOAD only marks what is already loaded.
+  if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
   return 0;
 }
 
