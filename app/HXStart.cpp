@@ -38,9 +38,8 @@ GLTex gFondo;  // the background picture, for the whole run
 HXSettings gStartSettings;
 
 // Frames queued as the windows close at quit (a weekly program is sent when its
-// window closes) get this long to leave before the session is closed; the send
-// thread writes a new frame within a few milliseconds.
-constexpr unsigned kDrainMs = 300;
+// window closes) get up to this long to leave before the session is closed.
+constexpr unsigned kDrainMs = 1000;
 
 std::string settingsPath() { return std::string(vglobe::gwork) + kSettingsFileName; }
 
@@ -122,8 +121,9 @@ void hx_close() {
     new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, L"oxa remote", L"Shutting down...", 0);
     VThread::SleepM(80);
     if (VDisplay* d = gRaster.load()) d->Stop();
-    // Windows closed by the stop may have queued their last changes.
-    VThread::SleepM(kDrainMs);
+    // Windows closed by the stop may have queued their last changes: let them
+    // leave (bounded) before the session is closed, which discards the queue.
+    gNetClient.WaitSent(kDrainMs);
     gNetClient.Close();
     if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
 }

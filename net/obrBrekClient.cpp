@@ -505,6 +505,19 @@ void obrBrekClient::thread_recv(VThread* thread, void* user) {
   }
 }
 
+bool obrBrekClient::WaitSent(unsigned ms) {
+  const uint32_t start = VTime::Time();
+  for (;;) {
+    {
+      vMutexLocker lock(m_lock);
+      // A session that ended has discarded its queue: nothing is left to write.
+      if (!m_sessionActive || (m_queue.empty() && m_inFlight == 0)) return true;
+    }
+    if (VTime::Since(start, VTime::Time()) >= ms) return false;
+    VThread::SleepM(2);
+  }
+}
+
 void obrBrekClient::send_loop(VThread* thread) {
   const obrTimeLimits limits = obrTimeLimits::Current();
   const unsigned char hbPayload[] = {0x04, 0x00};
@@ -520,6 +533,7 @@ void obrBrekClient::send_loop(VThread* thread) {
     {
       vMutexLocker lock(m_lock);
       batch.swap(m_queue);
+      m_inFlight = batch.size();
     }
     if (!batch.empty()) {
       for (auto& m : batch) {
@@ -528,6 +542,10 @@ void obrBrekClient::send_loop(VThread* thread) {
           lost = true;
           break;
         }
+      }
+      {
+        vMutexLocker lock(m_lock);
+        m_inFlight = 0;
       }
       if (lost) break;
       lastSend = VTime::Time();
@@ -548,6 +566,7 @@ void obrBrekClient::send_loop(VThread* thread) {
     // Nothing queued from now on could be written in this session.
     m_sessionActive = false;
     m_queue.clear();
+    m_inFlight = 0;
   }
   if (heartbeatFailed) notify_info(L"Can not send HeartBeat to server.", sevError);
   if (lost) report_lost();

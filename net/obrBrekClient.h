@@ -71,6 +71,11 @@ public:
   bool Send_GetOxaProduct(bool immediate = false);
   bool Send_ApplicationCommand(const obrString& text, bool immediate = false);
 
+  // Waits, at most `ms` milliseconds, until every frame queued so far has been
+  // written (or the session ended, which discards them). True when nothing is
+  // left to write. Lets a caller that is about to Close() keep the last changes.
+  bool WaitSent(unsigned ms);
+
   // The address and port of the last Connect.
   obrString GetHost() const;
   uint16_t GetPort() const;
@@ -151,6 +156,7 @@ private:
   vMutex m_lock;       // state bits, queue
   vMutex m_writeLock;  // writes on the send connection never interleave
   obrArray<std::unique_ptr<obrNetDataMessage>> m_queue;
+  size_t m_inFlight = 0;  // under m_lock: frames taken off the queue, not yet written
   std::unique_ptr<Notifier> m_notifier;
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCv;

@@ -421,3 +421,44 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
   release.set_value();
   EXPECT_EQ(client.Count("lost"), 0);  // the application closed it: no loss to report
 }
+
+// Changes queued just before a close (a program sent as its window closes at
+// quit) reach the server when the closer first waits for the queue to drain.
+TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
+  std::vector<Bytes> written;
+  std::mutex m;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  // Large values and a peer that starts reading late: the first write blocks
+  // while the others wait in the queue, where a plain Close would drop them.
+  const int kChanges = 60;
+  const size_t kValueSize = 150000;
+  {  // the peer's threads are joined at the end of this block
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                       Bytes f;
+                       while (conn.RecvFrame(&f, 1500)) {
+                         std::lock_guard<std::mutex> l(m);
+                         if (f[0] != 0xFE) written.push_back(Bytes(f.begin(), f.begin() + 7));
+                       }
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       released.wait();
+                     }});
+  RecordingClient client;
+  EXPECT_TRUE(client.WaitSent(0)) << "no session: nothing is waiting";
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  for (int i = 0; i < kChanges; ++i) {
+    const std::vector<unsigned char> v(kValueSize, static_cast<unsigned char>(i));
+    ASSERT_TRUE(client.Send_MarlotParameterChange(1000 + i, v.data(), v.size()));
+  }
+  EXPECT_TRUE(client.WaitSent(5000));
+  client.Close();
+  release.set_value();
+  }
+  std::lock_guard<std::mutex> l(m);
+  ASSERT_EQ(written.size(), static_cast<size_t>(kChanges));
+  EXPECT_EQ(written.back(), (Bytes{8, 0, 0x23, 0x04, 0, 0, 59}));  // sid 1059, value byte 59
+}
