@@ -222,10 +222,11 @@ BiInt GLWinMng::localPoint(GLWindow* w, const BiInt& p) const {
   return p - w->screenPosition();
 }
 
-void GLWinMng::DoMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+template <typename Fire>
+void GLWinMng::press(const BiInt& p, Fire fire) {
   vMutexLocker lock(lock_);
   if (capture_) {
-    if (deliverable(capture_)) capture_->_fireMouseDown(b, localPoint(capture_, p), flags);
+    if (deliverable(capture_)) fire(capture_, localPoint(capture_, p));
     return;
   }
   GLWindow* w = HitTest(p);
@@ -235,8 +236,12 @@ void GLWinMng::DoMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
     pressed_ = nullptr;
     return;
   }
-  w->_fireMouseDown(b, localPoint(w, p), flags);
+  fire(w, localPoint(w, p));
   if (existLocked(w)) w->SetFocus(true);
+}
+
+void GLWinMng::DoMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  press(p, [&](GLWindow* w, const BiInt& local) { w->_fireMouseDown(b, local, flags); });
 }
 
 void GLWinMng::DoMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
@@ -268,20 +273,7 @@ void GLWinMng::DoMouseWheel(const BiInt& p, long a, long delta) {
 }
 
 void GLWinMng::DoTouchDown(long id, const BiInt& p, long flags) {
-  vMutexLocker lock(lock_);
-  if (capture_) {
-    if (deliverable(capture_)) capture_->_fireTouchDown(id, localPoint(capture_, p), flags);
-    return;
-  }
-  GLWindow* w = HitTest(p);
-  pressed_ = w;
-  if (!w) return;
-  if (!deliverable(w)) {
-    pressed_ = nullptr;
-    return;
-  }
-  w->_fireTouchDown(id, localPoint(w, p), flags);
-  if (existLocked(w)) w->SetFocus(true);
+  press(p, [&](GLWindow* w, const BiInt& local) { w->_fireTouchDown(id, local, flags); });
 }
 
 void GLWinMng::DoTouchUp(long id, const BiInt& p, long flags) {

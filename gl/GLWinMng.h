@@ -76,6 +76,10 @@ class GLWinMng {
   // Usable as an event target: registered, enabled and not on its way out.
   bool deliverable(GLWindow* w) const;
   BiInt localPoint(GLWindow* w, const BiInt& p) const;
+  // A press (mouse or touch): to the capture if one is held, otherwise to the
+  // window under the point, which becomes the pressed window and takes focus.
+  template <typename Fire>
+  void press(const BiInt& p, Fire fire);
   void destroyAndDelete(std::vector<GLWindow*>& doomed);
 
   std::vector<GLWindow*> registry_;

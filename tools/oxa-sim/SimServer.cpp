@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "SimHex.h"
+#include "../common/HexText.h"
 #include "net/obrNetDataMessage.h"
 #include "net/obrString.h"
 #include "net/obrTime.h"
@@ -104,7 +104,7 @@ bool SimServer::loadValues(std::string& error) {
   std::string sid, hex;
   while (in >> sid >> hex) {
     Bytes v;
-    if (!SimParseHex(hex, v)) {
+    if (!ParseHexText(hex, v)) {
       error = "bad value for " + sid + " in " + m_opt.valuesFile;
       return false;
     }
@@ -259,7 +259,7 @@ void SimServer::readFrom(Conn& c) {
 void SimServer::onFrame(Conn& c, const Bytes& payload) {
   if (c.role == Role::Pending) onHandshake(c, payload);
   else if (c.role == Role::Send) onCommand(c, payload);
-  else log("frame " + describe(c) + " unexpected on the receive connection: " + SimHex(payload.data(), payload.size()));
+  else log("frame " + describe(c) + " unexpected on the receive connection: " + HexText(payload.data(), payload.size()));
 }
 
 void SimServer::onHandshake(Conn& c, const Bytes& payload) {
@@ -324,7 +324,7 @@ void SimServer::onHandshake(Conn& c, const Bytes& payload) {
 void SimServer::onCommand(Conn& c, const Bytes& payload) {
   uint16_t code = 0;
   if (!obrReadU16(payload.data(), payload.size(), 0, &code)) {
-    log("frame " + describe(c) + " short payload " + SimHex(payload.data(), payload.size()));
+    log("frame " + describe(c) + " short payload " + HexText(payload.data(), payload.size()));
     return;
   }
   const unsigned char* p = payload.data() + 2;
@@ -341,7 +341,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     case cmdParameterChange: {
       if (!hasWord) break;
       Bytes value(p + 4, p + n);
-      log(line + " sid=" + std::to_string(word) + " value=" + SimHex(value.data(), value.size()));
+      log(line + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
       m_values[word] = value;
       Bytes rest;
       obrPutU32(rest, word);
@@ -403,10 +403,10 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       return;
     }
     default:
-      log(line + " payload=" + SimHex(payload.data(), payload.size()));
+      log(line + " payload=" + HexText(payload.data(), payload.size()));
       return;
   }
-  log(line + " short payload " + SimHex(payload.data(), payload.size()));
+  log(line + " short payload " + HexText(payload.data(), payload.size()));
 }
 
 void SimServer::onControl(const std::string& raw) {
@@ -455,7 +455,7 @@ void SimServer::onControl(const std::string& raw) {
   } else if (cmd == "set") {
     std::string sid, hex;
     Bytes v;
-    if (!(words >> sid >> hex) || !SimParseHex(hex, v)) {
+    if (!(words >> sid >> hex) || !ParseHexText(hex, v)) {
       log("control error: set SID HEX");
       return;
     }
@@ -467,7 +467,7 @@ void SimServer::onControl(const std::string& raw) {
     toAllReceivers(cmdParameterChange, rest);
   } else if (cmd == "raw") {
     Bytes payload;
-    if (!(words >> arg) || !SimParseHex(arg, payload)) {
+    if (!(words >> arg) || !ParseHexText(arg, payload)) {
       log("control error: raw HEX");
       return;
     }

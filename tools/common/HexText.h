@@ -1,9 +1,9 @@
 #pragma once
-// Hex text of value bytes, as logs and control lines write them.
+// Value bytes as hex text and back, as the tools print and read them.
 #include <string>
 #include <vector>
 
-inline std::string SimHex(const unsigned char* d, size_t n) {
+inline std::string HexText(const unsigned char* d, size_t n) {
   static const char* digits = "0123456789ABCDEF";
   std::string s;
   for (size_t i = 0; i < n; ++i) {
@@ -13,7 +13,8 @@ inline std::string SimHex(const unsigned char* d, size_t n) {
   return s;
 }
 
-inline bool SimParseHex(const std::string& text, std::vector<unsigned char>& out) {
+// Even-length hex text, either case; empty text is an empty value.
+inline bool ParseHexText(const std::string& text, std::vector<unsigned char>& out) {
   out.clear();
   if (text.size() % 2) return false;
   auto nibble = [](char c) -> int {
