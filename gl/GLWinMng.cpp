@@ -14,6 +14,9 @@ bool inside(const GLRect& r, const BiInt& p) {
 }
 
 bool hittable(const GLWindow* w) {
+  // A window on its way out is still in the tree until the next pass, but the
+  // user already sees through it: it must not take a click from below.
+  if (w->GetPendingState() == GLWindow::kDestroyPending) return false;
   const GLRect r = w->GetHitRect();
   const bool invalid = r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1;
   return !invalid;

@@ -62,6 +62,21 @@ TEST_F(InputRouting, ClickReachesTheTopWindowOnly) {
   (void)below;
 }
 
+TEST_F(InputRouting, AWindowOnItsWayOutNoLongerCoversTheOneBelow) {
+  Make("below", 0, 0, 100, 100);
+  ProbeWindow* above = Make("above", 0, 0, 100, 100);
+  Make("child", 10, 10, 20, 20, above);
+  Pass();
+  log_.Clear();
+  // Destroyed but not yet deleted: until the next pass it is still in the
+  // tree, yet a click in that frame belongs to what the user sees next.
+  above->Destroy();
+  Click(15, 15);
+  EXPECT_TRUE(log_.Has("below.click"));
+  EXPECT_FALSE(log_.Has("above.down"));
+  EXPECT_FALSE(log_.Has("child.down"));
+}
+
 TEST_F(InputRouting, ReleaseElsewhereIsNoClick) {
   log_.focus = false;
   Make("a", 0, 0, 50, 50);
