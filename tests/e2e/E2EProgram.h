@@ -206,6 +206,28 @@ protected:
     void LogInThroughKeyboard(const std::string& user, const std::string& psw);
     // The menu of a successful login.
     HXMenu* WaitMenu() { return WaitLive(hxshell::gMenu, 15000); }
+    // Opens home.xml's Lights window from the menu; its screen rectangle once
+    // it has slid in (left at -1 when it did not open).
+    GLRect OpenLightsWindow(HXMenu* menu) {
+        GLRect r{-1, -1, -1, -1};
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        GLRect mr;
+        {
+            hxshell::WinLock lock;
+            mr = menu->GetScreenRect();
+        }
+        Click((mr.left + mr.right) / 2, 240 - 51);  // the first of two icons, centred on the stage
+        if (!WaitFor([] { return HXMenu::gWin != nullptr; })) return r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
+        hxshell::WinLock lock;
+        if (HXMenu::gWin) r = HXMenu::gWin->GetScreenRect();
+        return r;
+    }
+    // Where the first row's switch sits in that window (right end of the row).
+    static BiInt FirstSwitch(const GLRect& wr) {
+        const int titleBar = 30;
+        return BiInt(wr.right - 30, wr.top + titleBar + 28);
+    }
 
     OxaSimProcess sim_;
     std::string work_;

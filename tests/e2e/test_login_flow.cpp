@@ -46,19 +46,10 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
 
     // The Lights icon opens its window; its first switch goes to the server.
     const size_t mark = sim_.LineCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    GLRect mr = menu->GetScreenRect();
-    Click((mr.left + mr.right) / 2, 240 - 51);  // the first of two icons, centred on the stage
-    ASSERT_TRUE(WaitFor([] { return HXMenu::gWin != nullptr; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
-    GLRect wr;
-    {
-        hxshell::WinLock lock;
-        wr = HXMenu::gWin->GetScreenRect();
-    }
-    // The switch graphic sits at the right end of the first row.
-    const int titleBar = 30;
-    Click(wr.right - 30, wr.top + titleBar + 28);
+    const GLRect wr = OpenLightsWindow(menu);
+    ASSERT_GE(wr.left, 0);
+    const BiInt sw = FirstSwitch(wr);
+    Click(sw.x, sw.y);
     EXPECT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=5 value=01", 5000, mark), 0);
 
 }

@@ -11,7 +11,8 @@ const char* SimUsage() {
          "  users file: one \"user password [disabled]\" per line, # starts a comment.\n"
          "  values file: one \"SID HEXBYTES\" per line.\n"
          "  control lines on standard input: info SEV TEXT | reload | shutdown | drop ID|all |\n"
-         "    stall ID|all | heartbeats on|off | set SID HEX | raw HEX | clients | quit\n"
+         "    stall ID|all | heartbeats on|off | hold on|off | set SID HEX | raw HEX | clients |\n"
+         "    quit\n"
          "  without --keep-running the server ends when standard input closes.\n";
 }
 

@@ -346,7 +346,12 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       Bytes rest;
       obrPutU32(rest, word);
       rest.insert(rest.end(), value.begin(), value.end());
-      toAllReceivers(cmdParameterChange, rest);
+      if (m_holdEchoes) {
+        m_heldEchoes.push_back(std::move(rest));
+        log("echo held sid=" + std::to_string(word));
+      } else {
+        toAllReceivers(cmdParameterChange, rest);
+      }
       return;
     }
     case cmdGetParameterValue: {
@@ -449,6 +454,15 @@ void SimServer::onControl(const std::string& raw) {
         flush(*r);
         r->stalled = true;
       }
+  } else if (cmd == "hold") {
+    // Keeps the echoes of clients' changes back (a slow server), so a client's
+    // waiting state can be seen; "hold off" sends them all, in order.
+    words >> arg;
+    m_holdEchoes = arg != "off";
+    if (!m_holdEchoes) {
+      for (const Bytes& rest : m_heldEchoes) toAllReceivers(cmdParameterChange, rest);
+      m_heldEchoes.clear();
+    }
   } else if (cmd == "heartbeats") {
     words >> arg;
     m_heartbeats = arg != "off";

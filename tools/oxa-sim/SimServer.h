@@ -72,6 +72,8 @@ private:
   int m_nextConn = 1;
   uint32_t m_nextClient = 1;
   bool m_heartbeats = true;
+  bool m_holdEchoes = false;
+  std::vector<Bytes> m_heldEchoes;  // code-8 bodies waiting for "hold off"
   bool m_quit = false;
   FILE* m_log = nullptr;
   std::string m_stdinBuf;
