@@ -1,11 +1,17 @@
 #include "platform/PlatformApp.h"
 
 #include <GLFW/glfw3.h>
+#include <errno.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 #include "platform/PlatformWindow.h"
+
+// Last: Xlib defines macros (None, Status, Success) that other headers use as names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -17,6 +23,21 @@ void onSignal(int) { gSignalled = 1; }
 // How long one round of the event loop may sleep: a signal is noticed
 // within this time (a signal handler may not wake GLFW itself).
 constexpr double kEventWaitSeconds = 0.1;
+
+// The X server went away (killed, session ended). Xlib's own answer is exit(),
+// which runs the static destructors while the display thread is still inside
+// Xlib waiting for a lock the exiting thread holds: the process would hang.
+// Nothing can be drawn any more and everything the user saved is already on
+// disk, so the process ends at once. Only async-signal-safe calls here: Xlib
+// may call this from any thread, with its own locks held.
+int onDisplayLost(Display*) {
+  static const char kMessage[] = ": the display connection was lost; quitting\n";
+  const char* name = program_invocation_short_name;
+  ssize_t ignored = write(2, name, std::strlen(name));
+  ignored = write(2, kMessage, sizeof(kMessage) - 1);
+  (void)ignored;
+  _exit(1);
+}
 
 }  // namespace
 
@@ -34,6 +55,7 @@ bool PlatformApp::Init(std::string* error) {
     }
     return false;
   }
+  XSetIOErrorHandler(&onDisplayLost);
   initialized_ = true;
   return true;
 }

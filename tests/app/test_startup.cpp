@@ -198,15 +198,17 @@ struct Child {
   std::string stderrPath;
 };
 
+// `display`: the X display to use; empty keeps the test's, "-" means none.
 Child spawn(const std::string& argv0, const std::string& exe, const std::string& errPath,
-            bool withDisplay = true) {
+            const std::string& display = "") {
   Child c;
   c.stderrPath = errPath;
   c.pid = fork();
   if (c.pid == 0) {
     int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 2);
-    if (!withDisplay) unsetenv("DISPLAY");
+    if (display == "-") unsetenv("DISPLAY");
+    else if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     execl(exe.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -236,10 +238,12 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-// The program's window, found by its process id (0 when not there yet).
-unsigned long findWindow(pid_t pid, int seconds) {
+// The program's window, found by its process id (0 when not there yet), on
+// the test's display or on `display`.
+unsigned long findWindow(pid_t pid, int seconds, const std::string& display = "") {
+  const std::string env = display.empty() ? "" : "DISPLAY=" + display + " ";
   for (int i = 0; i < seconds * 10; ++i) {
-    std::string ids = run("xdotool search --all --pid " + std::to_string(pid) +
+    std::string ids = run(env + "xdotool search --all --pid " + std::to_string(pid) +
                           " --name '^oxa remote$' 2>/dev/null");
     unsigned long id = std::strtoul(ids.c_str(), nullptr, 10);
     if (id) return id;
@@ -369,6 +373,69 @@ TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
 }
 
+// An X server of the test's own, on a free display number; killed at the end
+// unless the test kills it first.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x640x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);  // the display number, once it is ready
+    close(fds[0]);
+    if (n > 0) display_ = ":" + std::to_string(std::atoi(buf));
+  }
+  ~PrivateXServer() { Kill(); }
+  const std::string& Display() const { return display_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// A display that goes away (X server killed, session ended) ends the program
+// with a message, every time, instead of leaving it hanging between its
+// threads. Several rounds: which thread meets the broken connection first
+// varies from run to run.
+TEST_F(ProgramTest, LosingTheDisplayEndsTheProgram) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "needs Xvfb";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir t;
+    PrivateXServer x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", x.Display());
+    ASSERT_GT(c.pid, 0);
+    const unsigned long win = findWindow(c.pid, 20, x.Display());
+    if (!win) {
+      waitExit(c.pid, 0);
+      FAIL() << "no window; stderr: " << readFile(c.stderrPath);
+    }
+    usleep(300000);  // drawing
+    x.Kill();
+    EXPECT_EQ(waitExit(c.pid, 20), 1) << "still running (or killed) after its display went away";
+    const std::string err = readFile(c.stderrPath);
+    EXPECT_NE(err.find("oxa-remote: the display connection was lost; quitting"), std::string::npos) << err;
+  }
+}
+
 // A program path longer than the 256-byte buffers: a clear refusal, not an
 // overflow. Nothing is opened, so no display is needed.
 TEST_F(ProgramTest, RefusesToStartFromATooLongPath) {
@@ -390,7 +457,7 @@ TEST_F(ProgramTest, RefusesToStartFromATooLongPath) {
 // Without a display there is nothing to draw on: a clear refusal.
 TEST_F(ProgramTest, RefusesToStartWithoutADisplay) {
   TempDir t;
-  Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", false);
+  Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", "-");
   ASSERT_GT(c.pid, 0);
   EXPECT_EQ(waitExit(c.pid, 30), 1);
   const std::string err = readFile(c.stderrPath);
