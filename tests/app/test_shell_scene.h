@@ -1,89 +1,16 @@
-// A hidden 320 × 480 stage for the shell's window tests: the layout metrics,
-// the build's Resources/ folder as resource folder, a GL context bound to the
-// screen environment, and frames run on the test thread (which then plays both
-// the display thread and the event thread). Input goes in through the event
-// manager's entry points, where the platform feeds it.
+// The shell's window tests run on the shared hidden stage, over a near-black
+// backdrop.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
-#include <string>
-
-#include "app/HXDEF.h"
-#include "app/vglobe.h"
-#include "gl/GLCamera.h"
-#include "gl/GLEnv.h"
-#include "gl/GLEventMng.h"
-#include "gl/GLInclude.h"
-#include "gl/GLWindow.h"
-#include "support/FrameCapture.h"
-#include "support/GLTestContext.h"
-#include "support/GoldenImage.h"
+#include "support/StageScene.h"
 
 namespace shelltest {
 
-class Stage {
-public:
-    static Stage& Get() {
-        static Stage s;
-        return s;
-    }
-    bool Ok() const { return ctx_ && ctx_->Ok(); }
-    std::string Error() const { return ctx_ ? ctx_->Error() : "no context"; }
-    GLEventMng* Events() { return env_->GetEventManager(); }
+using stagetest::Stage;
 
-private:
-    Stage() {
-        HXDEF::hx_init(320, 480);
-        std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
-        camera_.reset(new GLCamera());  // the screen camera comes first
-        ctx_.reset(new GLTestContext(320, 480));
-        if (!ctx_->Ok()) return;
-        env_.reset(new GLEnv());
-        env_->SetWindow(ctx_.get());
-        env_->SetClearMode(GL_COLOR_BUFFER_BIT);
-        env_->SetDepthTest(false);
-        camera_->Setup();
-    }
-    std::unique_ptr<GLCamera> camera_;
-    std::unique_ptr<GLTestContext> ctx_;
-    std::unique_ptr<GLEnv> env_;
-};
-
-class Scene : public ::testing::Test {
+class Scene : public stagetest::StageScene {
 protected:
-    void SetUp() override {
-        Stage& s = Stage::Get();
-        if (!s.Ok()) GTEST_SKIP() << "no GL context: " << s.Error();
-    }
-    void TearDown() override {
-        for (GLWindow* w : GLWindow::GetWindowsArray()) w->Destroy();
-        Frame();
-    }
-    void Frame() {
-        glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-        GLEnv::GetMainEnv()->Clear();
-        GLWindow::gWinMng.DoWindowsWork();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    FrameImage Read() {
-        glFinish();
-        return CaptureFrame(0, 0, 320, 480);
-    }
-    GLEventMng* Ev() { return Stage::Get().Events(); }
-    void Click(int x, int y) {
-        Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
-        Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
-    }
-    void Key(unsigned long code, wchar_t c = 0) {
-        const wchar_t w[2] = {c, 0};
-        Ev()->_fireKeyDown(code, nullptr, w);
-        Ev()->_fireKeyUp(code, nullptr, w);
-    }
+    Scene() : StageScene({0.1f, 0.1f, 0.12f}) {}
 };
 
 }  // namespace shelltest
