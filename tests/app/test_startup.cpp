@@ -228,6 +228,31 @@ int waitExit(pid_t pid, int seconds) {
   return -1;
 }
 
+std::string run(const std::string& cmd);
+
+// The threads' stacks of a running process, through gdb when the machine has
+// it: what a test prints when the program hangs.
+std::string threadStacks(pid_t pid) {
+  if (access("/usr/bin/gdb", X_OK) != 0) return "(no gdb for the stacks)";
+  return run("gdb -p " + std::to_string(pid) +
+             " -batch -ex 'thread apply all bt 16' 2>/dev/null | grep -E '^(Thread|#)'");
+}
+
+// Like waitExit, but a process still running after `seconds` has its stacks
+// put into `stacks` before it is killed.
+int waitExitOrStacks(pid_t pid, int seconds, std::string* stacks) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    usleep(50000);
+  }
+  *stacks = threadStacks(pid);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
 std::string run(const std::string& cmd) {
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -373,44 +398,56 @@ TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
 }
 
-// An X server of the test's own, on a free display number; killed at the end
-// unless the test kills it first.
+// An X server of the test's own, on a free display number; ended at the end
+// unless the test ends it first.
 class PrivateXServer {
  public:
-  PrivateXServer() {
+  explicit PrivateXServer(const std::string& logPath) : log_(logPath) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) dup2(devnull, 2);
+      int logFd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (logFd >= 0) dup2(logFd, 2);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x640x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);  // the display number, once it is ready
+    // The display number and a newline, once the server is ready. Read up to
+    // the newline: the server writes them separately and gives up when the
+    // pipe closes between the two.
+    std::string number;
+    char ch = 0;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(fds[0]);
-    if (n > 0) display_ = ":" + std::to_string(std::atoi(buf));
+    if (ch == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~PrivateXServer() { Kill(); }
   const std::string& Display() const { return display_; }
+  std::string Log() const { return readFile(log_); }
+  // Ends the server the way a session ends: it closes every connection and
+  // removes its lock and socket, so the next server may take the same number.
   void Kill() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50000);
+    if (kill(pid_, 0) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
     pid_ = -1;
   }
 
  private:
+  std::string log_;
   pid_t pid_ = -1;
   std::string display_;
 };
 
-// A display that goes away (X server killed, session ended) ends the program
+// A display that goes away (X server ended or killed) ends the program
 // with a message, every time, instead of leaving it hanging between its
 // threads. Several rounds: which thread meets the broken connection first
 // varies from run to run.
@@ -419,18 +456,21 @@ TEST_F(ProgramTest, LosingTheDisplayEndsTheProgram) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TempDir t;
-    PrivateXServer x;
+    PrivateXServer x(t.path() + "/xvfb.txt");
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", x.Display());
     ASSERT_GT(c.pid, 0);
     const unsigned long win = findWindow(c.pid, 20, x.Display());
     if (!win) {
       waitExit(c.pid, 0);
-      FAIL() << "no window; stderr: " << readFile(c.stderrPath);
+      FAIL() << "no window on " << x.Display() << "; stderr: " << readFile(c.stderrPath)
+             << "\nX server: " << x.Log();
     }
     usleep(300000);  // drawing
     x.Kill();
-    EXPECT_EQ(waitExit(c.pid, 20), 1) << "still running (or killed) after its display went away";
+    std::string stacks;
+    EXPECT_EQ(waitExitOrStacks(c.pid, 20, &stacks), 1)
+        << "still running (or killed) after its display went away\n" << stacks;
     const std::string err = readFile(c.stderrPath);
     EXPECT_NE(err.find("oxa-remote: the display connection was lost; quitting"), std::string::npos) << err;
   }
