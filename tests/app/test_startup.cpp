@@ -215,20 +215,15 @@ Child spawn(const std::string& argv0, const std::string& exe, const std::string&
   return c;
 }
 
-// The exit status, or -1 when it did not end within `seconds` (then killed).
-int waitExit(pid_t pid, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    usleep(50000);
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof(buf), p)) out += buf;
+    pclose(p);
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+  return out;
 }
-
-std::string run(const std::string& cmd);
 
 // The threads' stacks of a running process, through gdb when the machine has
 // it: what a test prints when the program hangs.
@@ -238,29 +233,19 @@ std::string threadStacks(pid_t pid) {
              " -batch -ex 'thread apply all bt 16' 2>/dev/null | grep -E '^(Thread|#)'");
 }
 
-// Like waitExit, but a process still running after `seconds` has its stacks
-// put into `stacks` before it is killed.
-int waitExitOrStacks(pid_t pid, int seconds, std::string* stacks) {
+// The exit status, or -1 when it did not end within `seconds` (then killed,
+// its stacks first put into `stacks` when given).
+int waitExit(pid_t pid, int seconds, std::string* stacks = nullptr) {
   for (int i = 0; i < seconds * 20; ++i) {
     int status = 0;
     pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     usleep(50000);
   }
-  *stacks = threadStacks(pid);
+  if (stacks) *stacks = threadStacks(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof(buf), p)) out += buf;
-    pclose(p);
-  }
-  return out;
 }
 
 // The program's window, found by its process id (0 when not there yet), on
@@ -433,8 +418,12 @@ class PrivateXServer {
   void Kill() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50000);
-    if (kill(pid_, 0) == 0) {
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+      gone = waitpid(pid_, nullptr, WNOHANG) == pid_;
+      if (!gone) usleep(50000);
+    }
+    if (!gone) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -469,7 +458,7 @@ TEST_F(ProgramTest, LosingTheDisplayEndsTheProgram) {
     usleep(300000);  // drawing
     x.Kill();
     std::string stacks;
-    EXPECT_EQ(waitExitOrStacks(c.pid, 20, &stacks), 1)
+    EXPECT_EQ(waitExit(c.pid, 20, &stacks), 1)
         << "still running (or killed) after its display went away\n" << stacks;
     const std::string err = readFile(c.stderrPath);
     EXPECT_NE(err.find("oxa-remote: the display connection was lost; quitting"), std::string::npos) << err;
