@@ -33,11 +33,15 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then
   cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
 fi
 
+# -noreset: by default the X server resets whenever its last client leaves,
+# and a test process connecting during that reset fails to open the display.
+# Test processes come and go all the time, so that happened now and then.
+xserver="-screen 0 1024x768x24 -noreset"
 status=0
-xvfb-run -a -s "-screen 0 1024x768x24" \
+xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" || status=1
 if [ ${#tsan_targets[@]} -gt 0 ]; then
-  xvfb-run -a -s "-screen 0 1024x768x24" \
+  xvfb-run -a -s "$xserver" \
     ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
 fi
 exit $status

@@ -71,6 +71,7 @@ class StageScene : public ::testing::Test {
     if (!s.Ok()) GTEST_SKIP() << "no GL context: " << s.Error();
   }
   void TearDown() override {
+    if (!Stage::Get().Ok()) return;  // skipped: nothing was made
     for (GLWindow* w : GLWindow::GetWindowsArray()) w->Destroy();
     Frame();
   }
