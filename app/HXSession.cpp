@@ -298,12 +298,7 @@ void OnConnectionLost(obrin::obrBrekClient*) {
 void OnReloadInterface(obrin::obrBrekClient* client) {
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
     destroyAllBut(box);
-    gKeyboard = nullptr;
-    gLogin = nullptr;
-    gMenu = nullptr;
-    gSettings = nullptr;
-    gBtnSettings = nullptr;
-    gMsg = nullptr;
+    ForgetSessionWindows();
     VThread::SleepM(static_cast<unsigned>(gReloadPauseMs.load()));
     // Every window that reads the tree must be gone before it is freed.
     if (hx_wait_windows_gone(box, kWindowsGoneMs)) {
@@ -353,12 +348,7 @@ void hx_logout(GLWindow* keep) {
     hx_interface_requested(false);
     auto* job = new LogoutJob();
     job->going = destroyAllBut(keep);
-    gKeyboard = nullptr;
-    gLogin = nullptr;
-    gMenu = nullptr;
-    gSettings = nullptr;
-    gBtnSettings = nullptr;
-    gMsg = nullptr;  // destroyed with the others; the next connect must not use it
+    ForgetSessionWindows();  // gMsg too: the next connect must not use it
     startWorker(&th_free_logout, job);
 }
 
@@ -380,12 +370,7 @@ void hx_session_reset() {
     hx_wait_windows_gone(nullptr, kWindowsGoneMs);
     if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
     gWlc = nullptr;
-    gKeyboard = nullptr;
-    gLogin = nullptr;
-    gMenu = nullptr;
-    gSettings = nullptr;
-    gBtnSettings = nullptr;
-    gMsg = nullptr;
+    ForgetSessionWindows();
     gBusy = false;
     gLoggingOut = false;
     gVersioned = false;

@@ -40,6 +40,15 @@ void DestroyWindow(GLWindow* w) {
     GLWindow::UnlockWinMng();
 }
 
+void ForgetSessionWindows() {
+    gKeyboard = nullptr;
+    gLogin = nullptr;
+    gMenu = nullptr;
+    gSettings = nullptr;
+    gBtnSettings = nullptr;
+    gMsg = nullptr;
+}
+
 int StageW() { return HXDEF::hxstage_width; }
 int StageH() { return HXDEF::hxstage_height; }
 

@@ -52,6 +52,11 @@ bool Exists(const GLWindow* w);
 template <typename T>
 void DestroyAndClear(std::atomic<T*>& p);
 
+// Forgets every session window (login, keyboard, menu, settings and its
+// button, the message box) after they were all destroyed at once: no later
+// use may reach a freed window through them. The welcome window is not one.
+void ForgetSessionWindows();
+
 // Stage size in pixels.
 int StageW();
 int StageH();
