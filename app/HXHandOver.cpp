@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/HXDEF.h"
-#include "app/HXInterface.h"
+#include "app/model/HXDEF.h"
+#include "app/model/HXInterface.h"
 #include "app/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"

@@ -1,10 +1,10 @@
 #include "app/HXLogIn.h"
 
-#include "app/HXDEF.h"
+#include "app/model/HXDEF.h"
 #include "app/HXEdit.h"
 #include "app/HXShell.h"
 #include "app/LoginFile.h"
-#include "app/vglobe.h"
+#include "app/model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
 

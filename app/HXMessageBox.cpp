@@ -1,7 +1,7 @@
 #include "app/HXMessageBox.h"
 
-#include "app/HXDEF.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/vglobe.h"
 #include "base/VThread.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/HXDEF.h"
+#include "app/model/HXDEF.h"
 #include "app/HXHandOver.h"
-#include "app/HXInterface.h"
+#include "app/model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "app/HXMessageBox.h"
 #include "app/HXShell.h"
 #include "app/HXVKeyboard.h"
 #include "app/HXWSettings.h"
-#include "app/SettingsFile.h"
-#include "app/XMLString.h"
-#include "app/vglobe.h"
+#include "app/model/SettingsFile.h"
+#include "app/model/XMLString.h"
+#include "app/model/vglobe.h"
 #include "base/VThread.h"
 #include "base/VUtility.h"
 #include "ui/HXMBack.h"

@@ -1,6 +1,6 @@
 #include "app/HXShell.h"
 
-#include "app/HXDEF.h"
+#include "app/model/HXDEF.h"
 #include "gl/GLWindow.h"
 #include "platform/CredentialStore.h"
 #include "platform/SecretServiceStore.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/HXDEF.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/vglobe.h"
 #include "gl/GLEnv.h"
 #include "gl/GLEventMng.h"
 #include "ui/HXQuad.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/XMLString.h"
+#include "app/model/XMLString.h"
 
 namespace {
 

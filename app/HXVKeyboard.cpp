@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "app/HXDEF.h"
-#include "app/XMLString.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/XMLString.h"
+#include "app/model/vglobe.h"
 #include "gl/GLEnv.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinSkin.h"

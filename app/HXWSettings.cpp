@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <string>
 
-#include "app/HXDEF.h"
-#include "app/SettingsFile.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/SettingsFile.h"
+#include "app/model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
 

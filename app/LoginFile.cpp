@@ -1,7 +1,7 @@
 #include "app/LoginFile.h"
 
-#include "app/HXText.h"
-#include "app/XMLString.h"
+#include "app/model/HXText.h"
+#include "app/model/XMLString.h"
 #include "platform/CredentialStore.h"
 
 #include <algorithm>

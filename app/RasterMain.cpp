@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/HXDEF.h"
+#include "app/model/HXDEF.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterStage.h"
-#include "app/vglobe.h"
+#include "app/model/vglobe.h"
 #include "platform/PlatformApp.h"
 #include "platform/PlatformWindow.h"
 

@@ -15,6 +15,12 @@ elseif(OXA_SANITIZE STREQUAL "thread")
 endif()
 
 set(OXA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(OXA_WERROR)
+  list(APPEND OXA_WARNINGS -Werror)
+endif()
+
+# A misspelt or missing library target is a configure error, not a "-l" flag.
+set(CMAKE_LINK_LIBRARIES_ONLY_TARGETS ON)
 
 # oxa_add_library(<layer> SOURCES ... DEPS ...)
 #   Creates target oxa_<layer>; the project root is the include root, so code
@@ -81,23 +87,20 @@ function(oxa_add_bench name)
 endfunction()
 
 # oxa_layer(<layer> DEPS ... [EXCLUDE file...])
-#   The layer's library from every .cpp/.c under its folder (so people adding a
-#   file do not have to touch the CMakeLists). A folder without sources yet is an
-#   INTERFACE target, so the layers above it still link.
+#   The layer's library from every .cpp/.c in its folder (subfolders are layers
+#   of their own), so people adding a file do not have to touch the CMakeLists.
+#   A layer without sources is a configure error, like a misspelt dependency.
 function(oxa_layer layer)
   cmake_parse_arguments(A "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+  file(GLOB srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex ${A_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")
   endforeach()
-  if(srcs)
-    oxa_add_library(${layer} SOURCES ${srcs} DEPS ${A_DEPS})
-  else()
-    add_library(oxa_${layer} INTERFACE)
-    target_include_directories(oxa_${layer} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(oxa_${layer} INTERFACE ${A_DEPS})
+  if(NOT srcs)
+    message(FATAL_ERROR "layer ${layer}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
+  oxa_add_library(${layer} SOURCES ${srcs} DEPS ${A_DEPS})
 endfunction()
 
 # oxa_layer_tests(<layer> DEPS ...)
@@ -106,10 +109,12 @@ endfunction()
 #                                   these also run under ThreadSanitizer)
 #   tests/<layer>/serial_*.cpp   -> <layer>_serial_tests    (each test runs alone)
 #   tests/<layer>/fuzz_*.cpp     -> one libFuzzer target each (clang only)
+#   PLAIN: without the GL test support (layers that build without any window).
+#   NEEDS: targets that must be built before the tests run (skin, fonts, tools).
 function(oxa_layer_tests layer)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "PLAIN" "" "DEPS;NEEDS" ${ARGN})
   set(deps ${A_DEPS})
-  if(TARGET oxa_test_support)
+  if(NOT A_PLAIN)
     list(APPEND deps oxa_test_support)
   endif()
   file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
@@ -129,6 +134,13 @@ function(oxa_layer_tests layer)
     get_filename_component(n ${f} NAME_WE)
     oxa_add_fuzzer(${layer}_${n} SOURCES ${f} DEPS ${A_DEPS})
   endforeach()
+  if(A_NEEDS)
+    foreach(t ${layer}_tests ${layer}_threads_tests ${layer}_serial_tests)
+      if(TARGET ${t})
+        add_dependencies(${t} ${A_NEEDS})
+      endif()
+    endforeach()
+  endif()
 endfunction()
 
 # oxa_layer_bench(<layer> DEPS ...): bench/<layer>/*.cpp -> bench_<layer>_<file>.
@@ -139,15 +151,4 @@ function(oxa_layer_bench layer)
     get_filename_component(n ${f} NAME_WE)
     oxa_add_bench(bench_${layer}_${n} SOURCES ${f} DEPS ${A_DEPS})
   endforeach()
-endfunction()
-
-# Links only the layers that exist so far.
-function(oxa_existing out)
-  set(result)
-  foreach(t ${ARGN})
-    if(TARGET ${t})
-      list(APPEND result ${t})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
 endfunction()

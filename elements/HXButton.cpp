@@ -1,7 +1,7 @@
 #include "elements/HXButton.h"
 
-#include "app/HXDEF.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/vglobe.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinBase.h"
 

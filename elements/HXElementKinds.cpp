@@ -1,6 +1,6 @@
 #include "elements/HXElementKinds.h"
 
-#include "app/HXInterface.h"
+#include "app/model/HXInterface.h"
 #include "elements/HXSwitch.h"
 #include "ui/HXElementFactory.h"
 

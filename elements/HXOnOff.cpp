@@ -1,7 +1,7 @@
 #include "elements/HXOnOff.h"
 
-#include "app/HXDEF.h"
-#include "app/HXFuncGfx.h"
+#include "app/model/HXDEF.h"
+#include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 
 HXOnOff::HXOnOff(int onPart, int offPart) : HXWListElement(kControl), onPart_(onPart), offPart_(offPart) {

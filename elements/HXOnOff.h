@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "app/HXData.h"
-#include "app/HXFuncObj.h"
-#include "app/HXInterface.h"
+#include "app/model/HXData.h"
+#include "ui/HXFuncObj.h"
+#include "app/model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "ui/HXWListElement.h"
 

@@ -1,7 +1,7 @@
 #include "elements/HXSwitch.h"
 
-#include "app/HXDEF.h"
-#include "app/HXFuncGfx.h"
+#include "app/model/HXDEF.h"
+#include "ui/HXFuncGfx.h"
 
 // --- switch ---------------------------------------------------------------------
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
-#include "app/HXDEF.h"
-#include "app/HXData.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/HXData.h"
+#include "app/model/vglobe.h"
 #include "gl/GLCamera.h"
 #include "gl/GLG.h"
 #include "gl/GLInclude.h"

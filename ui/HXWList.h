@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/HXInterface.h"
+#include "app/model/HXInterface.h"
 #include "ui/HXScrollArea.h"
 
 class HXWElement;

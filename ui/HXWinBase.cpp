@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/HXDEF.h"
-#include "app/XMLString.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/XMLString.h"
+#include "app/model/vglobe.h"
 #include "ui/HXQuad.h"
 
 GLTex HXWinBase::gWGfx;

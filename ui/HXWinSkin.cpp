@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/XMLString.h"
+#include "app/model/XMLString.h"
 
 namespace hxwin {
 namespace {

@@ -1,7 +1,7 @@
 // Building the interface tree from a large description, against TinyXML's
 // parse of the same text alone; and server values dispatched to bindings.
-#include "app/HXData.h"
-#include "app/HXInterface.h"
+#include "app/model/HXData.h"
+#include "app/model/HXInterface.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app/HXDEF.h"
-#include "app/HXData.h"
-#include "app/HXInterface.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/HXData.h"
+#include "app/model/HXInterface.h"
+#include "app/model/vglobe.h"
 #include "elements/HXElementKinds.h"
 #include "gl/GLCamera.h"
 #include "gl/GLEnv.h"

@@ -1,12 +1,12 @@
 // Runs against a real Secret Service (see credentials.cmake): a private
 // session bus with an unlocked GNOME Keyring, or no service at all.
 #include "app/LoginFile.h"
-#include "app/XMLString.h"
+#include "app/model/XMLString.h"
 #include "platform/SecretServiceStore.h"
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 TEST(KeyringStore, SavesLooksUpAndRemovesByAddressAndUser) {
     SecretServiceStore store;

@@ -1,11 +1,11 @@
 #include "app/LoginFile.h"
-#include "app/SettingsFile.h"
-#include "app/XMLString.h"
+#include "app/model/SettingsFile.h"
+#include "app/model/XMLString.h"
 #include "platform/CredentialStore.h"
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/HXBuildReport.h"
-#include "app/HXInterface.h"
+#include "app/model/HXBuildReport.h"
+#include "app/model/HXInterface.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/RasterStage.h"
-#include "app/vglobe.h"
+#include "app/model/vglobe.h"
 #include "support/FrameCapture.h"
 
 namespace {

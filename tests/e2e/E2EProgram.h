@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "app/HXDEF.h"
+#include "app/model/HXDEF.h"
 #include "app/HXEdit.h"
 #include "app/HXLogIn.h"
 #include "app/HXMessageBox.h"
@@ -28,12 +28,12 @@
 #include "app/HXVKeyboard.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
-#include "app/SettingsFile.h"
+#include "app/model/SettingsFile.h"
 #include "app/LoginFile.h"
-#include "app/HXData.h"
+#include "app/model/HXData.h"
 #include "app/HXHandOver.h"
 #include "app/Raster.h"
-#include "app/vglobe.h"
+#include "app/model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEventMng.h"
 #include "gl/GLWindow.h"

@@ -2,8 +2,8 @@
 // a server, and many login/logout cycles in a row.
 #include "e2e/E2EProgram.h"
 
-#include "app/HXInterface.h"
-#include "app/XMLString.h"
+#include "app/model/HXInterface.h"
+#include "app/model/XMLString.h"
 
 namespace {
 

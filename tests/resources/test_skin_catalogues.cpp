@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/HXDEF.h"
-#include "app/HXFuncGfxTable.h"
+#include "app/model/HXDEF.h"
+#include "ui/HXFuncGfxTable.h"
 #include "tests/resources/SkinAtlas.h"
 #include "ui/HXWinSkin.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "app/HXDEF.h"
+#include "app/model/HXDEF.h"
 #include "app/HXVKeyLayout.h"
 #include "tests/resources/SkinAtlas.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/HXDEF.h"
-#include "app/vglobe.h"
+#include "app/model/HXDEF.h"
+#include "app/model/vglobe.h"
 #include "gl/GLCamera.h"
 #include "gl/GLEnv.h"
 #include "gl/GLEventMng.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HXData.h"
-#include "app/HXInterface.h"
+#include "app/model/HXData.h"
+#include "app/model/HXInterface.h"
 #include "support/StageScene.h"
 
 namespace uitest {

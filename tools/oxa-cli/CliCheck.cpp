@@ -4,8 +4,8 @@
 // No server, no login. Exit status 1 when the document yields no interface.
 #include "CliCommand.h"
 
-#include "app/InterfaceCheck.h"
-#include "app/XMLString.h"
+#include "app/model/InterfaceCheck.h"
+#include "app/model/XMLString.h"
 
 #include <cstdio>
 

@@ -1,0 +1,128 @@
+#include "app/model/vglobe.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vglobe {
+
+char gprg[kPathSize];
+char gprgdir[kPathSize];
+char gwork[kPathSize];
+char gdata[kPathSize];
+bool gdemo = false;
+
+namespace {
+
+const char* const kConfigFolder = "oxa-remote";
+
+// Copies `value` into a path buffer when it fits (with its terminator).
+bool fits(const std::string& value, const char* what, std::string* error) {
+  if (value.size() < static_cast<size_t>(kPathSize)) return true;
+  if (error)
+    *error = std::string(what) + " is too long (" + std::to_string(value.size()) +
+             " bytes, at most " + std::to_string(kPathSize - 1) + "): " + value;
+  return false;
+}
+
+void store(char* buffer, const std::string& value) {
+  std::memcpy(buffer, value.c_str(), value.size() + 1);
+}
+
+// The directory part of `path` (before its last "/"), resolved to an absolute
+// path without symbolic links; the running executable when `path` has none.
+bool programFolder(const std::string& path, std::string* dir, std::string* error) {
+  std::string raw;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n <= 0) {
+      if (error) *error = "cannot find the program's folder for " + path;
+      return false;
+    }
+    exe[n] = '\0';
+    raw = exe;
+    raw = raw.substr(0, raw.rfind('/'));
+  } else {
+    raw = path.substr(0, slash);
+  }
+  if (raw.empty()) raw = "/";
+  if (raw.size() >= PATH_MAX) {
+    if (error) *error = "the program's folder is too long: " + raw;
+    return false;
+  }
+  char resolved[PATH_MAX];
+  if (!realpath(raw.c_str(), resolved)) {
+    if (error) *error = "cannot resolve the program's folder " + raw + ": " + std::strerror(errno);
+    return false;
+  }
+  *dir = resolved;
+  return true;
+}
+
+bool makeFolder(const std::string& dir) {
+  if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) {
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  return false;
+}
+
+}  // namespace
+
+void Init() {
+  std::memset(gprg, 0, sizeof(gprg));
+  std::memset(gprgdir, 0, sizeof(gprgdir));
+  std::memset(gwork, 0, sizeof(gwork));
+  std::memset(gdata, 0, sizeof(gdata));
+}
+
+std::string WorkFolderFor(const std::string& programDir) {
+  if (access(programDir.c_str(), W_OK) == 0) return programDir;
+  std::string base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return std::string();
+    base = std::string(home) + "/.config";
+  }
+  if (!makeFolder(base)) return std::string();
+  std::string dir = base + "/" + kConfigFolder + "/";
+  if (!makeFolder(dir)) return std::string();
+  return dir;
+}
+
+bool SetPaths(const char* argv0, std::string* error) {
+  Init();
+  const std::string prg = argv0 ? argv0 : "";
+  if (!fits(prg, "the program path", error)) return false;
+
+  std::string dir;
+  if (!programFolder(prg, &dir, error)) return false;
+  // The resource folder is the program folder's parent + "/Resources/".
+  const size_t cut = dir.rfind('/');
+  const std::string data = (cut == std::string::npos ? std::string() : dir.substr(0, cut)) +
+                           "/Resources/";
+  if (dir.back() != '/') dir += '/';
+  if (!fits(dir, "the program's folder", error)) return false;
+  if (!fits(data, "the resource folder", error)) return false;
+
+  std::string work = WorkFolderFor(dir);
+  if (work.empty()) work = dir;  // saving will then report its own error
+  if (!fits(work, "the settings folder", error)) return false;
+
+  store(gprg, prg);
+  store(gprgdir, dir);
+  store(gwork, work);
+  store(gdata, data);
+  return true;
+}
+
+}  // namespace vglobe
