@@ -5,7 +5,7 @@
 
 const char* SimUsage() {
   return "usage: oxa-sim [--bind ADDR] [--port N] --users FILE [--interface FILE] [--values FILE]\n"
-         "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--keep-running]\n"
+         "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--exit-on-eof]\n"
          "               [--server-version TEXT] [--product TEXT] [--type N]\n"
          "  --port 0 picks a free port; the line \"listening ADDR:PORT\" tells which.\n"
          "  users file: one \"user password [disabled]\" per line, # starts a comment.\n"
@@ -13,7 +13,9 @@ const char* SimUsage() {
          "  control lines on standard input: info SEV TEXT | reload | shutdown | drop ID|all |\n"
          "    stall ID|all | heartbeats on|off | hold on|off | set SID HEX | raw HEX | clients |\n"
          "    quit\n"
-         "  without --keep-running the server ends when standard input closes.\n";
+         "  control lines are read while standard input is open; the server keeps serving\n"
+         "    after it closes (started in the background, by a script or a service) and\n"
+         "    ends on quit, SIGINT or SIGTERM; --exit-on-eof also ends it when input closes.\n";
 }
 
 namespace {
@@ -40,8 +42,10 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
     };
     const char* v = nullptr;
     unsigned long n = 0;
-    if (a == "--keep-running") {
+    if (a == "--keep-running") {  // the default now; accepted for old scripts
       o.exitOnStdinEof = false;
+    } else if (a == "--exit-on-eof") {
+      o.exitOnStdinEof = true;
     } else if (a == "--bind") {
       if (!value(v)) return false;
       o.bind = v;

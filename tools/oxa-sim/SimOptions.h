@@ -15,7 +15,9 @@ struct SimOptions {
   std::string version = "oxa-sim 1.0";
   std::string product = "Oxa Simulator";
   int type = 1;
-  bool exitOnStdinEof = true;
+  // A server started without a terminal has its input closed at once: it must
+  // keep serving then.
+  bool exitOnStdinEof = false;
 };
 
 // Parses argv; on a bad option writes a one-line reason to `error` and returns false.

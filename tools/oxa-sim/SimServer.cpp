@@ -529,7 +529,8 @@ int SimServer::Run() {
       } else if (nos[i] == -1) {
         char buf[4096];
         const long n = ::read(0, buf, sizeof buf);
-        if (n <= 0) {
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {  // end of input (or none at all): serve on without control lines
           stdinOpen = false;
           if (m_opt.exitOnStdinEof) m_quit = true;
           continue;

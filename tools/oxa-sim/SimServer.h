@@ -19,7 +19,8 @@ public:
 
   // Loads the files and opens the listening socket; false with a reason.
   bool Start(std::string& error);
-  // Runs until "quit", the end of standard input (unless kept running) or a signal.
+  // Runs until "quit", SIGINT or SIGTERM (or the end of standard input with
+  // --exit-on-eof); control lines are read only while the input is open.
   int Run();
   uint16_t Port() const { return m_port; }
 
