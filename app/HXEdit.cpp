@@ -1,5 +1,7 @@
 #include "app/HXEdit.h"
 
+#include "base/VRedraw.h"
+
 #include "base/VTime.h"
 #include "gl/GLCamera.h"
 #include "ui/HXQuad.h"
@@ -127,6 +129,8 @@ void HXEdit::OnDraw(GLWindow*, GLCamera* cam, long) {
             m_blinkOn = !m_blinkOn;
             m_blinkSince = now;
         }
+        // Nothing else may change meanwhile: ask for the frame of the next blink.
+        VRedraw::WakeAt(static_cast<uint32_t>(m_blinkSince) + kBlinkMs);
         if (m_blinkOn) {
             m_caret.Translate(-a + caretX, 0.0f, 0.0f);
             m_caret.Draw();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/HXAutoLogin.h"
+#include "app/RasterPrefetch.h"
 #include "app/model/HXData.h"
 #include "app/model/HXDEF.h"
 #include "app/HXHandOver.h"
@@ -46,7 +47,7 @@ std::string settingsPath() { return std::string(vglobe::gwork) + kSettingsFileNa
 }  // namespace
 
 void hx_background_prepare() {
-    if (!gFondo.Load(std::string(vglobe::gdata) + "fondo.vpg")) return;
+    if (!hx_load_picture(&gFondo, vglobe::gdata, "fondo.vpg")) return;
     const GLDCSize s = GLEnv::MainSize();
     const float a = s.height ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
     hxquad::Rect(gFondo, -a, -1.0f, a, 1.0f, hxquad::Tex(0, 0, gFondo.GetTexU(), gFondo.GetTexV()));

@@ -1,5 +1,8 @@
 #include "app/HXWWelcome.h"
 
+#include "app/RasterPrefetch.h"
+#include "app/StartupTrace.h"
+
 #include "app/model/HXDEF.h"
 #include "app/model/vglobe.h"
 #include "ui/HXQuad.h"
@@ -74,10 +77,13 @@ void HXWWelcome::choose(int action) {
 }
 
 void HXWWelcome::OnCreate(GLWindow*, GLCamera*) {
+    hx_trace_startup("welcome-create");
     const std::string dir = vglobe::gdata;
     const std::string bold = dir + HXDEF::hxfontbold;
-    const bool loaded = m_logo.Load(dir + "oxa.vpg") && m_maker.Load(dir + "obrin.vpg") &&
-                        m_gray.Load(dir + "gray-button.vpg") && m_dark.Load(dir + "dark-button.vpg") &&
+    // Decoded ahead while the window was being opened (RasterPrefetch).
+    const bool loaded = hx_load_picture(&m_logo, dir, "oxa.vpg") && hx_load_picture(&m_maker, dir, "obrin.vpg") &&
+                        hx_load_picture(&m_gray, dir, "gray-button.vpg") &&
+                        hx_load_picture(&m_dark, dir, "dark-button.vpg") &&
                         m_slogan1.Load(bold, kSloganSize) && m_slogan2.Load(bold, kSloganSize);
     if (!loaded) {
         // Without its pictures the screen cannot offer a choice: go on as if
@@ -116,10 +122,12 @@ void HXWWelcome::OnCreate(GLWindow*, GLCamera*) {
     const float bandTop = 1.0f - 2.0f * static_cast<float>(tops[2] - 3) / static_cast<float>(H);
     hxquad::ColorRect(m_band, VRGBA{0, 0, 0, 150}, -a, -1.0f, a, bandTop);
     m_ready = true;
+    hx_trace_startup("welcome-loaded");
 }
 
 void HXWWelcome::OnDraw(GLWindow*, GLCamera*, long) {
     if (!m_ready) return;
+    hx_trace_startup("welcome-drawn");  // the frame that shows it is swapped right after
     m_band.Draw();
     m_logo.Draw();
     m_maker.Draw();

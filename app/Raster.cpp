@@ -1,5 +1,7 @@
 #include "app/Raster.h"
 
+#include "app/StartupTrace.h"
+
 #include <GL/gl.h>
 
 #include "app/HXStart.h"
@@ -22,7 +24,9 @@ void RasterInit(void* window) {
   gCam.Position(0.0f, 0.0f, GLCamera::kDistance)->LookAt(0.0f, 0.0f, 0.0f)->UpVector(0.0f, 1.0f, 0.0f);
   gCam.Reset();
   gCam.Setup();
+  hx_trace_startup("gl-context");
   hx_background_prepare();  // the shell's picture under every window
+  hx_trace_startup("background-loaded");
 }
 
 void OnDisplay(void* user, unsigned long seconds, long microseconds) {
@@ -42,6 +46,8 @@ bool RasterStart(GLSurface* window) {
   raster.SetInitEvent(&RasterInit, window);
   raster.SetEndEvent(&RasterEnd, window);
   raster.SetWindowPass(&windowsWork, &windowsFreeAll, &GLWindow::gWinMng);
+  // An idle stage costs nothing: frames are drawn only when something changed.
+  raster.SetDrawOnDemand(true);
   if (!raster.Start()) return false;
   return gEnv.WaitEnviroment();
 }

@@ -1,13 +1,18 @@
 #include "app/RasterMain.h"
 
+#include "app/StartupTrace.h"
+
 #include <cstdio>
 #include <string>
 
 #include "app/model/HXDEF.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
+#include "app/RasterPrefetch.h"
+#include "app/RasterResources.h"
 #include "app/RasterStage.h"
 #include "app/model/vglobe.h"
+#include "net/obrError.h"
 #include "platform/PlatformApp.h"
 #include "platform/PlatformWindow.h"
 
@@ -29,15 +34,29 @@ void open_shell(VDisplay* display) { hx_open(display); }
 }  // namespace
 
 int RasterMain(int argc, char** argv) {
+  hx_trace_startup("main");
   std::string error;
   vglobe::Init();
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error))
     return refuse(error + "; not starting");
+  // Before any window: an empty stage would hide what is wrong.
+  if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
+  // The server link's error log: beside the program in a build tree, in the
+  // user's state folder when installed (never in whatever the current folder is).
+  const std::string state = vglobe::StateFolderFor(vglobe::gprgdir);
+  if (!state.empty()) obrin::obrError::LogFile = (state + "obr_system.log").c_str();
 
   RasterStage stage;
   if (!LoadRasterStage(std::string(vglobe::gdata) + kRasterWindowFile, &stage, &error))
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
 
+  hx_trace_startup("resources-checked");
+  // The first screen's pictures decode while the window and its GL context
+  // are made (the longest step of start-up).
+  hx_prefetch_start(vglobe::gdata, hx_first_screen_pictures());
+  struct PrefetchJoin {
+    ~PrefetchJoin() { hx_prefetch_stop(); }  // on every way out, the worker is joined
+  } prefetchJoin;
   PlatformApp app;
   if (!app.Init(&error)) return refuse(error);
   PlatformApp::InstallSignalHandlers();
@@ -45,12 +64,15 @@ int RasterMain(int argc, char** argv) {
   PlatformWindow window;
   if (!window.Create(stage.width, stage.height, kWindowTitle, true, &error)) return refuse(error);
 
+  hx_trace_startup("window-open");
   // The stage is the window's drawing area as the desktop gave it, read once.
   HXDEF::hx_init(window.Width(), window.Height());
 
   if (!RasterStart(&window))
     std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
+  hx_trace_startup("gl-ready");
   open_shell(&raster);
+  hx_trace_startup("shell-open");
 
   app.Run(window);
   hx_close();  // stops the display loop, closes the session, frees the interface

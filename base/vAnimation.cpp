@@ -1,12 +1,46 @@
 #include "base/vAnimation.h"
 
+#include <atomic>
+
+#include "base/VRedraw.h"
 #include "base/VTime.h"
+
+namespace {
+std::atomic<int> gPlaying{0};
+}
+
+vAnimation::vAnimation(const vAnimation& other) { *this = other; }
+
+vAnimation& vAnimation::operator=(const vAnimation& other) {
+  if (this == &other) return *this;
+  curve_ = other.curve_;
+  startTime_ = other.startTime_;
+  start_ = other.start_;
+  end_ = other.end_;
+  duration_ = other.duration_;
+  endEvent_ = other.endEvent_;
+  endUser_ = other.endUser_;
+  setPlaying(other.playing_);
+  return *this;
+}
+
+vAnimation::~vAnimation() { setPlaying(false); }
+
+int vAnimation::PlayingCount() { return gPlaying.load(std::memory_order_acquire); }
+
+void vAnimation::setPlaying(bool playing) {
+  if (playing == playing_) return;
+  playing_ = playing;
+  gPlaying.fetch_add(playing ? 1 : -1, std::memory_order_acq_rel);
+  // The first frame of an animation started from an event is drawn at once.
+  if (playing) VRedraw::RequestFrame();
+}
 
 void vAnimation::Start() { Start(VTime::Time()); }
 
 void vAnimation::Start(uint32_t now) {
   startTime_ = now;
-  playing_ = true;
+  setPlaying(true);
 }
 
 float vAnimation::GetPoint() { return playing_ ? GetPoint(VTime::Time()) : 0.0f; }

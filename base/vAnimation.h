@@ -16,6 +16,15 @@ typedef void (*vAnimationEndEvent)(vAnimation* animation, float end, void* user)
 
 class vAnimation {
 public:
+  vAnimation() = default;
+  vAnimation(const vAnimation& other);
+  vAnimation& operator=(const vAnimation& other);
+  ~vAnimation();
+
+  // Animations playing in the whole process: while any plays, the display
+  // loop draws every frame (see VRedraw).
+  static int PlayingCount();
+
   void SetSlope(float x1, float y1, float x2, float y2) { curve_.SetSlope(x1, y1, x2, y2); }
   void SetPoints(float start, float end) {
     start_ = start;
@@ -30,12 +39,17 @@ public:
   void Start();
   void Start(uint32_t now);
   // Stops without the end event.
-  void Stop() { playing_ = false; startTime_ = 0; }
+  void Stop() {
+    setPlaying(false);
+    startTime_ = 0;
+  }
   bool Playing() const { return playing_; }
   float GetPoint();
   float GetPoint(uint32_t now);
 
 private:
+  void setPlaying(bool playing);
+
   vBezier2D curve_;
   uint32_t startTime_ = 0;
   // Kept apart from the start time, so that a clock reading of exactly 0

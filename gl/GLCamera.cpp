@@ -1,5 +1,7 @@
 #include "gl/GLCamera.h"
 
+#include "base/VRedraw.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -50,18 +52,23 @@ GLCamera::~GLCamera() {
   gCam.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
+void GLCamera::changed() {
+  dirty_ = true;
+  VRedraw::Mark();  // a scroll or a turn moves a window's camera
+}
+
 GLCamera* GLCamera::Position(float x, float y, float z) {
-  if (setVec(pos_, x, y, z)) dirty_ = true;
+  if (setVec(pos_, x, y, z)) changed();
   return this;
 }
 
 GLCamera* GLCamera::LookAt(float x, float y, float z) {
-  if (setVec(look_, x, y, z)) dirty_ = true;
+  if (setVec(look_, x, y, z)) changed();
   return this;
 }
 
 GLCamera* GLCamera::UpVector(float x, float y, float z) {
-  if (setVec(up_, x, y, z)) dirty_ = true;
+  if (setVec(up_, x, y, z)) changed();
   return this;
 }
 

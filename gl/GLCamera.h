@@ -71,6 +71,8 @@ class GLCamera {
   float up_[3] = {0.0f, 1.0f, 0.0f};
   float lastUp_[3] = {0.0f, 1.0f, 0.0f};
   float lastAngle_ = 45.0f;
+  void changed();
+
   bool dirty_ = true;
   GLDC* target_ = nullptr;
 };

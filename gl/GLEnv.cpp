@@ -2,9 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 
-#include "base/VThread.h"
 #include "gl/GLG.h"
 #include "gl/GLSurface.h"
 
@@ -51,16 +51,20 @@ void GLEnv::SetWindow(GLSurface* window) {
   GLG::SetDepthTest(true);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
-  ready_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(readyMutex_);
+    ready_.store(true, std::memory_order_release);
+  }
+  readyCv_.notify_all();
 }
 
 bool GLEnv::WaitEnviroment() {
-  if (IsReady()) return true;
-  for (unsigned i = 0; i < maxPolls_; ++i) {
-    VThread::SleepU(pollMicroseconds_);
-    if (IsReady()) return true;
-  }
-  return false;
+  // Woken by SetWindow the moment the window is bound (a 100 ms poll made
+  // every start-up wait half a poll for nothing); the limit stays
+  // polls x poll period.
+  std::unique_lock<std::mutex> lock(readyMutex_);
+  const auto limit = std::chrono::microseconds(static_cast<long long>(pollMicroseconds_) * maxPolls_);
+  return readyCv_.wait_for(lock, limit, [this] { return IsReady(); });
 }
 
 void GLEnv::SetWaitPollForTest(unsigned pollMicroseconds, unsigned maxPolls) {

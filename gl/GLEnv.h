@@ -15,6 +15,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 
 #include "gl/GLEventMng.h"
@@ -81,8 +83,9 @@ class GLEnv : public GLDC {
   // ready. Null unbinds: input delivery stops and the context is released.
   void SetWindow(GLSurface* window);
   bool IsReady() const { return ready_.load(std::memory_order_acquire); }
-  // Blocks until a window is bound: polls every 100 ms, at most 600 times
-  // (about a minute). True as soon as ready, false when it never became ready.
+  // Blocks until a window is bound, at most 600 polls of 100 ms (about a
+  // minute); wakes as soon as SetWindow sets ready. True when ready, false
+  // when it never became ready.
   bool WaitEnviroment();
   // Test-only: a shorter poll for WaitEnviroment.
   void SetWaitPollForTest(unsigned pollMicroseconds, unsigned maxPolls);
@@ -122,6 +125,8 @@ class GLEnv : public GLDC {
   int multisample_ = 0;
   unsigned clearMask_;
   std::atomic<bool> ready_{false};
+  std::mutex readyMutex_;
+  std::condition_variable readyCv_;
   bool depthTest_ = true;
   unsigned long vsync_ = ~0UL;
   unsigned pollMicroseconds_ = 100000;

@@ -1,5 +1,7 @@
 #include "gl/GLObj.h"
 
+#include "base/VRedraw.h"
+
 #include <cstring>
 #include <new>
 
@@ -97,6 +99,7 @@ bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned for
 }
 
 bool GLObj::SetVertex(const float* data, unsigned count, unsigned mode, unsigned format) {
+  VRedraw::Mark();
   return store(data, count, mode, format, false);
 }
 

@@ -1,5 +1,7 @@
 #include "gl/GLTex.h"
 
+#include "base/VRedraw.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -53,6 +55,7 @@ void GLTex::AssignTexture(unsigned id) {
 }
 
 void GLTex::SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  VRedraw::Mark();
   color_.r = r;
   color_.g = g;
   color_.b = b;

@@ -1,5 +1,7 @@
 #include "gl/GLText.h"
 
+#include "base/VRedraw.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -62,6 +64,7 @@ bool GLText::Loadf(const char* path, float fraction, int faceIndex) {
 }
 
 void GLText::SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  VRedraw::Mark();
   color_.r = r;
   color_.g = g;
   color_.b = b;

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/VRedraw.h"
 #include "base/vMutex.h"
 #include "gl/GLTypes.h"
 
@@ -43,7 +44,12 @@ class GLWinMng {
   GLWindow* GetCapture();
 
   void Lock() { lock_.Lock(); }
-  void Unlock() { lock_.UnLock(); }
+  // Another thread that took the lock may have changed any window: the next
+  // frame is drawn (the safe side for changes nobody marked).
+  void Unlock() {
+    lock_.UnLock();
+    VRedraw::Mark();
+  }
   vMutex& Mutex() { return lock_; }
 
   // A snapshot of the registry, in construction order.

@@ -1,5 +1,7 @@
 #include "gl/GLWindow.h"
 
+#include "base/VRedraw.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,10 @@ void wholeScreenViewport() {
 
 }  // namespace
 
-GLWindow::GLWindow() { gWinMng.AddWindow(this); }
+GLWindow::GLWindow() {
+  gWinMng.AddWindow(this);
+  VRedraw::RequestFrame();
+}
 
 GLWindow::~GLWindow() {
   vMutexLocker lock(gWinMng.lock_);
@@ -70,11 +75,13 @@ void GLWindow::Create(int w, int h, GLWindow* parent) {
 
 void GLWindow::Create(int w, int h, unsigned format, bool depth, bool preserveAlpha,
                       GLWindow* parent) {
+  VRedraw::RequestFrame();
   Create(w, h, format, depth, preserveAlpha, true, parent);
 }
 
 void GLWindow::Create(int w, int h, unsigned format, bool depth, bool preserveAlpha,
                       bool deferred, GLWindow* parent) {
+  VRedraw::RequestFrame();
   vMutexLocker lock(gWinMng.lock_);
   if (state_ == kDestroyPending) return;
   if (createdOnce_ && !resizing_) return;
@@ -111,6 +118,7 @@ void GLWindow::Createf(float fw, float fh, unsigned format, bool depth, bool pre
 }
 
 void GLWindow::SetSize(int w, int h) {
+  VRedraw::RequestFrame();
   vMutexLocker lock(gWinMng.lock_);
   if (state_ == kDestroyPending) return;
   resizing_ = true;
@@ -322,14 +330,17 @@ GLRect GLWindow::visibleArea() const {
 // --- position ---
 
 bool GLWindow::markParentForRender() {
+  VRedraw::Mark();
   if (parent_ && parent_->state_ == kIdle && parent_->offscreen_ && !parent_->resizing_) {
     parent_->state_ = kRenderPending;
+    VRedraw::RequestFrame();  // even from the display pass: the next one renders it
     return true;
   }
   return false;
 }
 
 void GLWindow::SetPositionf(float x, float y) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   posX_ = x;
   posY_ = y;
@@ -338,6 +349,7 @@ void GLWindow::SetPositionf(float x, float y) {
 }
 
 void GLWindow::SetPosition(int x, int y) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   int W = 0, H = 0;
   parentSize(W, H);
@@ -347,6 +359,7 @@ void GLWindow::SetPosition(int x, int y) {
 }
 
 void GLWindow::SetPositionLT(int x, int y) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   int W = 0, H = 0;
   parentSize(W, H);
@@ -357,6 +370,7 @@ void GLWindow::SetPositionLT(int x, int y) {
 // --- tree order and flags ---
 
 void GLWindow::BringToFront() {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   if (parent_) {
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
@@ -370,6 +384,7 @@ void GLWindow::BringToFront() {
 }
 
 void GLWindow::SendToBack() {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   if (parent_) {
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
@@ -392,6 +407,7 @@ bool within(const GLWindow* w, const GLWindow* root) {
 }  // namespace
 
 void GLWindow::SetVisible(bool visible) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   visible_ = visible;
   // A hidden window (or one inside it) cannot keep typing going.
@@ -405,6 +421,7 @@ void GLWindow::SetVisible(bool visible) {
 bool GLWindow::GetVisible() { return visible_; }
 
 void GLWindow::SetEnabled(bool enabled) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   enabled_ = enabled;
   if (!enabled) {
@@ -421,6 +438,7 @@ void GLWindow::SetCanFocus(bool canFocus) { canFocus_ = canFocus; }
 bool GLWindow::GetCanFocus() { return canFocus_; }
 
 void GLWindow::SetFocus(bool focus) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   if (focus) {
     if (!canFocus_ || state_ == kDestroyPending) return;
@@ -456,17 +474,26 @@ GLWindow* GLWindow::GetCaptureEventsWindow() { return gWinMng.GetCapture(); }
 // --- off-screen drawing ---
 
 void GLWindow::SetOffScreenEnabled(bool on) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   offscreen_ = on;
-  if (on && state_ == kIdle) state_ = kRenderPending;
+  if (on && state_ == kIdle) {
+    state_ = kRenderPending;
+    VRedraw::RequestFrame();
+  }
 }
 
 void GLWindow::Invalidate() {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
-  if (state_ == kIdle && offscreen_) state_ = kRenderPending;
+  if (state_ == kIdle && offscreen_) {
+    state_ = kRenderPending;
+    VRedraw::RequestFrame();  // even from the display pass: the next one renders it
+  }
 }
 
 void GLWindow::Translate(float x, float y, float z) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   if (!gWinMng.existLocked(this) || !offscreen_) return;
   quad_.Translate(x, y, z);
@@ -475,6 +502,7 @@ void GLWindow::Translate(float x, float y, float z) {
 }
 
 void GLWindow::RotateDeg(float ax, float ay, float az) {
+  VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
   if (!gWinMng.existLocked(this) || !offscreen_) return;
   quad_.RotateDeg(ax, ay, az);
@@ -483,6 +511,7 @@ void GLWindow::RotateDeg(float ax, float ay, float az) {
 }
 
 void GLWindow::Rotate(float ax, float ay, float az) {
+  VRedraw::Mark();
   constexpr float kRadToDeg = 180.0f / 3.1415927f;
   RotateDeg(ax * kRadToDeg, ay * kRadToDeg, az * kRadToDeg);
 }
@@ -490,6 +519,7 @@ void GLWindow::Rotate(float ax, float ay, float az) {
 // --- destruction ---
 
 void GLWindow::Destroy() {
+  VRedraw::RequestFrame();
   vMutexLocker lock(gWinMng.lock_);
   // Already marked (callers tearing down everything reach children after their
   // parent): its subtree is marked too, and late children go with it in _destroy.
@@ -674,66 +704,79 @@ void GLWindow::_invalidate() {
 // --- delivery ---
 
 void GLWindow::_fireMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  VRedraw::Mark();
   OnMouseDown(this, b, p, flags);
   if (mouseDown_.fn) mouseDown_.fn(this, b, p, flags, mouseDown_.user);
 }
 
 void GLWindow::_fireMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  VRedraw::Mark();
   OnMouseUp(this, b, p, flags);
   if (mouseUp_.fn) mouseUp_.fn(this, b, p, flags, mouseUp_.user);
 }
 
 void GLWindow::_fireMouseClick(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  VRedraw::Mark();
   OnMouseClick(this, b, p, flags);
   if (mouseClick_.fn) mouseClick_.fn(this, b, p, flags, mouseClick_.user);
 }
 
 void GLWindow::_fireMouseMove(const BiInt& p, long held) {
+  VRedraw::Mark();
   OnMouseMove(this, p, held);
   if (mouseMove_.fn) mouseMove_.fn(this, p, held, mouseMove_.user);
 }
 
 void GLWindow::_fireMouseWheel(const BiInt& p, long a, long delta) {
+  VRedraw::Mark();
   OnMouseWheel(this, p, a, delta);
   if (mouseWheel_.fn) mouseWheel_.fn(this, p, a, delta, mouseWheel_.user);
 }
 
 void GLWindow::_fireTouchDown(long id, const BiInt& p, long flags) {
+  VRedraw::Mark();
   OnTouchDown(this, id, p, flags);
   if (touchDown_.fn) touchDown_.fn(this, id, p, flags, touchDown_.user);
 }
 
 void GLWindow::_fireTouchUp(long id, const BiInt& p, long flags) {
+  VRedraw::Mark();
   OnTouchUp(this, id, p, flags);
   if (touchUp_.fn) touchUp_.fn(this, id, p, flags, touchUp_.user);
 }
 
 void GLWindow::_fireTouchClick(long id, const BiInt& p) {
+  VRedraw::Mark();
   OnTouchClick(this, id, p);
   if (touchClick_.fn) touchClick_.fn(this, id, p, touchClick_.user);
 }
 
 void GLWindow::_fireTouchMove(long id, const BiInt& p) {
+  VRedraw::Mark();
   OnTouchMove(this, id, p);
   if (touchMove_.fn) touchMove_.fn(this, id, p, touchMove_.user);
 }
 
 void GLWindow::_fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext) {
+  VRedraw::Mark();
   OnKeyDown(this, code, text, wtext);
   if (keyDown_.fn) keyDown_.fn(this, code, text, wtext, keyDown_.user);
 }
 
 void GLWindow::_fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext) {
+  VRedraw::Mark();
   OnKeyUp(this, code, text, wtext);
   if (keyUp_.fn) keyUp_.fn(this, code, text, wtext, keyUp_.user);
 }
 
 void GLWindow::_fireFocus() {
+  VRedraw::Mark();
   OnFocus(this);
   if (focus_.fn) focus_.fn(this, focus_.user);
 }
 
 void GLWindow::_fireLostFocus() {
+  VRedraw::Mark();
   OnLostFocus(this);
   if (lostFocus_.fn) lostFocus_.fn(this, lostFocus_.user);
 }

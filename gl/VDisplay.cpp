@@ -1,5 +1,6 @@
 #include "gl/VDisplay.h"
 
+#include "base/VRedraw.h"
 #include "base/VTime.h"
 #include "gl/GLEnv.h"
 
@@ -50,6 +51,7 @@ void VDisplay::SetFPS(float fps) {
 
 bool VDisplay::Start() {
   running_.store(true, std::memory_order_release);
+  VRedraw::Mark();  // a resumed loop shows the current picture
   if (!GLEnv::GetMainEnv() || (!link_ && !linkMs_)) return false;
   if (Running()) return true;
   return VThread::Start(0);
@@ -142,6 +144,24 @@ void VDisplay::drawFrame(unsigned long sec, long usec, unsigned long ms, bool mi
   if (env) env->Swap();
 }
 
+void VDisplay::round(unsigned long sec, long usec, unsigned long ms, bool micro) {
+  if (running_.load(std::memory_order_acquire)) {
+    bool draw = true;
+    if (onDemand_.load(std::memory_order_acquire)) {
+      draw = VRedraw::FrameNeeded(drawnGeneration_, VTime::Time());
+      // Read before drawing: a change made by another thread while this frame
+      // is drawn counts for the next one.
+      if (draw) drawnGeneration_ = VRedraw::Generation();
+    }
+    if (draw) {
+      VRedraw::FrameScope scope;
+      drawFrame(sec, usec, ms, micro);
+      drawn_.fetch_add(1, std::memory_order_acq_rel);
+    }
+  }
+  rounds_.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void VDisplay::usecLoop() {
   period_ = MicrosecondPeriod(fps_);
   const int32_t period = period_;
@@ -154,7 +174,7 @@ void VDisplay::usecLoop() {
     ReadClock(sec, usec);
     NextDeadline(chained, deadSec, deadUsec, sec, usec, period, deadSec, deadUsec);
     chained = true;
-    if (running_.load(std::memory_order_acquire)) drawFrame(sec, usec, 0, true);
+    round(sec, usec, 0, true);
     if (!WaitUntil(deadSec, deadUsec)) return;
   }
 }
@@ -165,7 +185,7 @@ void VDisplay::msecLoop() {
   const uint32_t t0 = ReadMilliseconds();
   for (;;) {
     const uint32_t b = ReadMilliseconds();
-    if (running_.load(std::memory_order_acquire)) drawFrame(0, 0, VTime::Since(t0, b), false);
+    round(0, 0, VTime::Since(t0, b), false);
     const uint32_t c = ReadMilliseconds();
     if (!WaitMilliseconds(MillisecondWait(period, VTime::Since(b, c)))) return;
   }

@@ -24,6 +24,12 @@
 //   wires them at start-up, before Start(), e.g. with static forwarders taking
 //   &GLWindow::gWinMng as user pointer.
 //
+// Drawing on demand — SetDrawOnDemand(true): the loop keeps its pace, but a
+// frame is drawn and swapped only when VRedraw says something changed since
+// the last one, an animation plays or a wake-up is due (base/VRedraw.h); the
+// display thread's own marks while it draws are ignored. Off by default: the
+// loop then draws every frame.
+//
 // Configuration (SetLink, SetLinkMs, SetFPS, SetWindowPass, events) is meant
 // for before Start(); link changes while the thread runs are ignored.
 #pragma once
@@ -52,6 +58,13 @@ class VDisplay : public VThread {
   void SetEndEvent(VDisplayEvent fn, void* user);
   // The window manager's per-frame pass and its final free-all (see above).
   void SetWindowPass(VDisplayEvent work, VDisplayEvent freeAll, void* user);
+
+  void SetDrawOnDemand(bool on) { onDemand_.store(on, std::memory_order_release); }
+  bool GetDrawOnDemand() const { return onDemand_.load(std::memory_order_acquire); }
+  // Loop rounds so far (drawn or not), and frames drawn and swapped so far:
+  // a test waits on rounds and counts frames.
+  uint64_t Rounds() const { return rounds_.load(std::memory_order_acquire); }
+  uint64_t FramesDrawn() const { return drawn_.load(std::memory_order_acquire); }
 
   // Ignored when fps <= 0; recomputes the period for the link that is set.
   void SetFPS(float fps);
@@ -98,8 +111,14 @@ class VDisplay : public VThread {
   void usecLoop();
   void msecLoop();
   void drawFrame(unsigned long sec, long usec, unsigned long ms, bool micro);
+  // One round: draws when running and (on demand) something changed.
+  void round(unsigned long sec, long usec, unsigned long ms, bool micro);
 
   std::atomic<bool> running_{false};
+  std::atomic<bool> onDemand_{false};
+  std::atomic<uint64_t> rounds_{0};
+  std::atomic<uint64_t> drawn_{0};
+  uint64_t drawnGeneration_ = ~uint64_t(0);  // display thread only
   VDisplayLink link_ = nullptr;
   VDisplayLinkMs linkMs_ = nullptr;
   VDisplayEvent initEvent_ = nullptr;

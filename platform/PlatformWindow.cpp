@@ -1,5 +1,7 @@
 #include "platform/PlatformWindow.h"
 
+#include "base/VRedraw.h"
+
 #include <GLFW/glfw3.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -101,6 +103,11 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
   glfwSetScrollCallback(window_, &PlatformWindow::onScroll);
   glfwSetKeyCallback(window_, &PlatformWindow::onKey);
   glfwSetCharCallback(window_, &PlatformWindow::onChar);
+  // The desktop may lose what the window showed (uncovered, resized, focus):
+  // the display loop, which draws only on changes, must draw it again.
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow*) { VRedraw::Mark(); });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow*, int) { VRedraw::Mark(); });
+  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow*, int, int) { VRedraw::Mark(); });
   return true;
 }
 

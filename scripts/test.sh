@@ -38,10 +38,16 @@ fi
 # Test processes come and go all the time, so that happened now and then.
 xserver="-screen 0 1024x768x24 -noreset"
 status=0
+# The install tests build a release tree and a package of their own: once,
+# after the sanitizer suites (OXA_SKIP_INSTALL_TESTS=1 leaves them out).
 xvfb-run -a -s "$xserver" \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" || status=1
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE install || status=1
 if [ ${#tsan_targets[@]} -gt 0 ]; then
   xvfb-run -a -s "$xserver" \
     ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
+fi
+if [ "${OXA_SKIP_INSTALL_TESTS:-0}" != 1 ]; then
+  xvfb-run -a -s "$xserver" \
+    ctest --test-dir "$root/build-asan" -L install --output-on-failure || status=1
 fi
 exit $status

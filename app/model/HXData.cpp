@@ -1,5 +1,7 @@
 #include "app/model/HXData.h"
 
+#include "base/VRedraw.h"
+
 #include "app/model/vglobe.h"
 #include "base/vMutex.h"
 
@@ -122,6 +124,14 @@ void HXData::SetUserChangeEvent(HXDataEvent callback, void* context) {
     m_userContext = callback ? context : nullptr;
 }
 
+namespace {
+// A value that reached its control shows on the next frame: marked once the
+// control's handler has taken it (and the binding lock is released).
+struct RedrawOnExit {
+    ~RedrawOnExit() { VRedraw::Mark(); }
+};
+}  // namespace
+
 void HXData::setValue(const void* data, long size) {
     delete[] m_data;
     m_data = nullptr;
@@ -133,6 +143,7 @@ void HXData::setValue(const void* data, long size) {
 }
 
 void HXData::SetDataUser(const void* data, long size, bool force) {
+    RedrawOnExit redraw;  // the pending bar
     Registry& r = registry();
     std::lock_guard<vMutex> lock(r.mutex);
     if (!data || size <= 0) return;
@@ -154,6 +165,7 @@ void HXData::SetDataUser(short v) { SetDataUser(&v, sizeof v, false); }
 void HXData::SetDataUser(int v) { SetDataUser(&v, sizeof v, false); }
 
 void HXData::SetDataServer(const void* data, long size) {
+    RedrawOnExit redraw;
     Registry& r = registry();
     std::lock_guard<vMutex> lock(r.mutex);
     setValue(data, size);

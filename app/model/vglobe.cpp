@@ -73,6 +73,14 @@ bool makeFolder(const std::string& dir) {
   return false;
 }
 
+// Makes every missing folder of an absolute path (~/.local/state may not
+// exist on a fresh account).
+bool makeFolders(const std::string& dir) {
+  for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1))
+    if (!makeFolder(dir.substr(0, at))) return false;
+  return makeFolder(dir);
+}
+
 }  // namespace
 
 void Init() {
@@ -82,21 +90,51 @@ void Init() {
   std::memset(gdata, 0, sizeof(gdata));
 }
 
-std::string WorkFolderFor(const std::string& programDir) {
-  if (access(programDir.c_str(), W_OK) == 0) return programDir;
+bool IsBuildTree(const std::string& programDir) {
+  std::string dir = programDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const size_t cut = dir.rfind('/');
+  if (cut == std::string::npos) return false;
+  const std::string root = cut == 0 ? std::string("/") : dir.substr(0, cut);
+  return access((root + "/CMakeCache.txt").c_str(), F_OK) == 0;
+}
+
+namespace {
+
+// <$VAR or $HOME/fallback>/oxa-remote/, made on demand; empty when there is
+// no usable base (a relative $VAR is ignored, as the XDG rules say).
+std::string userFolder(const char* var, const char* homeFallback) {
   std::string base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* xdg = std::getenv(var);
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return std::string();
-    base = std::string(home) + "/.config";
+    base = std::string(home) + homeFallback;
   }
-  if (!makeFolder(base)) return std::string();
+  if (!makeFolders(base)) return std::string();
   std::string dir = base + "/" + kConfigFolder + "/";
   if (!makeFolder(dir)) return std::string();
   return dir;
+}
+
+// A program run from its build tree keeps its files beside itself (where
+// developers and the tests look); an installed one never writes there.
+bool besideProgram(const std::string& programDir) {
+  return IsBuildTree(programDir) && access(programDir.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+std::string WorkFolderFor(const std::string& programDir) {
+  if (besideProgram(programDir)) return programDir;
+  return userFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string StateFolderFor(const std::string& programDir) {
+  if (besideProgram(programDir)) return programDir;
+  return userFolder("XDG_STATE_HOME", "/.local/state");
 }
 
 bool SetPaths(const char* argv0, std::string* error) {

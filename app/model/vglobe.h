@@ -3,9 +3,13 @@
 // demo-mode flag.
 //
 // The layout is the build tree's: the program in <root>/bin/, the skin in
-// <root>/Resources/. Settings go next to the program; when that folder is not
-// writable (a system install) they go to the user's configuration folder,
-// $XDG_CONFIG_HOME/oxa-remote/ or ~/.config/oxa-remote/.
+// <root>/Resources/. An install keeps that layout under its own folder
+// (<prefix>/lib/oxa-remote/bin and .../Resources). Run from its build tree
+// (the root holds CMakeCache.txt) the program keeps settings and saved logins
+// next to itself; installed, it keeps them in the user's configuration folder,
+// $XDG_CONFIG_HOME/oxa-remote/ (or ~/.config/oxa-remote/), and its error log
+// in $XDG_STATE_HOME/oxa-remote/ (or ~/.local/state/oxa-remote/), never next
+// to the executable.
 //
 // The four paths are fixed 256-byte buffers: a path that does not fit is
 // refused (SetPaths fails) instead of being cut or overflowing.
@@ -33,9 +37,15 @@ void Init();
 // then left cleared.
 bool SetPaths(const char* argv0, std::string* error);
 
-// Where settings go for a program folder: the folder itself when writable,
-// else the user's configuration folder (created when missing). Empty when
-// neither exists nor can be made.
+// True when `programDir` is the bin/ folder of a build tree (its parent holds
+// CMakeCache.txt).
+bool IsBuildTree(const std::string& programDir);
+
+// Where settings and saved logins go for a program folder (ending in "/"):
+// the folder itself in a writable build tree, else the user's configuration
+// folder (made when missing). Empty when there is none to be had.
 std::string WorkFolderFor(const std::string& programDir);
+// Where the error log goes, by the same rule, with the user's state folder.
+std::string StateFolderFor(const std::string& programDir);
 
 }  // namespace vglobe

@@ -61,6 +61,7 @@ TEST(StartupPathsTest, FoldersComeFromTheProgramPath) {
   TempDir t;
   ASSERT_FALSE(t.path().empty());
   ASSERT_EQ(mkdir((t.path() + "/bin").c_str(), 0755), 0);
+  writeFile(t.path() + "/CMakeCache.txt", "");  // a build tree
   char real[PATH_MAX];
   ASSERT_NE(realpath(t.path().c_str(), real), nullptr);
   const std::string root = real;
@@ -70,7 +71,7 @@ TEST(StartupPathsTest, FoldersComeFromTheProgramPath) {
   ASSERT_TRUE(vglobe::SetPaths(prg.c_str(), &error)) << error;
   EXPECT_EQ(std::string(vglobe::gprg), prg);
   EXPECT_EQ(std::string(vglobe::gprgdir), root + "/bin/");
-  EXPECT_EQ(std::string(vglobe::gwork), root + "/bin/") << "settings go next to the program";
+  EXPECT_EQ(std::string(vglobe::gwork), root + "/bin/") << "in a build tree settings go next to the program";
   EXPECT_EQ(std::string(vglobe::gdata), root + "/Resources/");
 
   // A relative path ("./oxa-remote") resolves against the current folder.
@@ -141,6 +142,24 @@ TEST(StartupPathsTest, SettingsFallBackToTheUserConfigFolder) {
   setenv("HOME", t.path().c_str(), 1);
   EXPECT_EQ(vglobe::WorkFolderFor("/no/such/folder/"), t.path() + "/.config/oxa-remote/");
 
+  // An installed program (no build tree around it) never writes next to
+  // itself, even where it could (root): settings in the configuration folder,
+  // the error log in the state folder, each made with its parents on demand.
+  ASSERT_EQ(system(("mkdir -p '" + t.path() + "/usr/lib/oxa-remote/bin'").c_str()), 0);
+  const std::string installed = t.path() + "/usr/lib/oxa-remote/bin/";
+  setenv("XDG_CONFIG_HOME", (t.path() + "/cfg").c_str(), 1);
+  setenv("XDG_STATE_HOME", (t.path() + "/home/.local/state").c_str(), 1);
+  EXPECT_FALSE(vglobe::IsBuildTree(installed));
+  EXPECT_EQ(vglobe::WorkFolderFor(installed), t.path() + "/cfg/oxa-remote/");
+  EXPECT_EQ(vglobe::StateFolderFor(installed), t.path() + "/home/.local/state/oxa-remote/");
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(vglobe::StateFolderFor(installed), t.path() + "/.local/state/oxa-remote/");
+  // A build tree keeps both beside the program.
+  writeFile(t.path() + "/usr/lib/oxa-remote/CMakeCache.txt", "");
+  EXPECT_TRUE(vglobe::IsBuildTree(installed));
+  EXPECT_EQ(vglobe::WorkFolderFor(installed), installed);
+  EXPECT_EQ(vglobe::StateFolderFor(installed), installed);
+
   if (oldXdg) {
     setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
   } else {
@@ -207,6 +226,11 @@ Child spawn(const std::string& argv0, const std::string& exe, const std::string&
   if (c.pid == 0) {
     int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 2);
+    // A program outside a build tree keeps its files in the user's folders:
+    // the test's own, never the real ones.
+    const std::string dir = errPath.substr(0, errPath.rfind('/'));
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
     if (display == "-") unsetenv("DISPLAY");
     else if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     execl(exe.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
@@ -330,6 +354,24 @@ bool drawnStage(const FrameImage& f) {
   return black * 2 < f.rgba.size() / 4;
 }
 
+// The build tree's layout under `root` around a link to the program: bin/
+// and a copy of the built Resources/. Returns the link, empty on failure.
+std::string programTree(const std::string& root) {
+  if (mkdir((root + "/bin").c_str(), 0755) != 0) return std::string();
+  if (std::system(("cp -R '" OXA_RESOURCES_DIR "' '" + root + "/Resources'").c_str()) != 0) return std::string();
+  const std::string link = root + "/bin/oxa-remote";
+  if (symlink(kProgram.c_str(), link.c_str()) != 0) return std::string();
+  return link;
+}
+
+// Standard error's lines.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  for (std::string l; std::getline(s, l);) out.push_back(l);
+  return out;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -364,10 +406,8 @@ TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
   // The build tree's layout around a link to the program: bin/ and Resources/.
   TempDir t;
-  ASSERT_EQ(mkdir((t.path() + "/bin").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((t.path() + "/Resources").c_str(), 0755), 0);
-  const std::string link = t.path() + "/bin/oxa-remote";
-  ASSERT_EQ(symlink(kProgram.c_str(), link.c_str()), 0);
+  const std::string link = programTree(t.path());
+  ASSERT_FALSE(link.empty());
   writeFile(t.path() + "/Resources/window.xml", "<window width=\"400\" height=\"300\"/>");
 
   Child c = spawn(link, link, t.path() + "/stderr.txt");
@@ -381,6 +421,46 @@ TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
   EXPECT_NE(geometry.find("Geometry: 400x300"), std::string::npos) << geometry;
   kill(c.pid, SIGTERM);
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
+}
+
+// A resource the program needs that is missing or unusable ends the start
+// with one line naming it and saying how to get it, status 1, before any
+// window opens (so no display is given at all).
+TEST_F(ProgramTest, AMissingResourceIsOneLineAndStatusOne) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* damage;  // shell command run in the resource folder
+    const char* why;
+    bool buildTree;      // a CMakeCache.txt beside Resources/: a build tree
+  } cases[] = {
+      {"catalogue missing", "func.xml", "rm func.xml", "is missing", true},
+      {"font missing", "HelveticaBold.ttf", "rm HelveticaBold.ttf", "is missing", false},
+      {"keyboard layout empty", "keyboard.xml", ": > keyboard.xml", "is empty", true},
+      {"big atlas is a folder", "icons_menu_up_big.vpg", "rm icons_menu_up_big.vpg && mkdir icons_menu_up_big.vpg",
+       "is not a file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    const std::string link = programTree(t.path());
+    ASSERT_FALSE(link.empty());
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(t.path().c_str(), real), nullptr);
+    ASSERT_EQ(std::system(("cd '" + t.path() + "/Resources' && " + c.damage).c_str()), 0);
+    if (c.buildTree) writeFile(t.path() + "/CMakeCache.txt", "");
+
+    Child child = spawn(link, link, t.path() + "/stderr.txt", "-");
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(waitExit(child.pid, 20), 1);
+    const std::vector<std::string> err = lines(readFile(child.stderrPath));
+    ASSERT_EQ(err.size(), 1u) << readFile(child.stderrPath);
+    const std::string& line = err[0];
+    EXPECT_NE(line.find(std::string(real) + "/Resources/" + c.file + " " + c.why), std::string::npos) << line;
+    const std::string remedy = c.buildTree ? "cmake --build " + std::string(real) + " --target oxa_skin"
+                                           : "reinstall oxa-remote";
+    EXPECT_NE(line.find(remedy), std::string::npos) << line;
+  }
 }
 
 // An X server of the test's own, on a free display number; ended at the end

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/model/HXDEF.h"
+#include "base/VRedraw.h"
 #include "app/HXEdit.h"
 #include "app/HXLogIn.h"
 #include "app/HXMessageBox.h"
@@ -63,8 +64,26 @@ public:
         std::unique_lock<std::mutex> lock(m_);
         want_ = true;
         got_ = false;
+        VRedraw::Mark();  // an idle stage draws no frame of its own
         cv_.wait_for(lock, std::chrono::seconds(5), [this] { return got_; });
         return frame_;
+    }
+
+    // The next frame the loop draws by itself (nothing forces it): Arm() before
+    // making the change, Take() after; false when no frame came within `ms`.
+    void Arm() {
+        std::lock_guard<std::mutex> lock(m_);
+        want_ = true;
+        got_ = false;
+    }
+    bool Take(FrameImage* out, int ms) {
+        std::unique_lock<std::mutex> lock(m_);
+        if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return got_; })) {
+            want_ = false;
+            return false;
+        }
+        *out = frame_;
+        return true;
     }
 
     ~Display() {

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/VRedraw.h"
 #include "base/VThread.h"
+#include "base/vAnimation.h"
 #include "gl/GLEnv.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
@@ -136,7 +138,11 @@ class DisplayLoopTest : public ::testing::Test {
     t->log_.steps.push_back("link");
     t->log_.linkMs.push_back(ms);
   }
-  static void pass(void* u) { static_cast<DisplayLoopTest*>(u)->log_.steps.push_back("pass"); }
+  static void pass(void* u) {
+    auto* t = static_cast<DisplayLoopTest*>(u);
+    t->log_.steps.push_back("pass");
+    if (t->onPass_) t->onPass_(t->frames_.load());
+  }
   static void freeAll(void* u) { static_cast<DisplayLoopTest*>(u)->log_.steps.push_back("free"); }
 
   std::unique_ptr<GLTestContext> ctx_;
@@ -145,6 +151,8 @@ class DisplayLoopTest : public ::testing::Test {
   std::atomic<int> frames_{0};
   std::atomic<int> passes_{0};
   std::atomic<bool> created_{false};
+  // Runs in each window pass with the number of frames linked so far.
+  std::function<void(int)> onPass_;
 };
 
 // The first deadline is one period after the first frame's start (with the
@@ -188,6 +196,39 @@ TEST_F(DisplayLoopTest, MillisecondLoopWaitsWhatIsLeftOfThePeriod) {
   EXPECT_EQ(d.msWaits, (std::vector<uint32_t>{11, 0, 16}));
   EXPECT_EQ(log_.linkMs, (std::vector<unsigned long>{0, 16, 40}));
   EXPECT_EQ(d.GetPeriod(), 16);
+}
+
+// Drawing on demand: the loop keeps its pace (one wait per period) but draws
+// a frame only after a change was marked outside the frame, while an
+// animation plays, or when the frame itself asked for the next one; what the
+// drawing code marks while it draws does not count.
+TEST_F(DisplayLoopTest, OnDemandDrawsOnlyFramesThatChanged) {
+  ScriptedDisplay d;
+  Wire(d);
+  d.SetDrawOnDemand(true);
+  for (long i = 0; i < 8; ++i) d.clock.emplace_back(300, i * 16666);
+  vAnimation anim;
+  anim.SetDuration(100000);
+  onPass_ = [&](int linked) {
+    VRedraw::Mark();                       // drawing code setting its state: ignored
+    if (linked == 3) VRedraw::RequestFrame();  // the animated frame (third drawn) asks for one more
+  };
+  d.onWait = [&](size_t i) {
+    if (i == 1) VRedraw::Mark();  // a change from elsewhere
+    if (i == 3) anim.Start(0);    // an animation starts ...
+    if (i == 4) anim.Stop();      // ... and ends after one frame
+  };
+  ASSERT_TRUE(d.Start());
+  while (d.Running()) VThread::SleepM(1);
+  d.Stop();
+  EXPECT_EQ(d.waits.size(), 8u) << "the pace is kept";
+  std::vector<long> drawn;
+  for (const auto& t : log_.linkTimes) drawn.push_back(t.second / 16666);
+  // 0: the first frame; 2: the mark; 4: the animation; 5: asked for by frame 4.
+  EXPECT_EQ(drawn, (std::vector<long>{0, 2, 4, 5}));
+  EXPECT_EQ(ctx_->SwapCount(), 4);
+  EXPECT_EQ(d.FramesDrawn(), 4u);
+  EXPECT_EQ(d.Rounds(), 8u);
 }
 
 // While paused the loop keeps waiting out its periods but draws nothing: no

@@ -1,0 +1,47 @@
+// VRedraw — whether the next frame must be drawn.
+//
+// The display loop keeps its pace but draws and swaps only a frame in which
+// something changed or still moves. Whatever changes the picture says so
+// here, from any thread:
+//   Mark()          — a change made outside the display pass (event thread,
+//                     receive thread, workers): window setters, texts, server
+//                     values, input. Cheap: one relaxed atomic increment.
+//   RequestFrame()  — a change made by the display pass itself that only the
+//                     next pass shows (a window created, destroyed or marked
+//                     for re-rendering while windows are being drawn).
+//   WakeAt(ms)      — a change that comes with time alone (the caret's
+//                     blink): draw the first frame at or after `ms`
+//                     (VTime::Time() milliseconds).
+// Running animations (vAnimation) ask for every frame by themselves.
+//
+// While the display thread draws a frame (FrameScope), its own Mark() calls
+// are ignored: drawing code sets cameras, positions and colours every frame,
+// and what it sets is already in the frame being drawn.
+#pragma once
+
+#include <cstdint>
+
+namespace VRedraw {
+
+void Mark();
+void RequestFrame();
+void WakeAt(uint32_t ms);
+
+// Marks so far (Mark and RequestFrame).
+uint64_t Generation();
+
+// The display thread's view: true when the frame starting now must be drawn,
+// given the generation it drew last and the clock. Consumes a due wake-up.
+bool FrameNeeded(uint64_t drawnGeneration, uint32_t nowMs);
+
+// Marks of the calling thread are ignored while one is alive (the display
+// thread, around each frame it draws).
+class FrameScope {
+ public:
+  FrameScope();
+  ~FrameScope();
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+};
+
+}  // namespace VRedraw
