@@ -82,12 +82,13 @@ class Child {
     for (;;) {
       size_t nl;
       while ((nl = buf_.find('\n')) != std::string::npos) {
-        const std::string line = buf_.substr(0, nl);
+        std::istringstream line(buf_.substr(0, nl));
         buf_.erase(0, nl + 1);
-        const std::string key = "trace " + step + " ";
-        const size_t at = line.find(key);
-        if (at != std::string::npos) return std::atoll(line.c_str() + at + key.size());
+        std::string who, word, name;
+        long long at = 0;
+        if (line >> who >> word >> name >> at && word == "trace") traces_[name] = at;
       }
+      if (traces_.count(step)) return traces_[step];
       const long long left = until - nowNs();
       if (left <= 0 || err_ < 0) return -1;
       fd_set set;
@@ -143,6 +144,7 @@ class Child {
   int err_ = -1;
   long long started_ = 0;
   std::string buf_;
+  std::map<std::string, long long> traces_;  // every step seen, in any order
 };
 
 // The program as a new user starts it: a folder of its own around a link to
@@ -193,7 +195,8 @@ bool haveDisplay(benchmark::State& state) {
 
 void BM_FirstFrame_Bare(benchmark::State& state) {
   if (!haveDisplay(state)) return;
-  double ms = 0;
+  double sum = 0;
+  int n = 0;
   for (auto _ : state) {
     Child c({kBare, "first-frame"}, {});
     const long long at = c.WaitTrace("first-frame", 20000);
@@ -201,18 +204,20 @@ void BM_FirstFrame_Bare(benchmark::State& state) {
       state.SkipWithError("no first frame");
       return;
     }
-    ms = static_cast<double>(at - c.Started()) / 1e6;
+    const double ms = static_cast<double>(at - c.Started()) / 1e6;
+    sum += ms;
+    ++n;
     state.SetIterationTime(ms / 1000.0);
   }
-  state.counters["first_frame_ms"] = ms;
-  gFigures["bare_first_frame_ms"] = ms;
+  state.counters["first_frame_ms"] = sum / n;  // the mean
+  gFigures["bare_first_frame_ms"] = sum / n;
 }
 BENCHMARK(BM_FirstFrame_Bare)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrame_Program(benchmark::State& state) {
   if (!haveDisplay(state)) return;
-  std::map<std::string, double> steps;
-  double ms = 0;
+  double sum = 0;
+  int n = 0;
   for (auto _ : state) {
     ProgramTree tree;
     Child c(tree.Argv(), tree.Env());
@@ -221,11 +226,13 @@ void BM_FirstFrame_Program(benchmark::State& state) {
       state.SkipWithError("no welcome frame");
       return;
     }
-    ms = static_cast<double>(drawn - c.Started()) / 1e6;
+    const double ms = static_cast<double>(drawn - c.Started()) / 1e6;
+    sum += ms;
+    ++n;
     state.SetIterationTime(ms / 1000.0);
   }
-  state.counters["first_frame_ms"] = ms;
-  gFigures["program_first_frame_ms"] = ms;
+  state.counters["first_frame_ms"] = sum / n;  // the mean
+  gFigures["program_first_frame_ms"] = sum / n;
 }
 BENCHMARK(BM_FirstFrame_Program)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -238,7 +245,7 @@ void BM_StartupSteps_Program(benchmark::State& state) {
     ProgramTree tree;
     Child c(tree.Argv(), tree.Env());
     for (const char* s : steps) {
-      const long long at = c.WaitTrace(s, 30000);
+      const long long at = c.WaitTrace(s, 5000);
       if (at >= 0) state.counters[s] = static_cast<double>(at - c.Started()) / 1e6;
     }
     state.SetIterationTime(0.001);
