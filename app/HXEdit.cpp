@@ -1,7 +1,6 @@
 #include "app/HXEdit.h"
 
 #include "base/VRedraw.h"
-
 #include "base/VTime.h"
 #include "gl/GLCamera.h"
 #include "ui/HXQuad.h"

@@ -1,10 +1,9 @@
 #include "app/Raster.h"
 
-#include "app/StartupTrace.h"
-
 #include <GL/gl.h>
 
 #include "app/HXStart.h"
+#include "app/StartupTrace.h"
 #include "gl/GLSurface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"

@@ -1,7 +1,5 @@
 #include "app/RasterMain.h"
 
-#include "app/StartupTrace.h"
-
 #include <cstdio>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "app/RasterResources.h"
 #include "app/RasterStage.h"
 #include "app/model/vglobe.h"
+#include "app/StartupTrace.h"
 #include "net/obrError.h"
 #include "platform/PlatformApp.h"
 #include "platform/PlatformWindow.h"

@@ -1,12 +1,11 @@
 #include "gl/GLCamera.h"
 
-#include "base/VRedraw.h"
-
 #include <GL/gl.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "base/VRedraw.h"
 #include "gl/GLEnv.h"
 
 std::atomic<GLCamera*> GLCamera::gCam{nullptr};

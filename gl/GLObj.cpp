@@ -1,10 +1,9 @@
 #include "gl/GLObj.h"
 
-#include "base/VRedraw.h"
-
 #include <cstring>
 #include <new>
 
+#include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
 
 namespace {

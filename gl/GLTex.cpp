@@ -1,12 +1,11 @@
 #include "gl/GLTex.h"
 
-#include "base/VRedraw.h"
-
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "base/VBitmap.h"
+#include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
 
 unsigned GLTex::NextPow2(unsigned n) {

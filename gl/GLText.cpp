@@ -1,10 +1,9 @@
 #include "gl/GLText.h"
 
-#include "base/VRedraw.h"
-
 #include <cstring>
 #include <cwchar>
 
+#include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLEnv.h"
 

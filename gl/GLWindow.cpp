@@ -1,10 +1,9 @@
 #include "gl/GLWindow.h"
 
-#include "base/VRedraw.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "base/VRedraw.h"
 #include "gl/GLCamera.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLEnv.h"

@@ -1,13 +1,12 @@
 #include "platform/PlatformWindow.h"
 
-#include "base/VRedraw.h"
-
 #include <GLFW/glfw3.h>
 #include <dlfcn.h>
 #include <link.h>
 
 #include <cstring>
 
+#include "base/VRedraw.h"
 #include "gl/GLEventMng.h"
 
 namespace {

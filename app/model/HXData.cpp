@@ -1,8 +1,7 @@
 #include "app/model/HXData.h"
 
-#include "base/VRedraw.h"
-
 #include "app/model/vglobe.h"
+#include "base/VRedraw.h"
 #include "base/vMutex.h"
 
 #include <atomic>
