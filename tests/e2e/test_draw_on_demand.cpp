@@ -81,12 +81,17 @@ TEST_F(DrawOnDemand, ServerValueNoticeClickAndAnimationShowOnTheNextFrame) {
     // An animation: the Lights window slides in; frames run while it moves,
     // then stop again.
     FrameImage before = IdleFrame();
-    const uint64_t drawnBefore = raster.FramesDrawn();
+    const uint64_t drawnBefore = raster.FramesDrawn(), roundsBefore = raster.Rounds();
     const FrameImage sliding = FirstFrameAfter([&] { Click(160, 240 - 51); });
     EXPECT_GT(differing(before, sliding), 0u) << "the click on the icon did not show";
     ASSERT_TRUE(WaitFor([] { return HXMenu::gWin != nullptr; }));
     ASSERT_TRUE(WaitIdle(20)) << "frames never stop after the slide";
-    EXPECT_GT(raster.FramesDrawn() - drawnBefore, 10u) << "the slide was not drawn frame by frame";
+    // While it moved, every round drew (the idle tail of at least 20 rounds,
+    // and a round or two of polling, aside), however slow the machine.
+    const uint64_t frames = raster.FramesDrawn() - drawnBefore;
+    const uint64_t moving = raster.Rounds() - roundsBefore - 20;
+    EXPECT_GE(frames, 3u) << "the slide was not drawn frame by frame";
+    EXPECT_GE(frames + 3, moving) << frames << " frames in " << moving << " rounds of the slide";
     GLRect wr;
     {
         hxshell::WinLock lock;
@@ -120,6 +125,8 @@ TEST_F(DrawOnDemand, TheCaretBlinksWithOneFramePerBlink) {
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
     ClickWindow(login->GetField(HXLogIn::kUser));
+    // Settled between two blinks (a blink is half a second: 30 rounds).
+    ASSERT_TRUE(WaitIdle(10));
     // Two blinks in a row: each is one frame, and nothing is drawn between.
     Display::Get().Arm();
     FrameImage first;
