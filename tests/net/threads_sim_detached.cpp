@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Detached {
   const char* redirect;  // shell redirection of descriptor 0
   int stopSignal;
 };
+
+void PrintTo(const Detached& c, std::ostream* os) { *os << c.name; }
 
 const Detached kCases[] = {
     {"InputAtItsEnd", "", SIGTERM},           // our pipe, closed right after the start
