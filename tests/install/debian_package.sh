@@ -39,7 +39,9 @@ deb=$(ls "$dir"/oxa-remote_*.deb)
 echo "package built in $(( $(date +%s) - start )) s: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-case "$depends" in *libglfw3*) ;; *) fail "the dependencies miss the shared libraries: $depends" ;; esac
+for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri; do
+  case "$depends" in *"$lib"*) ;; *) fail "the dependencies miss $lib: $depends" ;; esac
+done
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 for f in /usr/bin/oxa-remote /usr/bin/oxa-sim /usr/bin/oxa-cli /usr/lib/oxa-remote/bin/oxa-remote \
