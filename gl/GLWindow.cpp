@@ -1,5 +1,7 @@
 #include "gl/GLWindow.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,11 @@ void wholeScreenViewport() {
 
 }  // namespace
 
-GLWindow::GLWindow() { gWinMng.AddWindow(this); }
+namespace {
+std::atomic<uint64_t> gNextWindowId{1};
+}
+
+GLWindow::GLWindow() : id_(gNextWindowId++) { gWinMng.AddWindow(this); }
 
 GLWindow::~GLWindow() {
   vMutexLocker lock(gWinMng.lock_);

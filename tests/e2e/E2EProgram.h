@@ -148,7 +148,7 @@ protected:
     }
     // Waits until the window exists and has been created on screen.
     template <typename T>
-    T* WaitLive(const std::atomic<T*>& p, int ms = 8000) {
+    T* WaitLive(const hxshell::WinHandle<T>& p, int ms = 8000) {
         T* found = nullptr;
         WaitFor([&] {
             hxshell::WinLock lock;
@@ -187,6 +187,11 @@ protected:
     bool WaitGone(const GLWindow* w, int ms = 5000) {
         return WaitFor([&] { return !GLWindow::WinExist(w); }, ms);
     }
+    // The version text the settings window shows (written on the display thread).
+    static std::wstring VersionText() {
+        hxshell::WinLock lock;
+        return HXDEF::hxversion;
+    }
     void PressOk(HXMessageBox* box) {
         ASSERT_NE(box, nullptr);
         Click(160, 480 - 30);  // the notice's OK button, near the bottom of the stage
@@ -217,7 +222,11 @@ protected:
             mr = menu->GetScreenRect();
         }
         Click((mr.left + mr.right) / 2, 240 - 51);  // the first of two icons, centred on the stage
-        if (!WaitFor([] { return HXMenu::gWin != nullptr; })) return r;
+        if (!WaitFor([] {
+                hxshell::WinLock lock;
+                return HXMenu::gWin != nullptr;
+            }))
+            return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
         hxshell::WinLock lock;
         if (HXMenu::gWin) r = HXMenu::gWin->GetScreenRect();

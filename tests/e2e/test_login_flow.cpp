@@ -37,7 +37,7 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
     Click(20, 20);
     HXWSettings* settings = WaitLive(hxshell::gSettings);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(std::wstring(HXDEF::hxversion), L"v1.7.2 - sim 9.1");
+    EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
     EXPECT_FALSE(menu->GetEnabled());  // the menu waits while settings are open
     ASSERT_TRUE(WaitFor([&] { return settings->GetButton(HXWSettings::kCancel) != nullptr; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

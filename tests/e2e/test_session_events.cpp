@@ -63,7 +63,7 @@ TEST_F(SessionEvents, LostConnectionBackToSavedLogin) {
     const std::string a = Address();
     EXPECT_EQ(login->GetField(HXLogIn::kAddress)->GetText(), std::wstring(a.begin(), a.end()));
     EXPECT_EQ(login->GetField(HXLogIn::kUser)->GetText(), L"alice");
-    EXPECT_EQ(hxshell::gMenuDesc.load(), nullptr);  // the tree went with the windows
+    EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);  // the tree went with the windows
     EXPECT_EQ(HXData::LiveCount(), 0);
 }
 
@@ -103,9 +103,9 @@ TEST_F(SessionEvents, LogoutFromSettingsThenLogInAgain) {
     ASSERT_NE(OpenAndLogIn(), nullptr);
     LogoutFromSettings();
     ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
-    EXPECT_EQ(hxshell::gMenuDesc.load(), nullptr);
+    EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
     FillLogin("alice", "wonderland");
     EXPECT_NE(WaitMenu(), nullptr);
     // The version is appended once per run, not once per login.
-    EXPECT_EQ(std::wstring(HXDEF::hxversion), L"v1.7.2 - sim 9.1");
+    EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
 }
