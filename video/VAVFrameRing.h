@@ -59,6 +59,9 @@ class VAVFrameRing {
   // Removes every frame due at `timeUs` and returns the latest of them (null when
   // none is due).
   VAVFramePtr TakeDue(int64_t timeUs);
+  // Removes and returns only the oldest frame due at `timeUs` (sound must not
+  // skip chunks the way pictures may).
+  VAVFramePtr TakeOldestDue(int64_t timeUs);
   // Time of the newest frame stored (or set by SetNewestTime).
   int64_t NewestTime() const;
   void SetNewestTime(int64_t timeUs);

@@ -417,10 +417,10 @@ VAVFramePtr VAVideo::GetVFrame(int64_t t) { return videoRing_.TakeDue(t); }
 
 VAVFramePtr VAVideo::GetAFrame() {
   if (!clockRunning_) return nullptr;
-  return audioRing_.TakeDue(StreamTimeUs());
+  return audioRing_.TakeOldestDue(StreamTimeUs());
 }
 
-VAVFramePtr VAVideo::GetAFrame(int64_t t) { return audioRing_.TakeDue(t); }
+VAVFramePtr VAVideo::GetAFrame(int64_t t) { return audioRing_.TakeOldestDue(t); }
 
 int VAVideo::GetError() const {
   const bool v = videoFailed_, a = audioFailed_, e = endOfStream_;

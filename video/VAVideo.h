@@ -112,7 +112,9 @@ class VAVideo {
   void BreakAudioParser();
 
   // --- frames ---
-  // The frame due now (null while the clock is stopped or none is due).
+  // The frame due now (null while the clock is stopped or none is due): the
+  // newest due picture (older due ones are dropped), or the oldest due sound
+  // chunk (sound is never skipped).
   VAVFramePtr GetVFrame();
   VAVFramePtr GetVFrame(int64_t streamTimeUs);
   VAVFramePtr GetAFrame();
