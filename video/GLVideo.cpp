@@ -56,6 +56,7 @@ bool GLVideo::load(const char* url, const char* format, bool localFile) {
   dec->SetPlayVideo(playVideo_);
   dec->SetPlayAudio(playAudio_);
   dec->SetIgnoreTimeStamps(!useTimeCode_);
+  dec->SetLoopInput(loopInput_);
   dec->SetFormatEvent(formatEv_, formatUser_);
   dec->SetEndEvent(endEv_, endUser_);
   if (resizeW_ > 0 && resizeH_ > 0) dec->SetOutputSize(resizeW_, resizeH_);

@@ -56,6 +56,9 @@ class GLVideo : public GLTex, public ALObj {
   float GetSeek() override { return 0.0f; }
   bool SeekS(int) override { return false; }
   int GetSeekS() override { return 0; }
+  // Plays the input again from its start when it ends (the program's clip).
+  void SetLoop(bool on) override { loopInput_ = on; }
+  bool GetLoop() override { return loopInput_; }
 
   // --- drawing (display thread) ---
   void Draw() override;
@@ -156,6 +159,7 @@ class GLVideo : public GLTex, public ALObj {
   bool playVideo_ = true;
   bool playAudio_ = true;
   bool useTimeCode_ = false;
+  bool loopInput_ = false;
   int videoThreads_ = 0;
   int audioThreads_ = 0;
   int loadTimeOutMs_ = 10000;

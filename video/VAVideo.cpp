@@ -3,6 +3,7 @@
 #include "video/VAVideo.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -135,6 +136,9 @@ bool VAVideo::open(const char* url, const char* format, const char* protocols, c
   durationUs_ = videoStartUs_ = audioStartUs_ = 0;
   videoStamp_ = audioStamp_ = -1;
   videoErrors_ = audioErrors_ = 0;
+  loopFirstUs_ = INT64_MAX;
+  loopEndUs_ = INT64_MIN;
+  loopShiftUs_ = 0;
   if (forceExit_) {
     fail(VAVLoadError::Cancelled, "cancelled before opening");
     return false;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,10 @@ class VAVideo {
   void SetTextureDepth(int bits) { texDepth_ = bits; }
   void SetVideoCodecThreads(int n) { videoThreads_ = n; }
   void SetAudioCodecThreads(int n) { audioThreads_ = n; }
+  // At the end of the input start again from its beginning, with times that
+  // keep running (the program's own demo clip plays as an endless stream).
+  void SetLoopInput(bool on) { loopInput_ = on; }
+  bool GetLoopInput() const { return loopInput_; }
   void SetFormatEvent(VAVFormatEvent ev, void* user) { formatEv_ = ev; formatUser_ = user; }
   void SetEndEvent(VAVEndEvent ev, void* user) { endEv_ = ev; endUser_ = user; }
 
@@ -188,6 +193,8 @@ class VAVideo {
   void videoMain();
   void audioMain();
   bool readWanted() const;
+  bool restartInput();
+  void shiftPacket(AVPacket* packet);
   void endOfInput();
   bool decodeVideoPacket(AVPacket* packet, AVFrame* frame, VAVPictureConverter& conv);
   bool decodeAudioPacket(AVPacket* packet, AVFrame* frame, VAVAudioConverter& conv);
@@ -300,5 +307,11 @@ class VAVideo {
   int64_t videoStamp_ = -1;
   int64_t audioStamp_ = -1;
   int videoErrors_ = 0;
+  // Looping (reader thread only): the span of the input seen, in µs, and the
+  // shift added to every packet's times after each restart.
+  bool loopInput_ = false;
+  int64_t loopFirstUs_ = INT64_MAX;
+  int64_t loopEndUs_ = INT64_MIN;
+  int64_t loopShiftUs_ = 0;
   int audioErrors_ = 0;
 };

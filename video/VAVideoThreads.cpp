@@ -1,5 +1,7 @@
 // VAVideo: the reader and decoder threads, and Seek.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "video/VAVAudioConverter.h"
 #include "video/VAVPictureConverter.h"
@@ -71,6 +73,7 @@ void VAVideo::readerMain() {
         readerCv_.wait_for(lock, std::chrono::milliseconds(10));
         continue;
       }
+      if (ret == AVERROR_EOF && loopInput_ && restartInput()) continue;
       VideoLog(VideoLogLevel::Info, "video: input ended (%s)",
                ret == AVERROR_EOF ? "end of file" : timedOut_ ? "time-out" : "error");
       endOfInput();
@@ -78,6 +81,7 @@ void VAVideo::readerMain() {
       break;
     }
     lastPacketUs_ = NowUs();
+    if (loopInput_) shiftPacket(packet.get());
     if (packet->stream_index == videoIndex_ && !videoBroken_)
       videoQueue_.Push(std::move(packet));
     else if (packet->stream_index == audioIndex_ && !audioBroken_)
@@ -95,6 +99,41 @@ void VAVideo::readerMain() {
   readerEnded_ = true;
   loadCv_.notify_all();
   if (endEv_) endEv_(endUser_);
+}
+
+void VAVideo::shiftPacket(AVPacket* packet) {
+  if (packet->stream_index < 0 || unsigned(packet->stream_index) >= input_->nb_streams) return;
+  const AVRational tb = input_->streams[packet->stream_index]->time_base;
+  if (tb.num <= 0 || tb.den <= 0) return;
+  const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+  if (ts != AV_NOPTS_VALUE) {
+    const int64_t start = stampUs(ts, tb.num, tb.den);
+    const int64_t length = packet->duration > 0 ? stampUs(packet->duration, tb.num, tb.den) : 0;
+    loopFirstUs_ = std::min(loopFirstUs_, start);
+    loopEndUs_ = std::max(loopEndUs_, start + length);
+  }
+  if (loopShiftUs_ == 0) return;
+  const int64_t shift = av_rescale_q(loopShiftUs_, AVRational{1, 1000000}, tb);
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts += shift;
+}
+
+bool VAVideo::restartInput() {
+  if (loopEndUs_ <= loopFirstUs_) return false;
+  const int64_t start = input_->start_time != AV_NOPTS_VALUE ? input_->start_time : 0;
+  int ret;
+  {
+    std::lock_guard<std::mutex> lock(readMutex_);
+    beginBlocking();
+    ret = avformat_seek_file(input_, -1, INT64_MIN, start, start, 0);
+    endBlocking();
+  }
+  if (ret < 0) return false;
+  // Times of the next round continue where this one ended.
+  loopShiftUs_ += loopEndUs_ - loopFirstUs_;
+  loopFirstUs_ = INT64_MAX;
+  loopEndUs_ = INT64_MIN;
+  return true;
 }
 
 void VAVideo::endOfInput() {
