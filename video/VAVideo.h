@@ -97,6 +97,8 @@ class VAVideo {
   void SetLoopInput(bool on) { loopInput_ = on; }
   bool GetLoopInput() const { return loopInput_; }
   void SetFormatEvent(VAVFormatEvent ev, void* user) { formatEv_ = ev; formatUser_ = user; }
+  // Called on the reader thread when it ends (end of input, Stop, failure);
+  // it must not call Stop or destroy this object (that would join the caller).
   void SetEndEvent(VAVEndEvent ev, void* user) { endEv_ = ev; endUser_ = user; }
 
   // --- lifecycle ---
