@@ -58,7 +58,8 @@ class GLVideoTest : public ::testing::Test {
 TEST_F(GLVideoTest, StreamFramesAreDrawnAndMoveThroughATwoTextureRing) {
   const int port = FreePort();
   Process server(FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"), kLog);
-  GLVideo v;
+  auto owned = std::make_unique<GLVideo>();
+  GLVideo& v = *owned;
   v.SetPlayAudio(false);
   v.SetUseTimeCode(false);
   v.SetLoadTimeOut(5000);
@@ -107,7 +108,8 @@ TEST_F(GLVideoTest, StopOnAnotherThreadWhileDrawing) {
   const int port = FreePort();
   Process server(FfmpegHttpServer(port, "testsrc2=size=640x480:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"),
                  kLog);
-  GLVideo v;
+  auto owned = std::make_unique<GLVideo>();
+  GLVideo& v = *owned;
   v.SetPlayAudio(false);
   v.SetTexBuffered(2);
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
@@ -156,7 +158,8 @@ TEST_F(GLVideoTest, SoundIsCleanlyOffWithoutOpenAL) {
   Process server(FfmpegHttpServer(port, "testsrc=size=160x120:rate=25[out0];sine=f=440:r=48000[out1]",
                                   {"-c:v", "mpeg1video", "-c:a", "aac"}, "mpegts"),
                  kLog);
-  GLVideo v;  // audio wanted, but nothing made an OpenAL context
+  auto owned = std::make_unique<GLVideo>();  // audio wanted, but nothing made an OpenAL context
+  GLVideo& v = *owned;
   v.SetTexBuffered(2);
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
   EXPECT_FALSE(v.GetPlayAudio());
@@ -177,7 +180,8 @@ TEST_F(GLVideoTest, SoundPlaysThroughOpenAL) {
   Process server(FfmpegHttpServer(port, "testsrc=size=160x120:rate=25[out0];sine=f=440:r=48000[out1]",
                                   {"-c:v", "mpeg1video", "-c:a", "aac", "-ac", "2"}, "mpegts"),
                  kLog);
-  GLVideo v;
+  auto owned = std::make_unique<GLVideo>();
+  GLVideo& v = *owned;
   v.SetUseTimeCode(true);
   v.SetTexBuffered(2);
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));

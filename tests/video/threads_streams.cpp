@@ -13,6 +13,9 @@
 
 using namespace vtest;
 
+// Decoders live on the heap in these tests: std::mutex has no destructor
+// ThreadSanitizer sees, so an object made later at the same stack address
+// would inherit the lock history of the old one's mutexes.
 namespace {
 
 const std::string kLog = std::string(OXA_BUILD_DIR) + "/video_test_ffmpeg.log";
@@ -53,7 +56,8 @@ TEST(VideoStreams, MjpegOverHttpShowsMovingPictures) {
                                   "mpjpeg"),
                  kLog);
   ASSERT_TRUE(server.Started());
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(5000);
   v.SetIgnoreTimeStamps(true);  // a live camera: show frames as they come
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/")) << int(v.GetLoadError());
@@ -80,7 +84,8 @@ TEST(VideoStreams, PictureRowsArriveBottomFirst) {
                                   "color=c=black:s=160x120:r=25,drawbox=x=0:y=0:w=160:h=60:color=white:t=fill",
                                   {"-c:v", "mjpeg"}, "mpjpeg"),
                  kLog);
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetVAVPixelFormat(AV_PIX_FMT_RGBA);
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
   VAVFramePtr f = v.GetVFrame(INT64_MAX);
@@ -98,7 +103,8 @@ TEST(VideoStreams, H264At1080pKeepsItsVisibleSize) {
                                    "-g", "25", "-pix_fmt", "yuv420p"},
                                   "mpegts"),
                  kLog);
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(10000);
   v.SetIgnoreTimeStamps(true);
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/", nullptr, 60))
@@ -138,7 +144,8 @@ TEST(VideoStreams, HlsPlaylistPlaysThroughItsSegments) {
   TempDir dir;
   ASSERT_TRUE(MakeHls(dir.Path()));
   HttpServer http(HttpServer::Mode::Files, dir.Path());
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   ASSERT_TRUE(v.Load(http.Url("index.m3u8").c_str(), nullptr)) << int(v.GetLoadError());
   EXPECT_EQ(v.GetOutputWidth(), 320);
   ASSERT_TRUE(v.Play());
@@ -162,7 +169,8 @@ TEST(VideoStreams, PlaylistCannotReachLocalFiles) {
   }
   HttpServer http(HttpServer::Mode::Files, dir.Path());
   LogCapture log;
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(3000);
   EXPECT_FALSE(v.Load(http.Url("evil.m3u8").c_str(), nullptr));
   EXPECT_NE(v.GetLoadError(), VAVLoadError::None);
@@ -170,7 +178,8 @@ TEST(VideoStreams, PlaylistCannotReachLocalFiles) {
 
 TEST(VideoStreams, ProgramClipPlaysAndLoopsWithoutNetwork) {
   const std::string clip = std::string(OXA_RESOURCES_DIR) + "demo_camera.mp4";
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   EXPECT_FALSE(v.Load(clip.c_str(), nullptr)) << "a path is not a network location";
   EXPECT_EQ(v.GetLoadError(), VAVLoadError::Refused);
   v.SetLoopInput(true);
@@ -189,7 +198,8 @@ TEST(VideoStreams, ProgramClipPlaysAndLoopsWithoutNetwork) {
 
 TEST(VideoStreamFailures, DeadAddressFailsAtOnce) {
   LogCapture log;
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(20000);
   const auto start = Clock::now();
   EXPECT_FALSE(v.Load(("http://127.0.0.1:" + std::to_string(FreePort()) + "/").c_str(), nullptr));
@@ -203,7 +213,8 @@ TEST(VideoStreamFailures, DeadAddressFailsAtOnce) {
 TEST(VideoStreamFailures, SilentServerEndsWithTheLoadTimeOut) {
   HttpServer silent(HttpServer::Mode::Silent);
   LogCapture log;
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(400);
   EXPECT_FALSE(v.Load(silent.Url("cam").c_str(), nullptr));
   EXPECT_EQ(v.GetLoadError(), VAVLoadError::TimedOut);
@@ -215,7 +226,8 @@ TEST(VideoStreamFailures, StreamStoppingMidwayEndsTheStream) {
   const int port = FreePort();
   auto server = std::make_unique<Process>(
       FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"), kLog);
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(1000);
   v.SetIgnoreTimeStamps(true);
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
@@ -244,7 +256,8 @@ TEST(VideoStreamFailures, RefusedLocationsNeverOpen) {
   };
   for (const auto& c : cases) {
     LogCapture log;
-    VAVideo v;
+    auto owned = std::make_unique<VAVideo>();
+    VAVideo& v = *owned;
     EXPECT_FALSE(v.Load(c.url.c_str(), c.format)) << c.url;
     EXPECT_EQ(v.GetLoadError(), VAVLoadError::Refused) << c.url;
     EXPECT_TRUE(log.Contains("refused")) << log.All();
@@ -254,7 +267,8 @@ TEST(VideoStreamFailures, RefusedLocationsNeverOpen) {
 
 TEST(VideoStreamThreads, StopFromAnotherThreadEndsABlockedLoad) {
   HttpServer silent(HttpServer::Mode::Silent);
-  VAVideo v;
+  auto owned = std::make_unique<VAVideo>();
+  VAVideo& v = *owned;
   v.SetLoadTimeOut(120000);
   std::atomic<bool> done{false};
   std::atomic<bool> result{true};
