@@ -124,9 +124,11 @@ void BM_DecoderCpuPerFrame(benchmark::State& state) {
       else
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    benchmark::DoNotOptimize(got);
+    // Every decoded frame counts, also those the clock skipped as already late.
+    frames += int64_t(v.GetDecodedFrames());
     v.Stop();
     cpu += ProcessCpu() - c0;
-    frames += got;
   }
   state.counters["frames"] = double(frames) / double(state.iterations());
   state.counters["cpu_ms_per_frame"] = frames ? cpu * 1e3 / double(frames) : 0;
