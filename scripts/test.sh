@@ -26,12 +26,12 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
 cmake --preset asan -S "$root" >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
-# ThreadSanitizer only needs the threaded suites (targets named *_threads_tests).
+# ThreadSanitizer: the threaded suites (targets named *_threads_tests) and the
+# whole program's tests, the shell and the end-to-end ones.
 cmake --preset tsan -S "$root" >/dev/null
 mapfile -t tsan_targets < <(cmake --build "$root/build-tsan" --target help | sed -n 's/^\.\.\. \([a-z_]*_threads_tests\).*/\1/p')
-if [ ${#tsan_targets[@]} -gt 0 ]; then
-  cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
-fi
+tsan_targets+=(app_tests app_keyring_tests e2e_tests)
+cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
 
 # -noreset: by default the X server resets whenever its last client leaves,
 # and a test process connecting during that reset fails to open the display.
@@ -40,8 +40,6 @@ xserver="-screen 0 1024x768x24 -noreset"
 status=0
 xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" || status=1
-if [ ${#tsan_targets[@]} -gt 0 ]; then
-  xvfb-run -a -s "$xserver" \
-    ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
-fi
+xvfb-run -a -s "$xserver" \
+  ctest --test-dir "$root/build-tsan" -L 'threads|^app$|^e2e$' --output-on-failure -j"$jobs" || status=1
 exit $status
