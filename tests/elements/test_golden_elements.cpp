@@ -11,7 +11,9 @@
 #include "elements/HXComboWin.h"
 #include "elements/HXDropDown.h"
 #include "elements/HXPswForm.h"
+#include "elements/HXEdit.h"
 #include "elements/HXPswSwitch.h"
+#include "elements/HXPswWindow.h"
 
 namespace {
 
@@ -76,6 +78,11 @@ TEST_F(ElementLooks, PasswordForm) {
   ClickAt(Centre(Control<HXPswSwitch>(0)));
   Frames(3);
   for (wchar_t c : std::wstring(L"abc")) Key(0, c);
+  // The caret blinks on the wall clock: without the focus the frame is the same
+  // every time.
+  auto forms = Live<HXPswForm>();
+  ASSERT_EQ(forms.size(), 1u);
+  forms[0]->GetPswWindow()->GetField()->SetFocus(false);
   Frames(2);
   EXPECT_TRUE(golden::MatchesGolden("elements", Name("password_form"), Read()));
 }
