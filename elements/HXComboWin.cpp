@@ -84,7 +84,10 @@ void HXComboWin::OnDraw(GLWindow*, GLCamera*, long) {
     const int h = opening_.Playing() ? std::max(1, static_cast<int>(p)) : full_;
     SetSize(width_, h);
     place(h);
-    if (list_) list_->ScrollTo(down_ ? full_ - h : 0);
+    if (list_) {
+      list_->ScrollTo(down_ ? full_ - h : 0);
+      if (!opening_.Playing()) list_->ScrollRest();  // open: the indicator fades
+    }
   } else if (closingAnim_.Playing()) {
     const float p = closingAnim_.GetPoint(hxclock::Now());
     if (closingAnim_.Playing()) {
