@@ -183,6 +183,27 @@ void fillParam(const TiXmlElement* e, HXELEMENTDATA& d) {
     b.store(d);
 }
 
+// The same choices the block lists, kept apart so that an item holding ";"
+// stays one item; beyond HX_MAX_ITEMS an index no longer fits its byte.
+void fillItems(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* report) {
+    HXITEMLIST* list = new HXITEMLIST();
+    const TiXmlElement* params = e->FirstChildElement("parameters");
+    const TiXmlElement* item = params ? params->FirstChildElement("item") : nullptr;
+    for (; item; item = item->NextSiblingElement()) {
+        const char* t = item->GetText();
+        if (!t || !*t) continue;
+        ++list->described;
+        if (list->texts.size() < static_cast<size_t>(HX_MAX_ITEMS))
+            list->texts.push_back(hx_utf8_to_wide_lenient(t));
+    }
+    if (list->described > HX_MAX_ITEMS && report)
+        report->Add(e->Row(), e->Value(), true, rec->iid,
+                    "offers only the first " + std::to_string(HX_MAX_ITEMS) + " of " +
+                        std::to_string(list->described) +
+                        " items: the chosen position is sent as one byte");
+    rec->element.items = list;
+}
+
 void fillListElement(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* report) {
     HXELEMENTDATA& d = rec->element;
     const HXELEMENTTYPE t = rec->type;
@@ -205,6 +226,7 @@ void fillListElement(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* r
         makeBindings(d, {{t, d.sid}});
     }
     fillParam(e, d);
+    if (t == HXET_DROPDOWN) fillItems(e, rec, report);
 }
 
 void fillIcon(const TiXmlElement* e, HXICONDESC* rec, HXBuildReport* report) {

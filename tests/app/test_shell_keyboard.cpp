@@ -2,8 +2,8 @@
 // inject key events that the focused field receives.
 #include "app/test_shell_scene.h"
 
-#include "app/HXEdit.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXEdit.h"
+#include "elements/HXVKeyboard.h"
 
 namespace {
 

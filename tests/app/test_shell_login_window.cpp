@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/HXEdit.h"
+#include "elements/HXEdit.h"
 #include "app/HXLogIn.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"

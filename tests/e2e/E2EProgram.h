@@ -19,13 +19,13 @@
 #include <thread>
 
 #include "app/model/HXDEF.h"
-#include "app/HXEdit.h"
+#include "elements/HXEdit.h"
 #include "app/HXLogIn.h"
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "app/HXStart.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
 #include "app/model/SettingsFile.h"

@@ -92,8 +92,8 @@ TEST_F(OnOff, RowsCreateTheirElementsAtTheRightEnd) {
     EXPECT_EQ(r.Width(), HXDEF::hxswitch_width);
     EXPECT_EQ(Row(c.row)->GetControl()->GetType(), 1);
   }
-  // A kind without an element class yet: the row alone, with its title.
-  EXPECT_EQ(Row(7)->GetControl(), nullptr);
+  // The information row shows its title beside its label.
+  EXPECT_NE(Row(7)->GetControl(), nullptr);
   EXPECT_TRUE(Row(7)->GetTitleShown());
 }
 

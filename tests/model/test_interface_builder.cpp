@@ -234,6 +234,43 @@ TEST_F(InterfaceBuild, ParameterBlocks) {
     EXPECT_EQ(Title(only(t).name), L"Hall");
 }
 
+// The block joins a drop-down's items with ";" and cannot tell "A;B" from two
+// items; the list beside it keeps each item whole, in the description's order,
+// and holds no more items than one byte can number.
+TEST_F(InterfaceBuild, DropDownItemsAsAList) {
+    struct Case {
+        const char* row;
+        std::vector<std::wstring> items;
+        int described;
+    };
+    const Case cases[] = {
+        {"<dropdown iid=\"40\" pid=\"20\"><name>d</name><parameters><item>Day;Night</item>"
+         "<item/><item>Off</item><item>\xe2\x82\xac 5</item></parameters></dropdown>",
+         {L"Day;Night", L"Off", L"\u20ac 5"}, 3},
+        {"<dropdown iid=\"40\" pid=\"20\" ronly=\"1\"/>", {}, 0},
+    };
+    for (const Case& c : cases) {
+        Tree t = BuildTree(withWindow(c.row));
+        ASSERT_TRUE(t) << c.row;
+        ASSERT_NE(only(t).element.items, nullptr) << c.row;
+        EXPECT_EQ(only(t).element.items->texts, c.items) << c.row;
+        EXPECT_EQ(only(t).element.items->described, c.described) << c.row;
+    }
+    Tree other = BuildTree(withWindow("<switch iid=\"40\" pid=\"20\">s</switch>"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(only(other).element.items, nullptr);
+
+    std::string many = "<dropdown iid=\"40\" pid=\"20\"><name>d</name><parameters>";
+    for (int i = 0; i < 300; ++i) many += "<item>i" + std::to_string(i) + "</item>";
+    Tree big = BuildTree(withWindow(many + "</parameters></dropdown>"));
+    ASSERT_TRUE(big);
+    const HXITEMLIST* list = only(big).element.items;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->described, 300);
+    ASSERT_EQ(list->texts.size(), static_cast<size_t>(HX_MAX_ITEMS));
+    EXPECT_EQ(list->texts.back(), L"i255");
+}
+
 // Documents that share iids or link in circles: whatever the tree looks
 // like, building and freeing must not double free, leak (ASan checks) or
 // recurse without end, and each window or menu has one place in the tree.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/model/HXDEF.h"
-#include "app/HXVKeyLayout.h"
+#include "elements/HXVKeyLayout.h"
 #include "tests/resources/SkinAtlas.h"
 
 using skintest::Atlas;

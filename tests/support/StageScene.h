@@ -1,4 +1,4 @@
-// A hidden 320 × 480 stage for window tests: the layout metrics, the build's
+// A hidden stage (320 × 480 unless the build says otherwise) for window tests: the layout metrics, the build's
 // Resources/ folder as the resource folder, a GL context bound to the screen
 // environment, and frames run on the test thread (which is then both the
 // display thread and the event thread). Input goes in through the event
@@ -27,6 +27,17 @@
 
 namespace stagetest {
 
+// The stage size of this test program (a second build of a suite can draw on
+// the tall panel's stage, 480 × 800).
+#ifndef OXA_STAGE_WIDTH
+#define OXA_STAGE_WIDTH 320
+#endif
+#ifndef OXA_STAGE_HEIGHT
+#define OXA_STAGE_HEIGHT 480
+#endif
+constexpr int kStageWidth = OXA_STAGE_WIDTH;
+constexpr int kStageHeight = OXA_STAGE_HEIGHT;
+
 // One GL context, environment and screen camera for the whole test program.
 class Stage {
  public:
@@ -42,10 +53,10 @@ class Stage {
 
  private:
   Stage() {
-    HXDEF::hx_init(320, 480);
+    HXDEF::hx_init(kStageWidth, kStageHeight);
     std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
     camera_.reset(new GLCamera());  // the screen camera comes first
-    ctx_.reset(new GLTestContext(320, 480));
+    ctx_.reset(new GLTestContext(kStageWidth, kStageHeight));
     if (!ctx_->Ok()) return;
     env_.reset(new GLEnv());
     env_->SetWindow(ctx_.get());
@@ -87,7 +98,7 @@ class StageScene : public ::testing::Test {
   }
   FrameImage Read() {
     glFinish();
-    return CaptureFrame(0, 0, 320, 480);
+    return CaptureFrame(0, 0, kStageWidth, kStageHeight);
   }
 
   GLEventMng* Ev() { return Stage::Get().Events(); }

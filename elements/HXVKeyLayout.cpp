@@ -1,4 +1,4 @@
-#include "app/HXVKeyLayout.h"
+#include "elements/HXVKeyLayout.h"
 
 #include <cstdlib>
 

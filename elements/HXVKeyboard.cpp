@@ -1,4 +1,4 @@
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 
 #include <atomic>
 #include <cstdlib>

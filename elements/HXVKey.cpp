@@ -1,4 +1,4 @@
-#include "app/HXVKey.h"
+#include "elements/HXVKey.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 
 #include "app/model/HXDEF.h"
 #include "app/model/vglobe.h"

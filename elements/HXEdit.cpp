@@ -1,4 +1,4 @@
-#include "app/HXEdit.h"
+#include "elements/HXEdit.h"
 
 #include "base/VTime.h"
 #include "gl/GLCamera.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/HXVKeyLayout.h"
+#include "elements/HXVKeyLayout.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"

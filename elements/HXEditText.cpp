@@ -1,4 +1,4 @@
-#include "app/HXEditText.h"
+#include "elements/HXEditText.h"
 
 HXEditText::HXEditText(int fieldWidth, Measure measure)
     : m_fieldWidth(fieldWidth), m_measure(std::move(measure)) {

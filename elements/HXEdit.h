@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/HXEditText.h"
+#include "elements/HXEditText.h"
 #include "base/vMutex.h"
 #include "gl/GLObj.h"
 #include "gl/GLText.h"

@@ -1,0 +1,60 @@
+// HXMessageBox — the program's only dialog: a framed window with a title, a
+// text of one or more lines ("\n" breaks a line) and, for notices, an "OK"
+// button that closes it. Progress boxes have no button; the program closes
+// them. The text may be changed from any thread while the box is shown.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/vMutex.h"
+#include "gl/GLText.h"
+#include "ui/HXWinBase.h"
+
+class HXButton;
+
+class HXMessageBox : public HXWinBase {
+public:
+    // A notice: with an "OK" button.
+    HXMessageBox(long width, long height, long left, long top, const wchar_t* title,
+                 const wchar_t* text);
+    // with_ok 0: no button (a progress box the program closes).
+    HXMessageBox(long width, long height, long left, long top, const wchar_t* title,
+                 const wchar_t* text, int with_ok);
+    ~HXMessageBox() override;
+
+    // Waits (briefly) for the box to be created so that a worker does not race
+    // its first layout; the text is kept in any case and drawn once it can be.
+    void SetMsgText(const wchar_t* text);
+    std::wstring GetMsgText();
+    void SetTxtColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    bool HasOkButton() const { return m_withOk; }
+    bool IsCreated() const { return m_created.load(); }
+    // The lines as laid out (for tests and tools).
+    std::vector<std::wstring> GetLines();
+    // Vertical centre of line i of n, in the box's scene units.
+    static float LineY(int i, int n, int fontHeight, int contextHeight);
+
+    void OnCreate(GLWindow* sender, GLCamera* cam) override;
+    void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+
+private:
+    void init(long width, long height, long left, long top, const wchar_t* title,
+              const wchar_t* text);
+    void layout();  // display thread, lock held
+    static void onOkMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
+    static void onOkTouch(GLWindow*, long, const BiInt&, void* self);
+
+    vMutex m_lock;  // the text, its lines and their renderers
+    std::wstring m_text;
+    std::vector<std::wstring> m_lines;
+    std::vector<std::unique_ptr<GLText>> m_renderers;
+    std::vector<float> m_lineY;
+    bool m_dirty = true;
+    VRGBA m_color{255, 255, 255, 255};
+    bool m_withOk;
+    std::atomic<bool> m_created{false};
+    std::string m_font;
+};
