@@ -4,11 +4,11 @@
 
 #include "app/model/HXDEF.h"
 #include "app/model/HXInterface.h"
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "app/HXLogIn.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 #include "base/VThread.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"

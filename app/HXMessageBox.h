@@ -1,5 +1,0 @@
-// The message box is a plain widget of the element layer now; this name stays
-// for the shell files that still include it from here.
-#pragma once
-
-#include "elements/HXMessageBox.h"
