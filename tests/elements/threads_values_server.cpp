@@ -38,8 +38,10 @@ class ValuesOnServer : public valuestest::Scene {
     Scene::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
-    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
+    // The value callbacks are installed before the receive thread starts, as
+    // the program does.
     HXData::SetNetClient(&client_);
+    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
   }
   void TearDown() override {
     HXData::SetNetClient(nullptr);

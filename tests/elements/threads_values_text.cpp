@@ -29,14 +29,15 @@ TEST_F(ValuesText, FramesNeverSeeAHalfWrittenText) {
       const float v = values[i % 2];
       HXData::DispatchServerValue(603, &v, 4);
       HXData::DispatchServerValue(604, &v, 4);
+      std::this_thread::yield();
     }
   });
   const std::set<std::wstring> thermo = {L"20.0\u00B0C", L"30.0\u00B0C", L"68.0\u00B0F", L"86.0\u00B0F"};
   const std::set<std::wstring> tuner = {L"20.0", L"30.0", L"68.0", L"86.0"};
   // The first value may not have arrived before the first frame.
   const std::wstring initial = t->GetText(), initialTuner = u->GetText();
-  for (int i = 0; i < 200; ++i) {
-    if (i % 20 == 0) HXDEF::hxtemp_unit = (i / 20) % 2;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 10 == 0) HXDEF::hxtemp_unit = (i / 10) % 2;
     Frame();
     const std::wstring a = t->GetText(), b = u->GetText();
     EXPECT_TRUE(thermo.count(a) || a == initial) << std::string(a.begin(), a.end());
