@@ -1,6 +1,11 @@
 #include "elements/HXElementKinds.h"
 
+#include "app/model/HXDEF.h"
 #include "app/model/HXInterface.h"
+#include "elements/HXSeeker.h"
+#include "elements/HXShutter.h"
+#include "elements/HXSlider.h"
+#include "elements/HXStepper.h"
 #include "elements/HXSwitch.h"
 // Information, choice and password elements.
 #include "elements/HXDropDown.h"
@@ -16,12 +21,20 @@ template <class T>
 HXWListElement* make(GLWindow* row, HXELEMENTDATA* element) {
   return new T(row, element);
 }
+HXWListElement* makeSlider(GLWindow* row, HXELEMENTDATA* element) {
+  return new HXSlider(HXDEF::hxslider_width, HXDEF::hxslider_height, row, element);
+}
 }  // namespace
 
 void hx_register_elements() {
   hx_register_element(HXET_SWITCH, make<HXSwitch>);
   hx_register_element(HXET_POWER, make<HXPower>);
   hx_register_element(HXET_PULSE, make<HXPulse>);
+  hx_register_element(HXET_SHUTTER, make<HXShutter>);
+  hx_register_element(HXET_THERMO, make<HXThermo>);
+  hx_register_element(HXET_SLIDER, makeSlider);
+  hx_register_element(HXET_TUNER, make<HXTuner>);
+  hx_register_element(HXET_SEEKER, make<HXSeeker>);
   // Information, choice and password elements.
   hx_register_element(HXET_INFO, make<HXLabel>);
   hx_register_element(HXET_GFXINFO, make<HXGfxInfo>);

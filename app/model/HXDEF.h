@@ -73,8 +73,11 @@ extern const char* hxwingfx;
 extern const char* hxmenu_icon_up;
 extern const char* hxmenu_icon_down;
 
-extern std::atomic<bool> hxwin_fx;    // window 3-D transition effect (settings)
-extern std::atomic<int> hxtemp_unit;  // 0 Celsius, 1 Fahrenheit (settings)
+extern std::atomic<bool> hxwin_fx;  // window 3-D transition effect (settings)
+// 0 Celsius, 1 Fahrenheit (settings). Atomic: the settings window changes it
+// on the event thread while elements read it on the display and receive threads
+// each time they format a temperature.
+extern std::atomic<int> hxtemp_unit;
 
 constexpr int kVersionLength = 256;
 // UTF-32; the server version is appended later, on the display thread under

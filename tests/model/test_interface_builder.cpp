@@ -191,6 +191,31 @@ TEST_F(InterfaceBuild, BindingsPerKind) {
     }
 }
 
+// A missing "sid" (or "sid1"/"sid2") reads as 0, but its binding is inert: it
+// would otherwise write parameter 0 of the house.
+TEST_F(InterfaceBuild, BindingsWithoutTheirSidAreInert) {
+    struct Case {
+        const char* row;
+        std::vector<bool> hasSid;
+    };
+    const Case cases[] = {
+        {"<slider iid=\"40\" pid=\"20\">S</slider>", {false}},
+        {"<slider iid=\"40\" pid=\"20\" sid=\"0\">S</slider>", {true}},
+        {"<seeker iid=\"40\" pid=\"20\" sid2=\"8\">S</seeker>", {false, true}},
+        {"<seeker iid=\"40\" pid=\"20\" sid1=\"7\" sid=\"9\">S</seeker>", {true, false}},
+        {"<thermo iid=\"40\" pid=\"20\"><name>T</name></thermo>", {false}},
+        {"<rgb iid=\"40\" pid=\"20\"><name>L</name><onoff sid=\"6\"/></rgb>",
+         {false, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Tree t = BuildTree(withWindow(c.row));
+        ASSERT_TRUE(t) << c.row;
+        const HXELEMENTDATA& d = only(t).element;
+        ASSERT_EQ(d.data_count, static_cast<int>(c.hasSid.size())) << c.row;
+        for (size_t i = 0; i < c.hasSid.size(); ++i) EXPECT_EQ(d.data[i]->HasSid(), c.hasSid[i]) << c.row << " " << i;
+    }
+}
+
 TEST_F(InterfaceBuild, ParameterBlocks) {
     using B = std::vector<unsigned char>;
     struct Case {

@@ -63,6 +63,9 @@ TEST_F(InterfaceCheck, ExplainsWhatIsDroppedOrNeverShown) {
         "line 12: <menu iid=44>: never shown: pid 88 matches no icon",
         "line 11: <icon iid=43>: never shown: pid 77 matches no menu",
         "line 10: <switch iid=42>: never shown: pid 99 matches no window",
+        "line 18: <slider iid=47>: no \"sid\" attribute: the element is unbound and sends nothing",
+        "line 19: <seeker iid=48>: no \"sid2\" attribute: the element is unbound and sends nothing",
+        "line 20: <icon iid=49>: no \"sid\" attribute: the element is unbound and sends nothing",
     };
     for (const char* e : expected) EXPECT_TRUE(mentions(r.warnings, e)) << e;
     expectJson("check_mistakes", r);
