@@ -46,7 +46,7 @@ xvfb-run -a -s "$xserver" \
 # race-free, so for now their reports are counted and shown, not fatal.
 TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
   xvfb-run -a -s "$xserver" \
-  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' -j"$jobs" >/dev/null || true
+  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' --timeout 180 -j"$jobs" >/dev/null || true
 reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
 echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
 grep -A12 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | grep -E '^\s+#[0-3] ' | sort | uniq -c | sort -rn | head -20 || true
