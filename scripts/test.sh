@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer + UBSan and
 # runs the whole suite under a virtual X server; then the threaded suites under
-# ThreadSanitizer.
+# ThreadSanitizer; then the fuzz targets over their corpora (scripts/fuzz.sh).
+# Warnings are errors, and a missing GL context fails the drawing tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -24,10 +25,11 @@ export TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error
 # Software GL only: the tests compare frames against reference images.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-cmake --preset asan -S "$root" >/dev/null
+# Warnings are errors here (a plain configure keeps them warnings).
+cmake --preset asan -S "$root" -DOXA_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 # ThreadSanitizer only needs the threaded suites (targets named *_threads_tests).
-cmake --preset tsan -S "$root" >/dev/null
+cmake --preset tsan -S "$root" -DOXA_WERROR=ON >/dev/null
 mapfile -t tsan_targets < <(cmake --build "$root/build-tsan" --target help | sed -n 's/^\.\.\. \([a-z_]*_threads_tests\).*/\1/p')
 if [ ${#tsan_targets[@]} -gt 0 ]; then
   cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
@@ -44,4 +46,9 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then
   xvfb-run -a -s "$xserver" \
     ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
 fi
+
+# The fuzz targets (optimised clang build): each replays its seed corpus, then
+# fuzzes from a copy of it for a few seconds (FUZZ_SECONDS, default 10).
+bash "$root/scripts/fuzz.sh" build || status=1
+bash "$root/scripts/fuzz.sh" replay "${FUZZ_SECONDS:-10}" || status=1
 exit $status
