@@ -12,6 +12,7 @@
 
 #include "base/VBitmap.h"
 #include "base/VUtility.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -37,28 +38,18 @@ const Bytes kGreyRGB = {192, 192, 192, 255, 255, 255, 32, 32, 32, 0, 0, 0, 64, 6
 const Bytes kGreyAlpha = {192, 192, 192, 255, 255, 255, 255, 0, 32, 32, 32, 64,
                           0, 0, 0, 255, 64, 64, 64, 128, 128, 128, 128, 32};
 
+// Thousands of small files are written: a memory file system when there is one.
 class TempDir {
 public:
-  TempDir() {
-    // Thousands of small files are written: a memory file system when there is one.
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string tmpl = std::string(base) + "/oxa-vbitmap-XXXXXX";
-      if (mkdtemp(&tmpl[0])) {
-        dir_ = tmpl;
-        break;
-      }
-    }
-  }
-  ~TempDir() { VUtility::RemoveDir(dir_.c_str(), true); }
   std::string write(const std::string& name, const Bytes& data) const {
-    const std::string p = dir_ + "/" + name;
+    const std::string p = folder_.Path(name);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                               static_cast<std::streamsize>(data.size()));
     return p;
   }
 
 private:
-  std::string dir_;
+  TempFolder folder_{access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", "oxa-vbitmap-"};
 };
 
 TEST(VBitmapFiles, ExactFormatsDecodeToTheirPixelsBottomRowFirst) {
