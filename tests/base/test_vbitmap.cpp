@@ -170,7 +170,11 @@ void put32(Bytes& b, size_t at, uint32_t v) {
 // A BMP with a 40-byte information header; `rows` are the file's rows, padded.
 Bytes makeBmp(int32_t width, int32_t height, uint16_t bpp, const Bytes& rows, uint32_t offset = 54,
               uint32_t compression = 0) {
-  Bytes b(54, 0);
+  // Room for the rows from the start: growing the vector in the insert below
+  // trips a false -Warray-bounds of g++ 12 at -O2.
+  Bytes b;
+  b.reserve(54 + rows.size());
+  b.resize(54, 0);
   b[0] = 'B';
   b[1] = 'M';
   put32(b, 2, uint32_t(54 + rows.size()));
