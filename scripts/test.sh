@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer + UBSan and
 # runs the whole suite under a virtual X server; then the threaded suites under
-# ThreadSanitizer.
+# ThreadSanitizer; then the fuzz targets over their corpora (scripts/fuzz.sh).
+# Warnings are errors, and a missing GL context fails the drawing tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -24,11 +25,12 @@ export TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error
 # Software GL only: the tests compare frames against reference images.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-cmake --preset asan -S "$root" >/dev/null
+# Warnings are errors here (a plain configure keeps them warnings).
+cmake --preset asan -S "$root" -DOXA_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 # ThreadSanitizer: the threaded suites (targets named *_threads_tests) and the
 # whole program's tests, the shell and the end-to-end ones.
-cmake --preset tsan -S "$root" >/dev/null
+cmake --preset tsan -S "$root" -DOXA_WERROR=ON >/dev/null
 mapfile -t tsan_targets < <(cmake --build "$root/build-tsan" --target help | sed -n 's/^\.\.\. \([a-z_]*_threads_tests\).*/\1/p')
 tsan_targets+=(app_tests app_keyring_tests e2e_tests)
 cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
@@ -50,4 +52,9 @@ TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
 reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
 echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
 grep -A12 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | grep -E '^\s+#[0-3] ' | sort | uniq -c | sort -rn | head -20 || true
+
+# The fuzz targets (optimised clang build): each replays its seed corpus, then
+# fuzzes from a copy of it for a few seconds (FUZZ_SECONDS, default 10).
+bash "$root/scripts/fuzz.sh" build || status=1
+bash "$root/scripts/fuzz.sh" replay "${FUZZ_SECONDS:-10}" || status=1
 exit $status

@@ -13,7 +13,7 @@ class ShellKeyboard : public Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;  // no stage
         // The login window's arrangement: the keyboard bottom-aligned, a field above.
         const int kh = HXDEF::hxkeyboard_height;
         kb_ = new HXVKeyboard(HXDEF::hxkeyboard_width, kh, 0, 480 - kh, nullptr);

@@ -61,7 +61,7 @@ TEST_F(StartAndDemo, DemoWithoutServerThenRealLoginSendsNothingOfTheDemo) {
     HXWWelcome* wlc = WaitLive(hxshell::gWlc);
     ASSERT_NE(wlc, nullptr);
     ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
-    ClickWindow(wlc->GetButton(HXWWelcome::kDemo));
+    ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
     ASSERT_NE(WaitMenu(), nullptr);
     EXPECT_TRUE(vglobe::gdemo);
     HXMENUDESC* root = hxshell::CurrentTree().get();

@@ -19,7 +19,7 @@ class OnOff : public uitest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     clock_.Install();
     hx_register_elements();
     ASSERT_NE(Build("home.xml"), nullptr);

@@ -12,6 +12,7 @@
 #include "elements/HXSwitch.h"
 #include "net/obrBrekClient.h"
 #include "support/OxaSimProcess.h"
+#include "support/Waits.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"
 #include "ui/HXWindow.h"
@@ -23,7 +24,7 @@ class SwitchOnServer : public uitest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
     ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
     HXData::SetNetClient(&client_);
@@ -41,12 +42,10 @@ class SwitchOnServer : public uitest::Scene {
   // Draws frames until `done` holds (at most five seconds).
   template <class F>
   bool FramesUntil(F done) {
-    for (int i = 0; i < 500; ++i) {
+    return testwait::Eventually([&] {
       Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    }, std::chrono::seconds(5));
   }
   HXWElement* Row(int i) { return win_->GetList()->GetRow(i); }
   void ClickControl(int i) {
