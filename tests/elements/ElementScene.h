@@ -23,7 +23,7 @@ class ElementScene : public uitest::Scene {
   explicit ElementScene(int windowIid) : windowIid_(windowIid) {}
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     clock_.Install();
     hx_register_elements();
     ASSERT_NE(Build("choices.xml"), nullptr);

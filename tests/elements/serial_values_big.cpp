@@ -61,7 +61,7 @@ BigStage& stage() {
 
 TEST(ValuesBig, WindowWithEachKindOnePending) {
   BigStage& s = stage();
-  if (!s.Ok()) GTEST_SKIP() << "no GL context: " << s.ctx->Error();
+  ASSERT_TRUE(s.Ok()) << "no GL context: " << s.ctx->Error();
   ASSERT_GT(HXDEF::hxstage_height, HXDEF::kBigStageHeight);
   vglobe::gdemo = false;
   uitest::RecordingLink link;

@@ -22,7 +22,7 @@ class Values : public valuestest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     HXSlider* s = Control<HXSlider>(kSlider);
     ASSERT_NE(s, nullptr);
     s->SetChangeValueEvent([](float v, void* u) { static_cast<Values*>(u)->changed_.push_back(v); }, this);

@@ -32,7 +32,7 @@ class OnServer : public elementtest::ElementScene {
   OnServer() : ElementScene(100) {}
   void SetUp() override {
     uitest::Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     clock_.Install();
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
     ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));

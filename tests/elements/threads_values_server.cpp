@@ -36,7 +36,7 @@ class ValuesOnServer : public valuestest::Scene {
   void SetUp() override {
     // The recording link of the scene is replaced by the session client.
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
     // The value callbacks are installed before the receive thread starts, as
     // the program does.

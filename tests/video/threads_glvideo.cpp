@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "gl/GLScene.h"
+#include "support/GLScene.h"
 #include "video/ALEnv.h"
 #include "video/GLVideo.h"
 #include "video/StreamServer.h"
@@ -48,7 +48,7 @@ class GLVideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scene_ = GLScene::Get();
-    if (!scene_) GTEST_SKIP() << "no display";
+    ASSERT_NE(scene_, nullptr) << "no display (run the tests under xvfb-run)";
   }
   GLScene* scene_ = nullptr;
 };
