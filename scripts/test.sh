@@ -44,14 +44,19 @@ xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" || status=1
 xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
-# The shell's and the end-to-end tests under ThreadSanitizer: still being made
-# race-free, so for now their reports are counted and shown, not fatal.
+# The shell's and the end-to-end tests under ThreadSanitizer. Their own
+# verdicts were given by the ASan run above; here the instrumented program is
+# several times slower, so a wait that runs out is not counted, but any
+# sanitizer report fails the run.
 TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
   xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' --timeout 180 -j"$jobs" >/dev/null || true
 reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
 echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
-grep -A12 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | grep -E '^\s+#[0-3] ' | sort | uniq -c | sort -rn | head -20 || true
+if [ "${reports:-0}" -ne 0 ]; then
+  grep -A30 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | head -200
+  status=1
+fi
 
 # The fuzz targets (optimised clang build): each replays its seed corpus, then
 # fuzzes from a copy of it for a few seconds (FUZZ_SECONDS, default 10).
