@@ -1,5 +1,6 @@
 #include "elements/HXChrThermo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "elements/HXChrTDay.h"
 #include "elements/HXChrTemp.h"
 #include "elements/HXSwitch.h"
+#include "ui/HXFuncGfx.h"
+#include "ui/HXFuncObj.h"
 #include "ui/HXQuad.h"
 #include "ui/HXScrollPanel.h"
 
@@ -89,7 +92,16 @@ void HXChrThermo::OnCreate(GLWindow*, GLCamera*) {
     for (int h = 0; h < HXChrProgram::kHours; ++h) monday[h] = program_.At(0, h);
     serverChanged_ = false;  // what the rows are built from is the latest
   }
-  switch_ = new HXSwitch(kSwitchW, kSwitchH, static_cast<int>((W - kSwitchW) * 0.5f), H - 45, this);
+  // At least the switch picture's own size: a window narrower than the
+  // picture would cut it in half.
+  int sw = kSwitchW, sh = kSwitchH;
+  if (HXFuncObj::Init()) {
+    const uint32_t* part = HXFuncGfx::gGfxData[HXFuncGfx::kSwitchOff];
+    sw = std::max(sw, static_cast<int>(part[2] - part[0]));
+    sh = std::max(sh, static_cast<int>(part[3] - part[1]));
+  }
+  const int swTop = std::max(H - 46, H - 45 + (kSwitchH - sh) / 2);
+  switch_ = new HXSwitch(sw, sh, static_cast<int>((W - sw) * 0.5f), swTop, this);
   switch_->SetValueNoEvent(on);
   switch_->SetSwitchEvent(_on_onoff, this);
 
