@@ -36,6 +36,10 @@ constexpr int kPollMs = 20;
 // The display pass deletes destroyed windows within a frame; this bound only
 // matters when the display loop has stopped.
 constexpr int kWindowsGoneMs = 20000;
+// A logout waits this long for the destroyed windows, then this long for the
+// changes they queued to be written, before it closes the session.
+constexpr int kLogoutWindowsMs = 10000;
+constexpr unsigned kDrainMs = 1000;
 
 
 void setEnabled(GLWindow* w, bool on) {
@@ -115,10 +119,17 @@ void thReConnect() {
     postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
 }
 
+bool anyStillRegistered(const std::vector<uint64_t>& windows);
+
 // The logout's second half, off the display thread: closing the session joins
 // its threads. The windows are already on their way out, and the tree goes
-// with the last of them.
-void th_free_logout() {
+// with the last of them. Windows send their last changes as they go (a weekly
+// program, a held key's release), and closing the session discards its queue:
+// so first the destroyed windows go, then the queue drains, both bounded.
+void th_free_logout(const std::vector<uint64_t>& going) {
+    for (int waited = 0; waited < kLogoutWindowsMs && anyStillRegistered(going); waited += kPollMs)
+        VThread::SleepM(kPollMs);
+    gNetClient.WaitSent(kDrainMs);
     gNetClient.Close();
     hx_interface_requested(false);
     OnDisplay([] {
@@ -359,10 +370,15 @@ void hx_logout(GLWindow* keep) {
     bool no = false;
     if (!gLoggingOut.compare_exchange_strong(no, true)) return;
     hx_interface_requested(false);
+    std::vector<uint64_t> going;  // every window now: all of them are on their way out
+    {
+        WinLock lock;
+        for (GLWindow* w : GLWindow::GetWindowsArray()) going.push_back(w->Id());
+    }
     destroyAllBut(keep);
     ForgetSessionWindows();  // gMsg too: the next connect must not use it
     TakeCurrentTree();       // the windows still hold it until they are deleted
-    StartWorker(&th_free_logout);
+    StartWorker([going] { th_free_logout(going); });
 }
 
 void hx_session_reset() {

@@ -14,6 +14,9 @@
 #include "elements/HXLabelInfo.h"
 #include "elements/HXPswSwitch.h"
 #include "elements/HXScene.h"
+// RGB lamp and weekly program.
+#include "elements/HXChrThermo.h"
+#include "elements/HXRGB.h"
 #include "ui/HXElementFactory.h"
 
 namespace {
@@ -23,6 +26,9 @@ HXWListElement* make(GLWindow* row, HXELEMENTDATA* element) {
 }
 HXWListElement* makeSlider(GLWindow* row, HXELEMENTDATA* element) {
   return new HXSlider(HXDEF::hxslider_width, HXDEF::hxslider_height, row, element);
+}
+HXWListElement* makeRGB(GLWindow* row, HXELEMENTDATA* element) {
+  return new HXRGB(HXDEF::hxrgb_width, HXDEF::hxrgb_height, row, element);
 }
 }  // namespace
 
@@ -42,4 +48,7 @@ void hx_register_elements() {
   hx_register_element(HXET_DROPDOWN, make<HXDropDown>);
   hx_register_element(HXET_SCENE, make<HXScene>);
   hx_register_element(HXET_PSWSWITCH, make<HXPswSwitch>);
+  // RGB lamp and weekly program.
+  hx_register_element(HXET_RGB, makeRGB);
+  hx_register_element(HXET_CHRTHERMO, make<HXChrThermo>);
 }
