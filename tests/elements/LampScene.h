@@ -26,7 +26,7 @@ class Scene : public uitest::Scene {
  protected:
   void SetUp() override {
     uitest::Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     clock_.Install();
     HXDEF::hxtemp_unit = 0;
     hx_register_elements();
