@@ -14,6 +14,8 @@
 #include "elements/HXLabelInfo.h"
 #include "elements/HXPswSwitch.h"
 #include "elements/HXScene.h"
+// Cameras.
+#include "elements/HXCamera.h"
 #include "ui/HXElementFactory.h"
 
 namespace {
@@ -42,4 +44,5 @@ void hx_register_elements() {
   hx_register_element(HXET_DROPDOWN, make<HXDropDown>);
   hx_register_element(HXET_SCENE, make<HXScene>);
   hx_register_element(HXET_PSWSWITCH, make<HXPswSwitch>);
+  hx_register_element(HXET_CAMERA, make<HXCamera>);
 }
