@@ -41,8 +41,13 @@ TEST_F(DemoCamera, PlaysTheShippedClipThenLogoutClosesIt) {
     hx_open(&raster);
     HXWWelcome* wlc = WaitLive(hxshell::gWlc);
     ASSERT_NE(wlc, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
-    ClickWindow(wlc->GetButton(HXWWelcome::kDemo));
+    // The welcome window's buttons are made on the display thread: read them under the window lock.
+    GLWindow* demo = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        hxshell::WinLock lock;
+        return (demo = wlc->GetButton(HXWWelcome::kDemo)) != nullptr;
+    }));
+    ClickWindow(demo);
     HXMenu* menu = WaitMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(vglobe::gdemo);

@@ -29,8 +29,9 @@ class CameraOnServer : public CameraScene {
     CameraScene::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
-    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
+    // The value handlers go in before the receive thread starts reading.
     HXData::SetNetClient(&client_);
+    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
   }
   void TearDown() override {
     HXData::SetNetClient(nullptr);
