@@ -19,6 +19,7 @@
 #include "app/model/vglobe.h"
 #include "base/VThread.h"
 #include "base/VTime.h"
+#include "elements/HXCamera.h"
 #include "elements/HXElementKinds.h"
 #include "gl/GLEnv.h"
 #include "gl/GLTex.h"
@@ -134,6 +135,7 @@ void hx_close() {
     // No worker may outlive the program inside the session client.
     JoinWorkers(kJoinMs);
     TakeCurrentTree();
+    HXCamera::WaitVideo();  // the stopped display deleted the cameras; their streams close on workers
 }
 
 void hx_background() {
@@ -146,7 +148,7 @@ void hx_background() {
 
 void hx_foreground() {}
 
-void hx_rotate(int) {}
+void hx_rotate(int angle) { HXCamera::RotateVideo(angle); }
 
 bool launch_browser() {
     // The desktop's opener is started directly: no shell ever parses the address.

@@ -17,6 +17,8 @@
 // RGB lamp and weekly program.
 #include "elements/HXChrThermo.h"
 #include "elements/HXRGB.h"
+// Cameras.
+#include "elements/HXCamera.h"
 #include "ui/HXElementFactory.h"
 
 namespace {
@@ -51,4 +53,6 @@ void hx_register_elements() {
   // RGB lamp and weekly program.
   hx_register_element(HXET_RGB, makeRGB);
   hx_register_element(HXET_CHRTHERMO, make<HXChrThermo>);
+  // Cameras.
+  hx_register_element(HXET_CAMERA, make<HXCamera>);
 }
