@@ -69,7 +69,7 @@ class CameraScene : public uitest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     clock_.Install();
     hx_register_elements();
     HXCamera::SetLoadTimeOutForTests(10000);

@@ -27,7 +27,7 @@ class CameraOnServer : public CameraScene {
  protected:
   void SetUp() override {
     CameraScene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
     // The value handlers go in before the receive thread starts reading.
     HXData::SetNetClient(&client_);

@@ -26,8 +26,9 @@ class SwitchOnServer : public uitest::Scene {
     Scene::SetUp();
     if (HasFatalFailure()) return;  // no stage
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
-    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
+    // The value handlers go in before the receive thread starts reading them.
     HXData::SetNetClient(&client_);
+    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
     hx_register_elements();
     ASSERT_NE(Build("home.xml"), nullptr);
     win_ = new HXWindow(FindWindow(100), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
