@@ -32,7 +32,7 @@ cmake --build "$root/build-asan" -j"$jobs"
 # whole program's tests, the shell and the end-to-end ones.
 cmake --preset tsan -S "$root" -DOXA_WERROR=ON >/dev/null
 mapfile -t tsan_targets < <(cmake --build "$root/build-tsan" --target help | sed -n 's/^\.\.\. \([a-z_]*_threads_tests\).*/\1/p')
-tsan_targets+=(app_tests app_keyring_tests e2e_tests)
+tsan_targets+=(app_tests e2e_tests)
 cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
 
 # -noreset: by default the X server resets whenever its last client leaves,
@@ -47,10 +47,11 @@ xvfb-run -a -s "$xserver" \
 # The shell's and the end-to-end tests under ThreadSanitizer. Their own
 # verdicts were given by the ASan run above; here the instrumented program is
 # several times slower, so a wait that runs out is not counted, but any
-# sanitizer report fails the run.
+# sanitizer report fails the run. The keyring tests are left out: their
+# threads are the Secret Service library's own.
 TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
   xvfb-run -a -s "$xserver" \
-  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' --timeout 180 -j"$jobs" >/dev/null || true
+  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' -LE keyring --timeout 180 -j"$jobs" >/dev/null || true
 reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
 echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
 if [ "${reports:-0}" -ne 0 ]; then
