@@ -4,11 +4,11 @@
 
 #include "app/model/HXDEF.h"
 #include "app/model/HXInterface.h"
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "app/HXLogIn.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 #include "base/VThread.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"
@@ -22,11 +22,38 @@ namespace {
 void logoutOnClose(GLWindow* w, void*) { hx_logout(w); }
 
 void interfaceError(const wchar_t* text) {
+    const std::wstring why = text;
+    OnDisplay([why] {
+        DestroyAndClear(gMsg);
+        HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Connection", why.c_str());
+        box->SetDestroyEvent(&logoutOnClose, nullptr);
+        if (GLWindow* kb = Live(gKeyboard)) kb->SetEnabled(true);
+        if (GLWindow* login = Live(gLogin)) login->SetEnabled(true);
+    });
+}
+
+// The windows of a new interface, on the display thread.
+void showInterface(const TreeRef& tree) {
     DestroyAndClear(gMsg);
-    hx_notice(L"Connection", text, &logoutOnClose);
-    WinLock lock;
-    if (GLWindow* kb = Live(gKeyboard)) kb->SetEnabled(true);
-    if (GLWindow* login = Live(gLogin)) login->SetEnabled(true);
+    if (!tree) {
+        HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"oxa remote", L"errore dati interfccia");
+        box->SetDestroyEvent(&logoutOnClose, nullptr);
+        return;
+    }
+    if (CurrentTree()) {
+        // An interface is already up and windows read its tree: keep it. (The
+        // tree is replaced only after a logout or a reload has let it go.)
+        return;
+    }
+    SetCurrentTree(tree);
+    HXMSettings* button = new HXMSettings();
+    button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);
+    button->SetTouchClickEvent(&On_T_SettingsClick, nullptr);
+    gBtnSettings = button;
+    const int iw = HXDEF::hxicon_width;
+    HXMenu* menu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, tree.get(), true);
+    menu->SetKeepAlive(tree);
+    gMenu = menu;
 }
 
 }  // namespace
@@ -44,39 +71,20 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
         interfaceError(L"Interface data uknown error");
         return;
     }
-    DestroyAndClear(gKeyboard);
-    DestroyAndClear(gLogin);
+    OnDisplay([] {
+        DestroyAndClear(gKeyboard);
+        DestroyAndClear(gLogin);
+    });
     const std::string buffer(reinterpret_cast<const char*>(data), size);
     build_ui_interface(buffer.c_str());
 }
 
 void build_ui_interface(const char* xml) {
-    HXMessageBox* msg = nullptr;
-    {
-        WinLock lock;
-        msg = Live(gMsg);
-    }
-    if (msg) msg->SetMsgText(L"building user interface...");
-    VThread::SleepM(80);
-
-    HXMENUDESC* root = xml ? hx_build_tree(xml) : nullptr;
-    DestroyAndClear(gMsg);
-    if (root && gMenuDesc.load()) {
-        // An interface is already up and windows read its tree: keep it. (The
-        // tree is replaced only after a logout or a reload has freed it.)
-        free_menu(root);
-        return;
-    }
-    if (root) gMenuDesc = root;
-
-    if (!root) {
-        hx_notice(L"oxa remote", L"errore dati interfccia", &logoutOnClose);
-        return;
-    }
-    HXMSettings* button = new HXMSettings();
-    button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);
-    button->SetTouchClickEvent(&On_T_SettingsClick, nullptr);
-    gBtnSettings = button;
-    const int iw = HXDEF::hxicon_width;
-    gMenu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, root, true);
+    OnDisplay([] {
+        if (HXMessageBox* msg = Live(gMsg)) msg->SetMsgText(L"building user interface...");
+    });
+    // The tree is built here, off the display thread; only its windows are
+    // made there. A job that never runs still frees the tree it holds.
+    TreeRef tree = MakeTree(xml ? hx_build_tree(xml) : nullptr);
+    OnDisplay([tree] { showInterface(tree); });
 }

@@ -1,7 +1,7 @@
 #include "app/HXLogIn.h"
 
 #include "app/model/HXDEF.h"
-#include "app/HXEdit.h"
+#include "elements/HXEdit.h"
 #include "app/HXShell.h"
 #include "app/LoginFile.h"
 #include "app/model/vglobe.h"

@@ -10,9 +10,9 @@
 #include "app/HXHandOver.h"
 #include "app/model/HXInterface.h"
 #include "app/HXLogIn.h"
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 #include "app/HXShell.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
 #include "app/model/SettingsFile.h"
 #include "app/model/XMLString.h"
@@ -20,6 +20,7 @@
 #include "base/VThread.h"
 #include "base/VUtility.h"
 #include "ui/HXMBack.h"
+#include "gl/GLWinMng.h"
 #include "ui/HXMenu.h"
 
 using namespace hxshell;
@@ -31,17 +32,14 @@ std::atomic<bool> gLoggingOut{false};  // the logout worker runs
 std::atomic<bool> gInterfaceRequest{false};
 std::atomic<int> gReloadPauseMs{1000};
 
-constexpr int kPollMs = 250;
+constexpr int kPollMs = 20;
 // The display pass deletes destroyed windows within a frame; this bound only
 // matters when the display loop has stopped.
 constexpr int kWindowsGoneMs = 20000;
-
-void startWorker(VThreadWork work, void* user) {
-    VThread* t = new VThread();
-    t->SetWork(work, user);
-    t->SetAutoRelease(true);
-    if (!t->Start()) delete t;
-}
+// A logout waits this long for the destroyed windows, then this long for the
+// changes they queued to be written, before it closes the session.
+constexpr int kLogoutWindowsMs = 10000;
+constexpr unsigned kDrainMs = 1000;
 
 
 void setEnabled(GLWindow* w, bool on) {
@@ -52,6 +50,27 @@ void enableLoginWindows() {
     WinLock lock;
     setEnabled(Live(gKeyboard), true);
     setEnabled(Live(gLogin), true);
+}
+
+// A notice built on the display thread; `back` (when not null) colours it.
+struct NoticeColor {
+    unsigned char r, g, b, a;
+};
+
+void showNotice(const std::wstring& title, const std::wstring& text,
+                void (*onDestroy)(GLWindow*, void*), const NoticeColor* back) {
+    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, title.c_str(), text.c_str());
+    if (onDestroy) box->SetDestroyEvent(onDestroy, nullptr);
+    if (back) box->SetBackColor(back->r, back->g, back->b, back->a);
+}
+
+void postNotice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*),
+                const NoticeColor* back = nullptr) {
+    // Copies: the texts may live in a frame buffer of the receive thread.
+    std::wstring t = title ? title : L"", x = text ? text : L"";
+    const bool coloured = back != nullptr;
+    const NoticeColor c = back ? *back : NoticeColor{0, 0, 0, 0};
+    OnDisplay([t, x, onDestroy, coloured, c] { showNotice(t, x, onDestroy, coloured ? &c : nullptr); });
 }
 
 void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
@@ -69,11 +88,13 @@ void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
 // Closing one of these notices ends the session and returns to the login window.
 void logoutOnClose(GLWindow* w, void*) { hx_logout(w); }
 
-void thConnect(VThread*, void*) {
+void thConnect() {
     if (gAddress == "demo") {
         vglobe::gdemo = true;
-        DestroyAndClear(gKeyboard);
-        DestroyAndClear(gLogin);
+        OnDisplay([] {
+            DestroyAndClear(gKeyboard);
+            DestroyAndClear(gLogin);
+        });
         HXSettings st;
         hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, st);
         HXDEF::hxwin_fx = st.win_fx;
@@ -85,51 +106,48 @@ void thConnect(VThread*, void*) {
     }
     const bool ok = gNetClient.Connect(gUser, gPsw, gAddress, kOxaPort);
     if (ok) return;  // the session goes on in OnAuthenticate
-    DestroyAndClear(gMsg);
-    gBusy = false;
-    hx_notice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy);
+    OnDisplay([] {
+        DestroyAndClear(gMsg);
+        gBusy = false;
+        showNotice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy, nullptr);
+    });
 }
 
-void thReConnect(VThread*, void*) {
+void thReConnect() {
     gNetClient.Close();
     hx_interface_requested(false);
-    hx_notice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
+    postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
 }
 
-struct LogoutJob {
-    std::vector<GLWindow*> going;  // the windows destroyed by this logout
-};
+bool anyStillRegistered(const std::vector<uint64_t>& windows);
 
-bool anyStillRegistered(const std::vector<GLWindow*>& windows) {
+// The logout's second half, off the display thread: closing the session joins
+// its threads. The windows are already on their way out, and the tree goes
+// with the last of them. Windows send their last changes as they go (a weekly
+// program, a held key's release), and closing the session discards its queue:
+// so first the destroyed windows go, then the queue drains, both bounded.
+void th_free_logout(const std::vector<uint64_t>& going) {
+    for (int waited = 0; waited < kLogoutWindowsMs && anyStillRegistered(going); waited += kPollMs)
+        VThread::SleepM(kPollMs);
+    gNetClient.WaitSent(kDrainMs);
+    gNetClient.Close();
+    hx_interface_requested(false);
+    OnDisplay([] {
+        show_login();
+        gLoggingOut = false;
+        gBusy = false;
+    });
+}
+
+bool anyStillRegistered(const std::vector<uint64_t>& windows) {
     WinLock lock;
-    for (GLWindow* w : windows)
-        if (GLWindow::WinExist(w)) return true;
+    for (uint64_t id : windows)
+        if (FindWindow(id)) return true;
     return false;
 }
 
-void th_free_logout(VThread*, void* user) {
-    std::unique_ptr<LogoutJob> job(static_cast<LogoutJob*>(user));
-    gNetClient.Close();
-    hx_interface_requested(false);
-    // The tree is freed only once no window that reads it is left.
-    bool gone = false;
-    for (int waited = 0; waited <= kWindowsGoneMs; waited += kPollMs) {
-        if (!anyStillRegistered(job->going)) {
-            gone = true;
-            break;
-        }
-        VThread::SleepM(kPollMs);
-    }
-    if (gone) {
-        if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
-    }
-    show_login();
-    gLoggingOut = false;
-    gBusy = false;
-}
-
-// Destroys every registered window except `keep` and its descendants; returns them.
-std::vector<GLWindow*> destroyAllBut(GLWindow* keep) {
+// Destroys every registered window except `keep` and its descendants.
+void destroyAllBut(GLWindow* keep) {
     WinLock lock;
     std::vector<GLWindow*> all = GLWindow::GetWindowsArray();
     std::vector<GLWindow*> going;
@@ -143,8 +161,9 @@ std::vector<GLWindow*> destroyAllBut(GLWindow* keep) {
     }
     for (GLWindow* w : going)
         if (GLWindow::WinExist(w)) w->Destroy();
-    return going;
 }
+
+WinHandle<HXMessageBox> gReloadBox;
 
 void OnDestroySettings(GLWindow* window, void*) {
     HXWSettings* s = static_cast<HXWSettings*>(window);
@@ -169,10 +188,8 @@ void hx_interface_requested(bool on) { gInterfaceRequest = on; }
 bool hx_take_interface_request() { return gInterfaceRequest.exchange(false); }
 void hx_set_reload_pause(int ms) { gReloadPauseMs = ms; }
 
-HXMessageBox* hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
-    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, title, text);
-    if (onDestroy) box->SetDestroyEvent(onDestroy, nullptr);
-    return box;
+void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
+    postNotice(title, text, onDestroy);
 }
 
 HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text) {
@@ -181,14 +198,14 @@ HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text) {
 }
 
 bool hx_wait_windows_gone(GLWindow* except, int maxMs) {
-    std::vector<GLWindow*> snapshot;
+    std::vector<uint64_t> snapshot;
     {
         WinLock lock;
         for (GLWindow* w : GLWindow::GetWindowsArray()) {
             bool kept = false;
             for (GLWindow* p = w; p; p = p->GetParent())
                 if (p == except) kept = true;
-            if (!kept) snapshot.push_back(w);
+            if (!kept) snapshot.push_back(w->Id());
         }
     }
     for (int waited = 0; waited <= maxMs; waited += kPollMs) {
@@ -199,6 +216,7 @@ bool hx_wait_windows_gone(GLWindow* except, int maxMs) {
 }
 
 void show_login() {
+    WinLock lock;
     const int W = StageW(), H = StageH();
     const int kw = HXDEF::hxkeyboard_width, kh = HXDEF::hxkeyboard_height;
     gKeyboard = new HXVKeyboard(kw, kh, (W - kw) >> 1, H - kh, nullptr);
@@ -238,20 +256,17 @@ void connect(const char* address, const char* user, const char* psw) {
         setEnabled(Live(gKeyboard), false);
         setEnabled(Live(gLogin), false);
     }
-    HXMessageBox* msg = nullptr;
     {
         WinLock lock;
-        msg = Live(gMsg);
+        if (HXMessageBox* msg = Live(gMsg))
+            msg->SetMsgText(L"Connecting...");
+        else
+            gMsg = hx_progress(L"Login", L"Connecting...");
     }
-    if (msg)
-        msg->SetMsgText(L"Connecting...");
-    else
-        gMsg = hx_progress(L"Login", L"Connecting...");
     gAddress = address;
     gUser = user;
     gPsw = psw;
-    VThread::SleepM(80);
-    startWorker(&thConnect, nullptr);
+    StartWorker(&thConnect);
 }
 
 void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason) {
@@ -262,21 +277,25 @@ void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason
         client->Send_GetData(obrin::eDataInterface, false);
         return;
     }
-    DestroyAndClear(gMsg);
-    hx_notice(L"Connection", reason ? reason : L"");
-    enableLoginWindows();
+    const std::wstring why = reason ? reason : L"";
+    OnDisplay([why] {
+        DestroyAndClear(gMsg);
+        showNotice(L"Connection", why, nullptr, nullptr);
+        enableLoginWindows();
+    });
 }
 
 void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity) {
+    static const NoticeColor warning{200, 80, 30, 200}, error{255, 0, 0, 150};
     switch (static_cast<int>(severity)) {
     case 0:
-        hx_notice(L"Server Info", text);
+        postNotice(L"Server Info", text, nullptr);
         break;
     case 1:
-        hx_notice(L"Server Warning", text)->SetBackColor(200, 80, 30, 200);
+        postNotice(L"Server Warning", text, nullptr, &warning);
         break;
     case 2:
-        hx_notice(L"Server ERROR", text)->SetBackColor(255, 0, 0, 150);
+        postNotice(L"Server ERROR", text, nullptr, &error);
         break;
     default:
         break;
@@ -287,40 +306,45 @@ void OnServerShutdown(obrin::obrBrekClient*) {
     // Both session threads end after this: the box keeps the news on screen
     // and its "OK" is the way back to the login window.
     hx_interface_requested(false);
-    hx_notice(L"Server", L"Server shutdown", &logoutOnClose);
+    postNotice(L"Server", L"Server shutdown", &logoutOnClose);
 }
 
 void OnConnectionLost(obrin::obrBrekClient*) {
     if (gLoggingOut.load() || !gBusy.load()) return;
-    startWorker(&thReConnect, nullptr);
+    StartWorker(&thReConnect);
 }
 
 void OnReloadInterface(obrin::obrBrekClient* client) {
-    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
-    destroyAllBut(box);
-    ForgetSessionWindows();
+    // The old interface goes at once; its tree goes with its last window.
+    OnDisplay([] {
+        HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
+        destroyAllBut(box);
+        ForgetSessionWindows();
+        TakeCurrentTree();
+        gReloadBox = box;
+    });
     VThread::SleepM(static_cast<unsigned>(gReloadPauseMs.load()));
-    // Every window that reads the tree must be gone before it is freed.
-    if (hx_wait_windows_gone(box, kWindowsGoneMs)) {
-        if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
-    }
     hx_interface_requested(true);
     client->Send_GetData(obrin::eDataInterface, false);
-    DestroyWindow(box);
+    // Posted before the new interface can be: the box never covers it.
+    OnDisplay([] { DestroyAndClear(gReloadBox); });
 }
 
 void OnVersion(obrin::obrBrekClient*, const wchar_t* version) {
     if (!version || !*version) return;
     bool no = false;
     if (!gVersioned.compare_exchange_strong(no, true)) return;
-    // Appended within the fixed buffer, whatever the server's text length.
-    wchar_t* v = HXDEF::hxversion;
-    size_t len = std::wcslen(v);
+    // The settings window draws the text: it changes on the display thread.
     const std::wstring add = std::wstring(L" - ") + version;
-    const size_t room = HXDEF::kVersionLength - 1 - len;
-    const size_t n = std::min(room, add.size());
-    std::wmemcpy(v + len, add.data(), n);
-    v[len + n] = 0;
+    OnDisplay([add] {
+        // Appended within the fixed buffer, whatever the server's text length.
+        wchar_t* v = HXDEF::hxversion;
+        size_t len = std::wcslen(v);
+        const size_t room = HXDEF::kVersionLength - 1 - len;
+        const size_t n = std::min(room, add.size());
+        std::wmemcpy(v + len, add.data(), n);
+        v[len + n] = 0;
+    });
 }
 
 void On_M_SettingsClick(GLWindow*, vKEY_MOUSE::vMBUTTON button, const BiInt&, long, void*) {
@@ -346,10 +370,15 @@ void hx_logout(GLWindow* keep) {
     bool no = false;
     if (!gLoggingOut.compare_exchange_strong(no, true)) return;
     hx_interface_requested(false);
-    auto* job = new LogoutJob();
-    job->going = destroyAllBut(keep);
+    std::vector<uint64_t> going;  // every window now: all of them are on their way out
+    {
+        WinLock lock;
+        for (GLWindow* w : GLWindow::GetWindowsArray()) going.push_back(w->Id());
+    }
+    destroyAllBut(keep);
     ForgetSessionWindows();  // gMsg too: the next connect must not use it
-    startWorker(&th_free_logout, job);
+    TakeCurrentTree();       // the windows still hold it until they are deleted
+    StartWorker([going] { th_free_logout(going); });
 }
 
 void hx_session_reset() {
@@ -360,21 +389,25 @@ void hx_session_reset() {
             if (!w->GetParent()) w->Destroy();
     }
     hx_wait_windows_gone(nullptr, kWindowsGoneMs);
-    // A logout worker may still be finishing.
-    for (int i = 0; i < 400 && gLoggingOut.load(); ++i) VThread::SleepM(10);
+    // A logout worker may still be finishing; what it posted runs in the next pass.
+    JoinWorkers(kWindowsGoneMs);
+    for (int i = 0; i < kWindowsGoneMs / 10 && GLWindow::gWinMng.PostedCount() > 0; ++i) VThread::SleepM(10);
     {
         WinLock lock;
         for (GLWindow* w : GLWindow::GetWindowsArray())
             if (!w->GetParent()) w->Destroy();
     }
     hx_wait_windows_gone(nullptr, kWindowsGoneMs);
-    if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
+    TakeCurrentTree();
     gWlc = nullptr;
     ForgetSessionWindows();
     gBusy = false;
     gLoggingOut = false;
     gVersioned = false;
-    if (wchar_t* dash = std::wcsstr(HXDEF::hxversion, L" - ")) *dash = 0;  // the client's own again
+    {
+        WinLock lock;  // the settings window reads it while drawing
+        if (wchar_t* dash = std::wcsstr(HXDEF::hxversion, L" - ")) *dash = 0;  // the client's own again
+    }
     hx_interface_requested(false);
     vglobe::gdemo = false;
 }

@@ -3,8 +3,10 @@
 // the settings window and the logout that returns to the login window.
 //
 // One attempt or session at a time: connect is ignored while one runs, and
-// only the logout worker closes the session client (it joins the session's
+// only the workers close the session client (closing joins the session's
 // threads, which must never happen inside a handler or the display pass).
+// Handlers that run on the session's threads or on workers never touch a
+// window: they post their window work to the display thread (OnDisplay).
 #pragma once
 
 #include "gl/GLTypes.h"
@@ -38,9 +40,11 @@ void OpenSettings();
 void hx_logout(GLWindow* keep);
 // True from connect until the attempt fails or the logout has finished.
 bool hx_session_busy();
-// The notice shapes.
-HXMessageBox* hx_notice(const wchar_t* title, const wchar_t* text,
-                        void (*onDestroy)(GLWindow*, void*) = nullptr);
+// A notice with an OK button; any thread may ask for one: the display thread
+// builds it in its next pass.
+void hx_notice(const wchar_t* title, const wchar_t* text,
+               void (*onDestroy)(GLWindow*, void*) = nullptr);
+// A progress box without button (display thread, or under the window lock).
 HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text);
 // Waits until none of the windows registered now is left (bounded); false on time-out.
 bool hx_wait_windows_gone(GLWindow* except, int maxMs);

@@ -10,16 +10,17 @@
 #include "app/HXHandOver.h"
 #include "app/model/HXInterface.h"
 #include "app/HXLogIn.h"
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 #include "app/HXWWelcome.h"
 #include "app/LoginFile.h"
 #include "app/model/SettingsFile.h"
 #include "app/model/vglobe.h"
 #include "base/VThread.h"
 #include "base/VTime.h"
+#include "elements/HXCamera.h"
 #include "elements/HXElementKinds.h"
 #include "gl/GLEnv.h"
 #include "gl/GLTex.h"
@@ -41,6 +42,8 @@ HXSettings gStartSettings;
 // Frames queued as the windows close at quit (a weekly program is sent when its
 // window closes) get up to this long to leave before the session is closed.
 constexpr unsigned kDrainMs = 1000;
+// Workers end within a poll period once the session is closed.
+constexpr int kJoinMs = 5000;
 
 std::string settingsPath() { return std::string(vglobe::gwork) + kSettingsFileName; }
 
@@ -71,6 +74,7 @@ void hx_open(VDisplay* display) {
     gStartSettings = HXSettings();
     hx_read_settings(settingsPath(), gStartSettings);  // missing: the defaults
     if (gStartSettings.show_welcome) {
+        WinLock lock;
         HXWWelcome* w = new HXWWelcome(StageW(), StageH(), 0, 0, nullptr);
         w->SetDestroyEvent(&on_welcome_out, &gStartSettings);
         gWlc = w;
@@ -119,14 +123,20 @@ void start_interface() {
 
 void hx_close() {
     const int w = StageW(), h = StageH();
-    new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, L"oxa remote", L"Shutting down...", 0);
+    {
+        WinLock lock;
+        new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, L"oxa remote", L"Shutting down...", 0);
+    }
     VThread::SleepM(80);
     if (VDisplay* d = gRaster.load()) d->Stop();
     // Windows closed by the stop may have queued their last changes: let them
     // leave (bounded) before the session is closed, which discards the queue.
     gNetClient.WaitSent(kDrainMs);
-    gNetClient.Close();
-    if (HXMENUDESC* root = gMenuDesc.exchange(nullptr)) free_menu(root);
+    gNetClient.Close();  // also ends a handshake that is still waiting
+    // No worker may outlive the program inside the session client.
+    JoinWorkers(kJoinMs);
+    TakeCurrentTree();
+    HXCamera::WaitVideo();  // the stopped display deleted the cameras; their streams close on workers
 }
 
 void hx_background() {
@@ -139,7 +149,7 @@ void hx_background() {
 
 void hx_foreground() {}
 
-void hx_rotate(int) {}
+void hx_rotate(int angle) { HXCamera::RotateVideo(angle); }
 
 bool launch_browser() {
     // The desktop's opener is started directly: no shell ever parses the address.

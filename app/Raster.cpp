@@ -2,6 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "app/HXStart.h"
 #include "app/StartupTrace.h"
 #include "gl/GLSurface.h"
@@ -12,6 +16,15 @@
 VDisplay raster;
 GLEnv gEnv;
 GLCamera gCam;
+
+namespace {
+// Start-up goes on only once the whole init has run on the display thread:
+// the environment turns ready before the screen camera is set up.
+std::mutex gInitLock;
+std::condition_variable gInitCv;
+bool gInitDone = false;
+constexpr auto kInitWait = std::chrono::seconds(60);
+}  // namespace
 
 void RasterInit(void* window) {
   gEnv.SetWindow(static_cast<GLSurface*>(window));
@@ -26,6 +39,11 @@ void RasterInit(void* window) {
   hx_trace_startup("gl-context");
   hx_background_prepare();  // the shell's picture under every window
   hx_trace_startup("background-loaded");
+  {
+    std::lock_guard<std::mutex> lock(gInitLock);
+    gInitDone = true;
+  }
+  gInitCv.notify_all();
 }
 
 void OnDisplay(void* user, unsigned long seconds, long microseconds) {
@@ -47,8 +65,14 @@ bool RasterStart(GLSurface* window) {
   raster.SetWindowPass(&windowsWork, &windowsFreeAll, &GLWindow::gWinMng);
   // An idle stage costs nothing: frames are drawn only when something changed.
   raster.SetDrawOnDemand(true);
+  {
+    std::lock_guard<std::mutex> lock(gInitLock);
+    gInitDone = false;
+  }
   if (!raster.Start()) return false;
-  return gEnv.WaitEnviroment();
+  if (!gEnv.WaitEnviroment()) return false;
+  std::unique_lock<std::mutex> lock(gInitLock);
+  return gInitCv.wait_for(lock, kInitWait, [] { return gInitDone; });
 }
 
 void RasterStop() { raster.Stop(); }

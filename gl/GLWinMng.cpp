@@ -34,12 +34,16 @@ GLWinMng::~GLWinMng() { FreeAll(); }
 void GLWinMng::AddWindow(GLWindow* w) {
   if (!w) return;
   vMutexLocker lock(lock_);
-  if (live_.insert(w).second) registry_.push_back(w);
+  if (live_.insert(w).second) {
+    registry_.push_back(w);
+    byId_[w->Id()] = w;
+  }
 }
 
 void GLWinMng::RemoveWindow(GLWindow* w) {
   vMutexLocker lock(lock_);
   if (live_.erase(w) == 0) return;
+  byId_.erase(w->Id());
   eraseValue(registry_, w);
   eraseValue(drawList_, w);
   // A later window may be allocated at the same address: nothing may keep
@@ -81,6 +85,40 @@ bool GLWinMng::WinExist(const GLWindow* w) {
   return existLocked(w);
 }
 
+GLWindow* GLWinMng::Find(uint64_t id) {
+  vMutexLocker lock(lock_);
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void GLWinMng::Post(std::function<void()> job) {
+  if (!job) return;
+  {
+    std::lock_guard<std::mutex> lock(postLock_);
+    posted_.push_back(std::move(job));
+  }
+  // An idle stage draws nothing: the job must wake the next pass.
+  VRedraw::RequestFrame();
+}
+
+size_t GLWinMng::PostedCount() {
+  std::lock_guard<std::mutex> lock(postLock_);
+  return posted_.size();
+}
+
+void GLWinMng::RunPosted() {
+  std::vector<std::function<void()>> jobs;
+  {
+    std::lock_guard<std::mutex> lock(postLock_);
+    jobs.swap(posted_);
+  }
+  vMutexLocker lock(lock_);
+  for (auto& job : jobs) job();
+  // What the jobs changed is drawn by this pass, but their own marks were made
+  // inside it: ask for one more frame so nothing they started is missed.
+  if (!jobs.empty()) VRedraw::RequestFrame();
+}
+
 void GLWinMng::SetFocus(GLWindow* w) {
   vMutexLocker lock(lock_);
   focus_ = w;
@@ -119,6 +157,11 @@ std::vector<GLWindow*> GLWinMng::GetDrawList() {
 // --- the per-frame pass ---
 
 void GLWinMng::destroyAndDelete(std::vector<GLWindow*>& doomed) {
+  // What the doomed windows keep alive (the interface tree they read) is let go
+  // only after the last of them is deleted: a row's destructor still reads it.
+  std::vector<std::shared_ptr<const void>> kept;
+  for (GLWindow* w : doomed)
+    if (existLocked(w) && w->keepAlive_) kept.push_back(std::move(w->keepAlive_));
   for (GLWindow* w : doomed) {
     // A window deleted earlier in this loop (an OnDestroy handler cannot delete,
     // but be strict) is skipped.
@@ -131,6 +174,7 @@ void GLWinMng::destroyAndDelete(std::vector<GLWindow*>& doomed) {
 
 void GLWinMng::DoWindowsWork() {
   vMutexLocker lock(lock_);
+  RunPosted();
   if (registry_.empty()) return;
   std::vector<GLWindow*> doomed;
   // By index, re-reading the size: windows registered by handlers during the walk
@@ -173,7 +217,9 @@ void GLWinMng::DoWindowsWork() {
 
 void GLWinMng::FreeAll() {
   vMutexLocker lock(lock_);
-  if (!GLEnv::GetMainEnv() || registry_.empty()) return;
+  if (!GLEnv::GetMainEnv()) return;
+  RunPosted();
+  if (registry_.empty()) return;
   const std::vector<GLWindow*> all = registry_;
   for (GLWindow* w : all)
     if (existLocked(w)) w->Destroy();

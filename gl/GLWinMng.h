@@ -1,5 +1,18 @@
 // GLWinMng — the window manager (one instance: GLWindow::gWinMng).
 //
+// THE THREAD RULE. Windows are created, changed and destroyed on the display
+// thread, or by the event thread under the window lock (Lock()/Unlock(), or
+// GLWindow::LockWinMng()). Any other thread (connect and logout workers, the
+// session's receive thread, video decoders) hands its window work to the
+// display thread with Post(): the next window pass runs it, under the lock, in
+// the order posted. Such a thread never keeps a window pointer across that
+// hand-over: it names a window by its Id() and looks it up with Find() inside
+// the posted work. A value from the server reaches a window as data (an atomic,
+// or a copy under the window's own lock) and is laid out and drawn on the
+// display thread. Settings read while drawing are atomics. Nothing blocking
+// (keyring, files, child processes, sleeps) runs on the display thread or under
+// the window lock.
+//
 // Keeps the registry of every live window (construction order), the draw list of
 // top-level windows (first at the bottom), the pressed, capture and focus windows,
 // and the recursive lock that keeps the display thread and the other threads apart.
@@ -13,8 +26,14 @@
 // thread can never be deleted between being found and receiving the event.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <mutex>
 
 #include "base/VRedraw.h"
 #include "base/vMutex.h"
@@ -37,6 +56,20 @@ class GLWinMng {
   void SendToBack(GLWindow* w);
   bool WinExist(const GLWindow* w);
   bool Exist(const GLWindow* w) { return WinExist(w); }
+  // The registered window with this id, or null. Ids are never reused, so a
+  // later window at the same address cannot pass for a destroyed one. Hold the
+  // lock while using the result.
+  GLWindow* Find(uint64_t id);
+
+  // Work for the display thread (any thread may post): the next window pass
+  // runs it under the lock, in the order posted. A job may post again; that
+  // one runs in the following pass.
+  void Post(std::function<void()> job);
+  // Runs the jobs posted so far (the pass does it first; FreeAll too, so work
+  // posted before shutdown is not lost). Display thread only.
+  void RunPosted();
+  // Jobs waiting for the next pass.
+  size_t PostedCount();
 
   void SetFocus(GLWindow* w);
   void SetCapture(GLWindow* w);
@@ -90,6 +123,9 @@ class GLWinMng {
 
   std::vector<GLWindow*> registry_;
   std::unordered_set<const GLWindow*> live_;  // the registry, for O(1) membership
+  std::unordered_map<uint64_t, GLWindow*> byId_;
+  std::vector<std::function<void()>> posted_;  // guarded by postLock_, not the window lock
+  std::mutex postLock_;
   std::vector<GLWindow*> drawList_;
   vMutex lock_;
   GLWindow* pressed_ = nullptr;

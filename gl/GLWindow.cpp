@@ -1,5 +1,7 @@
 #include "gl/GLWindow.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,11 @@ void wholeScreenViewport() {
 
 }  // namespace
 
-GLWindow::GLWindow() {
+namespace {
+std::atomic<uint64_t> gNextWindowId{1};
+}
+
+GLWindow::GLWindow() : id_(gNextWindowId++) {
   gWinMng.AddWindow(this);
   VRedraw::RequestFrame();
 }

@@ -30,6 +30,8 @@
 // only after its creation pass.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gl/GLOffScreen.h"
@@ -186,6 +188,15 @@ class GLWindow {
   bool GetCaptureEvents();
   static GLWindow* GetCaptureEventsWindow();
 
+  // A number no other window of the run has: hand-overs between threads name a
+  // window by it (GLWinMng::Find), never by its address.
+  uint64_t Id() const { return id_; }
+
+  // Data this window reads and that must outlive it (the interface tree): held
+  // until the pass that deletes the window has deleted its whole subtree.
+  void SetKeepAlive(std::shared_ptr<const void> data) { keepAlive_ = std::move(data); }
+  const std::shared_ptr<const void>& GetKeepAlive() const { return keepAlive_; }
+
   // Marks this window and all its descendants for destruction in the next pass.
   // Does nothing for a window that is no longer registered.
   void Destroy();
@@ -218,6 +229,8 @@ class GLWindow {
   void _fireLostFocus();
 
  private:
+  const uint64_t id_;
+  std::shared_ptr<const void> keepAlive_;
   friend class GLWinMng;
   template <typename Fn>
   struct Slot {

@@ -76,7 +76,10 @@ bool codeOf(const std::vector<unsigned char>& payload, uint16_t* code) {
 
 }  // namespace
 
-obrBrekClient::obrBrekClient() : m_notifier(new Notifier(*this)) { m_recv.SetCancelFlag(&m_cancelRecv); }
+obrBrekClient::obrBrekClient() : m_notifier(new Notifier(*this)) {
+  m_recv.SetCancelFlag(&m_cancelRecv);
+  m_send.SetCancelFlag(&m_abort);  // only the handshake reads on the send connection
+}
 
 obrBrekClient::~obrBrekClient() {
   term_threads();
@@ -137,6 +140,7 @@ bool obrBrekClient::on_own_thread() const {
 
 bool obrBrekClient::Connect(const obrString& user, const obrString& password, const obrString& address,
                             uint16_t port) {
+  std::lock_guard<std::recursive_mutex> serial(m_connectLock);
   obrArray<obrString> pieces;
   address.GetSplit(&pieces, ":");
   obrString host = address;
@@ -149,15 +153,19 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
     m_host = host;
     m_port = port;
   }
-  if (!Close()) {
+  if (!close_session()) {
     OBR_LOG(eFailed, "Can not close the previous connection");
     return false;
   }
   m_cancelRecv = false;
+  if (m_abort.load()) {  // a Close came while this attempt waited for the lock
+    OBR_LOG(eFailed, "Connection closed while connecting");
+    return false;
+  }
   const int sendResult = connect_send_socket(user, password);
   if (sendResult == 1) {
     OBR_LOG(eFailed, "Send obrSocket connection failed");
-    Close();
+    close_session();
     return false;
   }
   int last = sendResult;
@@ -165,7 +173,7 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
     last = connect_recv_socket();
     if (last == 1) {
       OBR_LOG(eFailed, "Receive obrSocket connection failed");
-      Close();
+      close_session();
       return false;
     }
   }
@@ -180,24 +188,24 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
     m_sendThread.SetWork(&obrBrekClient::thread_send, this);
     if (!m_sendThread.Start(kThreadStack)) {
       OBR_LOG(eFailed, "Can not start send thread");
-      Close();
+      close_session();
       return false;
     }
     m_recvThread.SetWork(&obrBrekClient::thread_recv, this);
     if (!m_recvThread.Start(kThreadStack)) {
       OBR_LOG(eFailed, "Can not start recv thread");
-      Close();
+      close_session();
       return false;
     }
   }
   if (state & stDisabled) {
     notify_auth(false, L"User is temporary disabled");
-    Close();
+    close_session();
     return false;
   }
   if (state & stMaxConnections) {
     notify_auth(false, L"Max connections reach");
-    Close();
+    close_session();
     return false;
   }
   if (state & stAuthenticated) {
@@ -205,7 +213,7 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
     return true;
   }
   notify_auth(false, L"Authentication failed!");
-  Close();  // nothing of a refused login stays open
+  close_session();  // nothing of a refused login stays open
   return false;
 }
 
@@ -290,19 +298,19 @@ int obrBrekClient::connect_recv_socket() {
   std::vector<unsigned char> frame;
   if (!m_recv.RecvNetData(frame)) {
     OBR_LOG(eFailed, "Recv Can not receive authentication response");
-    Close();
+    close_session();
     return 1;
   }
   uint16_t code = 0;
   if (!codeOf(frame, &code) || code != cmdAuthRequest) {
     OBR_LOG(eFailed, "Recv Oxa can not authenticate others clients");
-    Close();
+    close_session();
     return 1;
   }
   const unsigned long id = m_id.load();
   if (id == kNoId) {
     OBR_LOG(eFailed, "Oxa send an invalid id client");
-    Close();
+    close_session();
     return 1;
   }
   obrString ident = "||";
@@ -313,24 +321,24 @@ int obrBrekClient::connect_recv_socket() {
   ident.SetCrypt(obrString());
   if (!m_recv.SendNetData(ident.data(), ident.size())) {
     OBR_LOG(eFailed, "Recv Can not send Client ID to Oxa");
-    Close();
+    close_session();
     return 1;
   }
   if (!m_recv.RecvNetData(frame)) {
-    Close();
+    close_session();
     return 1;
   }
   code = 0;
   codeOf(frame, &code);
   if (code == cmdMaxConnections) {
     OBR_LOG(eFailed, "Max Connections Reach");
-    Close();
+    close_session();
     set_bits(stMaxConnections);
     return 2;
   }
   if (code == cmdAuthFailed) {
     OBR_LOG(eFailed, "Authentication Failed");
-    Close();
+    close_session();
     return 2;
   }
   set_bits(stAuthenticated);
@@ -351,6 +359,16 @@ void obrBrekClient::term_threads() {
 }
 
 bool obrBrekClient::Close() {
+  if (on_own_thread()) return close_session();  // a handler: the stop bits end the threads
+  m_abort = true;
+  m_cancelRecv = true;
+  std::lock_guard<std::recursive_mutex> serial(m_connectLock);
+  const bool ok = close_session();
+  m_abort = false;
+  return ok;
+}
+
+bool obrBrekClient::close_session() {
   term_threads();
   {
     vMutexLocker lock(m_lock);

@@ -59,6 +59,8 @@ public:
 
   unsigned long GetID() const override { return m_id.load(); }
   bool Connect(const obrString& user, const obrString& password, const obrString& address, uint16_t port) override;
+  // Connect and Close never run at once: a Close during a handshake makes the
+  // handshake give up within one poll period, then closes.
   bool Close() override;
 
   bool Send_GetMarlotParameterValue(const unsigned long& sid, bool immediate = false);
@@ -122,6 +124,7 @@ protected:
   static void thread_recv(VThread* thread, void* user);
   bool add_message(const void* data, size_t count);
   bool add_message(uint16_t code, const void* data, size_t count);
+  bool close_session();  // Close without the serialisation (Connect holds it)
   void term_threads();
 
 private:
@@ -161,6 +164,8 @@ private:
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCv;
   bool m_wake = false;  // under m_wakeMutex
+  std::recursive_mutex m_connectLock;      // serialises Connect and Close
+  std::atomic<bool> m_abort{false};        // a Close waits: the handshake gives up
   std::atomic<bool> m_cancelRecv{false};  // set by Close: the receiver stops waiting out a frame
 };
 

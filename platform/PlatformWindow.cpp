@@ -11,10 +11,11 @@
 
 namespace {
 
-// The GL driver's libraries (and all they loaded) stay loaded to the end of the process. Unloading
-// them when GLFW terminates gains nothing at exit, and the leak checker of
-// the sanitizer builds, which runs after it, could then no longer name the
-// driver's own allocations (they are suppressed by library name).
+#if defined(OXA_SANITIZED)
+// Sanitizer builds only: the GL driver's libraries (and all they loaded) stay
+// loaded to the end of the process, so the leak checker, which runs after
+// GLFW has terminated, can still name the driver's own allocations (they are
+// suppressed by library name). A normal build unloads them as usual.
 int pinDriver(dl_phdr_info* info, size_t, void*) {
   const char* name = info->dlpi_name;
   if (!name || !*name) return 0;
@@ -24,6 +25,7 @@ int pinDriver(dl_phdr_info* info, size_t, void*) {
   if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
   return 0;
 }
+#endif
 
 }  // namespace
 
@@ -90,7 +92,9 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
     }
     return false;
   }
+#if defined(OXA_SANITIZED)
   dl_iterate_phdr(&pinDriver, nullptr);
+#endif
   glfwGetWindowSize(window_, &width_, &height_);
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);

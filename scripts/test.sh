@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer + UBSan and
 # runs the whole suite under a virtual X server; then the threaded suites under
-# ThreadSanitizer.
+# ThreadSanitizer; then the fuzz targets over their corpora (scripts/fuzz.sh).
+# Warnings are errors, and a missing GL context fails the drawing tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -24,14 +25,15 @@ export TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error
 # Software GL only: the tests compare frames against reference images.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-cmake --preset asan -S "$root" >/dev/null
+# Warnings are errors here (a plain configure keeps them warnings).
+cmake --preset asan -S "$root" -DOXA_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
-# ThreadSanitizer only needs the threaded suites (targets named *_threads_tests).
-cmake --preset tsan -S "$root" >/dev/null
+# ThreadSanitizer: the threaded suites (targets named *_threads_tests) and the
+# whole program's tests, the shell and the end-to-end ones.
+cmake --preset tsan -S "$root" -DOXA_WERROR=ON >/dev/null
 mapfile -t tsan_targets < <(cmake --build "$root/build-tsan" --target help | sed -n 's/^\.\.\. \([a-z_]*_threads_tests\).*/\1/p')
-if [ ${#tsan_targets[@]} -gt 0 ]; then
-  cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
-fi
+tsan_targets+=(app_tests e2e_tests)
+cmake --build "$root/build-tsan" -j"$jobs" --target "${tsan_targets[@]}"
 
 # -noreset: by default the X server resets whenever its last client leaves,
 # and a test process connecting during that reset fails to open the display.
@@ -42,10 +44,27 @@ status=0
 # after the sanitizer suites (OXA_SKIP_INSTALL_TESTS=1 leaves them out).
 xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE install || status=1
-if [ ${#tsan_targets[@]} -gt 0 ]; then
+xvfb-run -a -s "$xserver" \
+  ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
+# The shell's and the end-to-end tests under ThreadSanitizer. Their own
+# verdicts were given by the ASan run above; here the instrumented program is
+# several times slower, so a wait that runs out is not counted, but any
+# sanitizer report fails the run. The keyring tests are left out: their
+# threads are the Secret Service library's own.
+TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
   xvfb-run -a -s "$xserver" \
-    ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
+  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' -LE keyring --timeout 180 -j"$jobs" >/dev/null || true
+reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
+echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
+if [ "${reports:-0}" -ne 0 ]; then
+  grep -A30 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | head -200
+  status=1
 fi
+
+# The fuzz targets (optimised clang build): each replays its seed corpus, then
+# fuzzes from a copy of it for a few seconds (FUZZ_SECONDS, default 10).
+bash "$root/scripts/fuzz.sh" build || status=1
+bash "$root/scripts/fuzz.sh" replay "${FUZZ_SECONDS:-10}" || status=1
 if [ "${OXA_SKIP_INSTALL_TESTS:-0}" != 1 ]; then
   xvfb-run -a -s "$xserver" \
     ctest --test-dir "$root/build-asan" -L install --output-on-failure || status=1

@@ -260,6 +260,7 @@ void HXMenu::openWindow(HXWINDOWDESC* desc) {
                              HXDEF::hxwindow_tpos, winPicture_, nullptr, _on_ready_window_off, this,
                              _on_change_window_static, this);
   w->SetOnDestroyClick(_on_window_close_static, this);
+  w->SetKeepAlive(GetKeepAlive());  // the window's rows read the same tree
   if (HXDEF::hxwin_fx)
     w->SetOffScreenEnabled(true);
   else
@@ -286,6 +287,7 @@ void HXMenu::openSubmenu(HXMENUDESC* desc) {
   slide_.SetEndEvent(nullptr, nullptr);
   slide_.SetPoints(static_cast<float>(-height_), static_cast<float>(restY_));
   gMenu = new HXMenu(HXDEF::hxicon_width, height_, (HXDEF::hxsize_left >> 1) + restX_, -height_, desc, false);
+  gMenu->SetKeepAlive(GetKeepAlive());
   slide_.Start(hxclock::Now());
 }
 

@@ -67,8 +67,8 @@ const char* hxwingfx = "win_elements.vpg";
 const char* hxmenu_icon_up = "icons_menu_up.vpg";
 const char* hxmenu_icon_down = "icons_menu_down.vpg";
 
-bool hxwin_fx = false;
-int hxtemp_unit = 0;
+std::atomic<bool> hxwin_fx{false};
+std::atomic<int> hxtemp_unit{0};
 
 wchar_t hxversion[kVersionLength] = {0};
 

@@ -6,6 +6,8 @@
 // fixed heights, and the "_big" skin files.
 #pragma once
 
+#include <atomic>
+
 namespace HXDEF {
 
 extern int hxstage_width;
@@ -71,11 +73,16 @@ extern const char* hxwingfx;
 extern const char* hxmenu_icon_up;
 extern const char* hxmenu_icon_down;
 
-extern bool hxwin_fx;    // window 3-D transition effect (settings)
-extern int hxtemp_unit;  // 0 Celsius, 1 Fahrenheit (settings)
+extern std::atomic<bool> hxwin_fx;  // window 3-D transition effect (settings)
+// 0 Celsius, 1 Fahrenheit (settings). Atomic: the settings window changes it
+// on the event thread while elements read it on the display and receive threads
+// each time they format a temperature.
+extern std::atomic<int> hxtemp_unit;
 
 constexpr int kVersionLength = 256;
-extern wchar_t hxversion[kVersionLength];  // UTF-32; the server version is appended later
+// UTF-32; the server version is appended later, on the display thread under
+// the window lock (the settings window draws it there).
+extern wchar_t hxversion[kVersionLength];
 
 // Stages taller than this use the big variant.
 constexpr int kBigStageHeight = 640;

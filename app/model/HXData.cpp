@@ -48,7 +48,7 @@ void HXData::DispatchServerValue(int sid, const void* data, long size) {
     Registry& r = registry();
     std::lock_guard<vMutex> lock(r.mutex);
     for (HXData* d = r.head; d;) {
-        if (d->m_sid == sid) d->SetDataServer(data, size);
+        if (d->m_sid == sid && d->m_hasSid) d->SetDataServer(data, size);
         d = d->m_next;
     }
 }
@@ -63,7 +63,9 @@ void HXData::_on_data_changed(obrin::obrBrekClient*, const unsigned long& sid,
     DispatchServerValue(static_cast<int>(sid), data, static_cast<long>(size));
 }
 
-HXData::HXData(HXELEMENTTYPE type, int sid) : m_type(type), m_sid(sid) {
+HXData::HXData(HXELEMENTTYPE type, int sid) : HXData(type, sid, true) {}
+
+HXData::HXData(HXELEMENTTYPE type, int sid, bool hasSid) : m_type(type), m_sid(sid), m_hasSid(hasSid) {
     Registry& r = registry();
     HXDataLink* link;
     {
@@ -76,7 +78,7 @@ HXData::HXData(HXELEMENTTYPE type, int sid) : m_type(type), m_sid(sid) {
         link = r.link;
     }
     // Outside the lock: the request only queues a frame.
-    if (link) link->RequestValue(sid);
+    if (link && m_hasSid) link->RequestValue(sid);
 }
 
 HXData::~HXData() {
@@ -145,7 +147,7 @@ void HXData::SetDataUser(const void* data, long size, bool force) {
     RedrawOnExit redraw;  // the pending bar
     Registry& r = registry();
     std::lock_guard<vMutex> lock(r.mutex);
-    if (!data || size <= 0) return;
+    if (!data || size <= 0 || !m_hasSid) return;
     if (!force && m_size == size && std::memcmp(m_data, data, static_cast<size_t>(size)) == 0)
         return;
     setValue(data, size);

@@ -43,12 +43,17 @@ public:
     static int LiveCount();
 
     HXData(HXELEMENTTYPE type, int sid);
+    // A binding whose description named no parameter (`hasSid` false) is
+    // inert: it asks nothing, sends nothing and takes no server value, so a
+    // forgotten attribute can never write parameter 0 of the house.
+    HXData(HXELEMENTTYPE type, int sid, bool hasSid);
     ~HXData();
     HXData(const HXData&) = delete;
     HXData& operator=(const HXData&) = delete;
 
     HXELEMENTTYPE GetType() const { return m_type; }
     int GetSid() const { return m_sid; }
+    bool HasSid() const { return m_hasSid; }
     const unsigned char* GetData() const { return m_data; }
     long GetDataSize() const { return m_size; }
     bool IsPending() const;
@@ -82,6 +87,7 @@ private:
 
     HXELEMENTTYPE m_type;
     int m_sid;
+    bool m_hasSid = true;
     unsigned char* m_data = nullptr;
     long m_size = 0;
     bool m_pending = false;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class HXData;
 class TiXmlNode;
@@ -56,6 +58,18 @@ struct HXOBJ {
 struct HXMENUDESC;
 struct HXWINDOWDESC;
 
+// A drop-down sends the chosen item's position as one byte, so it can offer
+// at most this many items.
+constexpr int HX_MAX_ITEMS = 256;
+
+// The choices of a drop-down as the description lists them. The parameter
+// block joins them with ";" (its layout is kept for the tools that read it),
+// which cannot tell an item holding ";" from two items: elements read this.
+struct HXITEMLIST {
+    std::vector<std::wstring> texts;  // in order, at most HX_MAX_ITEMS
+    int described = 0;                // how many the description gave
+};
+
 struct HXELEMENTDATA {
     HXELEMENTTYPE type;
     int sid;
@@ -63,6 +77,7 @@ struct HXELEMENTDATA {
     int data_count;
     unsigned char* param;   // owned per-kind block, or null
     int param_size;
+    HXITEMLIST* items;      // owned; drop-down choices, or null for other kinds
 };
 
 struct HXICONDESC : HXOBJ {

@@ -12,6 +12,8 @@ void hx_free_element_data(HXELEMENTDATA& d) {
         delete[] d.data;
     }
     delete[] d.param;
+    delete d.items;
+    d.items = nullptr;
     d.data = nullptr;
     d.data_count = 0;
     d.param = nullptr;

@@ -116,10 +116,16 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
-void makeBindings(HXELEMENTDATA& d, const std::vector<std::pair<HXELEMENTTYPE, int>>& list) {
-    d.data_count = static_cast<int>(list.size());
-    d.data = new HXData*[list.size()];
-    for (size_t i = 0; i < list.size(); ++i) d.data[i] = new HXData(list[i].first, list[i].second);
+// A binding on the parameter named by attribute `name`. Without the attribute
+// the binding is inert (it would otherwise read and write parameter 0), and
+// the report says so.
+HXData* namedBinding(const TiXmlElement* e, HXELEMENTTYPE type, const char* name, const HXOBJ* rec,
+                     HXBuildReport* report) {
+    const bool has = e->Attribute(name) != nullptr;
+    if (!has && report)
+        report->Add(e->Row(), e->Value(), true, rec->iid,
+                    std::string("no \"") + name + "\" attribute: the element is unbound and sends nothing");
+    return new HXData(type, attrInt(e, name), has);
 }
 
 void fillParam(const TiXmlElement* e, HXELEMENTDATA& d) {
@@ -183,6 +189,27 @@ void fillParam(const TiXmlElement* e, HXELEMENTDATA& d) {
     b.store(d);
 }
 
+// The same choices the block lists, kept apart so that an item holding ";"
+// stays one item; beyond HX_MAX_ITEMS an index no longer fits its byte.
+void fillItems(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* report) {
+    HXITEMLIST* list = new HXITEMLIST();
+    const TiXmlElement* params = e->FirstChildElement("parameters");
+    const TiXmlElement* item = params ? params->FirstChildElement("item") : nullptr;
+    for (; item; item = item->NextSiblingElement()) {
+        const char* t = item->GetText();
+        if (!t || !*t) continue;
+        ++list->described;
+        if (list->texts.size() < static_cast<size_t>(HX_MAX_ITEMS))
+            list->texts.push_back(hx_utf8_to_wide_lenient(t));
+    }
+    if (list->described > HX_MAX_ITEMS && report)
+        report->Add(e->Row(), e->Value(), true, rec->iid,
+                    "offers only the first " + std::to_string(HX_MAX_ITEMS) + " of " +
+                        std::to_string(list->described) +
+                        " items: the chosen position is sent as one byte");
+    rec->element.items = list;
+}
+
 void fillListElement(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* report) {
     HXELEMENTDATA& d = rec->element;
     const HXELEMENTTYPE t = rec->type;
@@ -191,20 +218,28 @@ void fillListElement(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* r
              report);
     if (t == HXET_SEEKER) {
         d.sid = attrInt(e, "sid1");
-        makeBindings(d, {{t, d.sid}, {t, attrInt(e, "sid2")}});
+        d.data_count = 2;
+        d.data = new HXData*[2];
+        d.data[0] = namedBinding(e, t, "sid1", rec, report);
+        d.data[1] = namedBinding(e, t, "sid2", rec, report);
     } else if (t == HXET_RGB) {
         d.sid = attrInt(e, "sid");
         const TiXmlElement* onoff = e->FirstChildElement("onoff");
         int switchSid = onoff ? attrInt(onoff, "sid") : -1;
-        std::vector<std::pair<HXELEMENTTYPE, int>> list = {{HXET_RGB, d.sid},
-                                                           {HXET_SWITCH, switchSid}};
+        std::vector<std::pair<HXELEMENTTYPE, int>> list = {{HXET_SWITCH, switchSid}};
         for (int preset = 10001; preset <= 10012; ++preset) list.push_back({HXET_RGBPRESET, preset});
-        makeBindings(d, list);
+        d.data_count = static_cast<int>(list.size()) + 1;
+        d.data = new HXData*[list.size() + 1];
+        d.data[0] = namedBinding(e, HXET_RGB, "sid", rec, report);
+        for (size_t i = 0; i < list.size(); ++i) d.data[i + 1] = new HXData(list[i].first, list[i].second);
     } else {
         d.sid = attrInt(e, "sid");
-        makeBindings(d, {{t, d.sid}});
+        d.data_count = 1;
+        d.data = new HXData*[1];
+        d.data[0] = namedBinding(e, t, "sid", rec, report);
     }
     fillParam(e, d);
+    if (t == HXET_DROPDOWN) fillItems(e, rec, report);
 }
 
 void fillIcon(const TiXmlElement* e, HXICONDESC* rec, HXBuildReport* report) {
@@ -218,7 +253,9 @@ void fillIcon(const TiXmlElement* e, HXICONDESC* rec, HXBuildReport* report) {
         HXELEMENTDATA* d = new HXELEMENTDATA{};
         d->type = HXET_ICONCMD;
         d->sid = attrInt(e, "sid");
-        makeBindings(*d, {{HXET_ICONCMD, d->sid}});
+        d->data_count = 1;
+        d->data = new HXData*[1];
+        d->data[0] = namedBinding(e, HXET_ICONCMD, "sid", rec, report);
         rec->element = d;
     }
 }

@@ -68,6 +68,25 @@ std::string bindings(const HXELEMENTDATA& d) {
     return out + "]";
 }
 
+// The block in hex; a protected switch's password is not printed (a check's
+// output ends up in bug reports): only its two flag bytes and whether it has one.
+std::string param(const HXELEMENTDATA& d) {
+    if (d.type == HXET_PSWSWITCH && d.param_size >= 2) {
+        const bool has = d.param_size >= 6 &&
+                         (d.param[2] | d.param[3] | d.param[4] | d.param[5]) != 0;
+        return ", \"param\": " + quote(hex(d.param, 2)) +
+               ", \"password\": " + (has ? "\"set (not shown)\"" : "\"none\"");
+    }
+    return ", \"param\": " + quote(hex(d.param, d.param_size));
+}
+
+std::string items(const HXITEMLIST& list) {
+    std::string out = "[";
+    for (size_t i = 0; i < list.texts.size(); ++i)
+        out += (i ? ", " : "") + quote(hx_wide_to_utf8(list.texts[i]));
+    return out + "]";
+}
+
 // Menus and windows are listed flat, in the order the main menu reaches
 // them; links name the "ref" of their target, so deep or odd documents
 // print without recursion and without ambiguity when iids repeat.
@@ -135,7 +154,8 @@ private:
                  ", \"kind\": " + quote(kindName(e.type)) + ", \"title\": " + title(e.name) +
                  ", \"sid\": " + std::to_string(e.element.sid) +
                  ", \"bindings\": " + bindings(e.element);
-            if (e.element.param) s += ", \"param\": " + quote(hex(e.element.param, e.element.param_size));
+            if (e.element.param) s += param(e.element);
+            if (e.element.items) s += ", \"items\": " + items(*e.element.items);
             if (e.window) s += ", \"opens_window\": " + quote(queueWindow(e.window));
             s += "}";
         }

@@ -1,5 +1,6 @@
 // Checking an interface description the way the client reads it: the tree
-// as JSON, plus every object that is dropped or never shown, and why.
+// as JSON, plus every object that is dropped or never shown, and every element
+// that names no parameter ("sid") and so sends nothing, and why.
 #pragma once
 
 #include <string>

@@ -14,7 +14,7 @@ char gprg[kPathSize];
 char gprgdir[kPathSize];
 char gwork[kPathSize];
 char gdata[kPathSize];
-bool gdemo = false;
+std::atomic<bool> gdemo{false};
 
 namespace {
 

@@ -15,6 +15,7 @@
 // refused (SetPaths fails) instead of being cut or overflowing.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace vglobe {
@@ -25,7 +26,7 @@ extern char gprg[kPathSize];     // the program path as received in argv[0]
 extern char gprgdir[kPathSize];  // the program's folder, absolute, ending in "/"
 extern char gwork[kPathSize];    // work folder, ending in "/"
 extern char gdata[kPathSize];    // resource folder, ending in "/"
-extern bool gdemo;               // the interface shown is the local demo
+extern std::atomic<bool> gdemo;  // the interface shown is the local demo (read while drawing)
 
 // Clears the four buffers.
 void Init();

@@ -2,7 +2,7 @@
 // scroll window that keeps the caret visible.
 #include <gtest/gtest.h>
 
-#include "app/HXEditText.h"
+#include "elements/HXEditText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // inject key events that the focused field receives.
 #include "app/test_shell_scene.h"
 
-#include "app/HXEdit.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXEdit.h"
+#include "elements/HXVKeyboard.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ class ShellKeyboard : public Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;  // no stage
         // The login window's arrangement: the keyboard bottom-aligned, a field above.
         const int kh = HXDEF::hxkeyboard_height;
         kb_ = new HXVKeyboard(HXDEF::hxkeyboard_width, kh, 0, 480 - kh, nullptr);

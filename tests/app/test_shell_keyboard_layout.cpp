@@ -1,7 +1,7 @@
 // Reading the on-screen keyboard layout.
 #include <gtest/gtest.h>
 
-#include "app/HXVKeyLayout.h"
+#include "elements/HXVKeyLayout.h"
 
 namespace {
 

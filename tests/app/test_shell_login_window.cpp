@@ -4,11 +4,12 @@
 
 #include <cstdlib>
 
-#include "app/HXEdit.h"
+#include "elements/HXEdit.h"
 #include "app/HXLogIn.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "platform/CredentialStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -16,10 +17,9 @@ class ShellLoginWindow : public shelltest::Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
-        if (IsSkipped()) return;
-        char tmpl[] = "/tmp/oxa-login-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/";
+        if (HasFatalFailure()) return;  // no stage
+        ASSERT_TRUE(work_.Ok());
+        dir_ = work_.Dir() + "/";
         std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", dir_.c_str());
         hxshell::SetCredentials(std::make_unique<CredentialStoreMemory>());
         show_login();
@@ -32,7 +32,6 @@ protected:
         Scene::TearDown();
         hxshell::gLogin = nullptr;
         hxshell::gKeyboard = nullptr;
-        std::system(("rm -rf '" + dir_ + "'").c_str());
     }
     void ClickField(int i) {
         const GLRect r = login_->GetField(i)->GetScreenRect();
@@ -42,6 +41,7 @@ protected:
         for (; *s; ++s) Key(0, *s);
     }
     HXLogIn* login_ = nullptr;
+    TempFolder work_{"/tmp", "oxa-login-"};
     std::string dir_;
 };
 

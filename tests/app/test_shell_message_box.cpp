@@ -2,7 +2,7 @@
 // text changed while shown, background colours of server notices.
 #include "app/test_shell_scene.h"
 
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 
 namespace {
 

@@ -23,25 +23,15 @@
 #include "app/RasterStage.h"
 #include "app/model/vglobe.h"
 #include "support/FrameCapture.h"
+#include "support/TempFolder.h"
+#include "support/Waits.h"
 
 namespace {
 
 // A fresh folder under the build tree, removed with its content afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = std::string(OXA_BUILD_DIR) + "/startup-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path_ = buf.data();
-  }
-  ~TempDir() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+struct TempDir : TempFolder {
+  TempDir() : TempFolder(OXA_BUILD_DIR, "startup-") {}
+  const std::string& path() const { return Dir(); }
 };
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -260,12 +250,9 @@ std::string threadStacks(pid_t pid) {
 // The exit status, or -1 when it did not end within `seconds` (then killed,
 // its stacks first put into `stacks` when given).
 int waitExit(pid_t pid, int seconds, std::string* stacks = nullptr) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    usleep(50000);
-  }
+  int status = 0;
+  if (testwait::Eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(seconds)))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (stacks) *stacks = threadStacks(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
@@ -276,14 +263,16 @@ int waitExit(pid_t pid, int seconds, std::string* stacks = nullptr) {
 // the test's display or on `display`.
 unsigned long findWindow(pid_t pid, int seconds, const std::string& display = "") {
   const std::string env = display.empty() ? "" : "DISPLAY=" + display + " ";
-  for (int i = 0; i < seconds * 10; ++i) {
-    std::string ids = run(env + "xdotool search --all --pid " + std::to_string(pid) +
-                          " --name '^oxa remote$' 2>/dev/null");
-    unsigned long id = std::strtoul(ids.c_str(), nullptr, 10);
-    if (id) return id;
-    usleep(100000);
-  }
-  return 0;
+  unsigned long id = 0;
+  testwait::Eventually(
+      [&] {
+        const std::string ids = run(env + "xdotool search --all --pid " + std::to_string(pid) +
+                                    " --name '^oxa remote$' 2>/dev/null");
+        id = std::strtoul(ids.c_str(), nullptr, 10);
+        return id != 0;
+      },
+      std::chrono::seconds(seconds));
+  return id;
 }
 
 // Asks the window to close the way a window manager does (WM_DELETE_WINDOW),
@@ -331,15 +320,17 @@ bool closeWindow(unsigned long window) {
 }
 
 // A screenshot of the window, retried until `accept` likes it (the first
-// frames may not be there yet).
-FrameImage screenshot(unsigned long window, const std::string& path,
-                      bool (*accept)(const FrameImage&)) {
+// frames may not be there yet), on the test's display or on `display`.
+FrameImage screenshot(unsigned long window, const std::string& path, bool (*accept)(const FrameImage&),
+                      const std::string& display = "") {
+  const std::string env = display.empty() ? "" : "DISPLAY=" + display + " ";
   FrameImage shot;
-  for (int i = 0; i < 30; ++i) {
-    run("timeout 10 import -window " + std::to_string(window) + " png:" + path + " 2>/dev/null");
-    if (LoadPng(path, &shot, nullptr) && accept(shot)) break;
-    usleep(100000);
-  }
+  testwait::Eventually(
+      [&] {
+        run(env + "timeout 10 import -window " + std::to_string(window) + " png:" + path + " 2>/dev/null");
+        return LoadPng(path, &shot, nullptr) && accept(shot);
+      },
+      std::chrono::seconds(20));
   return shot;
 }
 
@@ -380,7 +371,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
   TempDir t;
   const std::string err = t.path() + "/stderr.txt";
   Child c = spawn(kProgram, kProgram, err);
@@ -403,7 +394,7 @@ TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
 }
 
 TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
   // The build tree's layout around a link to the program: bin/ and Resources/.
   TempDir t;
   const std::string link = programTree(t.path());
@@ -498,12 +489,8 @@ class PrivateXServer {
   void Kill() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-      gone = waitpid(pid_, nullptr, WNOHANG) == pid_;
-      if (!gone) usleep(50000);
-    }
-    if (!gone) {
+    const pid_t pid = pid_;
+    if (!testwait::Eventually([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(5))) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -521,7 +508,7 @@ class PrivateXServer {
 // threads. Several rounds: which thread meets the broken connection first
 // varies from run to run.
 TEST_F(ProgramTest, LosingTheDisplayEndsTheProgram) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "needs Xvfb";
+  ASSERT_EQ(access("/usr/bin/Xvfb", X_OK), 0) << "needs Xvfb";
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TempDir t;
@@ -535,7 +522,8 @@ TEST_F(ProgramTest, LosingTheDisplayEndsTheProgram) {
       FAIL() << "no window on " << x.Display() << "; stderr: " << readFile(c.stderrPath)
              << "\nX server: " << x.Log();
     }
-    usleep(300000);  // drawing
+    // Lost while it draws: the stage is on the screen first.
+    EXPECT_TRUE(drawnStage(screenshot(win, t.path() + "/stage.png", &drawnStage, x.Display())));
     x.Kill();
     std::string stacks;
     EXPECT_EQ(waitExit(c.pid, 20, &stacks), 1)

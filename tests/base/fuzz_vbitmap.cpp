@@ -1,6 +1,7 @@
 // libFuzzer target for the image decoders behind VBitmap. The first byte picks
-// the decoder; the rest is the file. Seeds: tests/data/base/*.{png,bmp,jpg}
-// with the selector byte in front (0 BMP, 1 PNG, 2 JPEG).
+// the decoder; the rest is the file. Seeds (tests/base/corpus/fuzz_vbitmap/):
+// tests/data/base/*.{png,bmp,jpg} with the selector byte in front (0 BMP,
+// 1 PNG, 2 JPEG), and inputs the fuzzer found worth keeping.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

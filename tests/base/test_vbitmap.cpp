@@ -12,6 +12,7 @@
 
 #include "base/VBitmap.h"
 #include "base/VUtility.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -37,28 +38,18 @@ const Bytes kGreyRGB = {192, 192, 192, 255, 255, 255, 32, 32, 32, 0, 0, 0, 64, 6
 const Bytes kGreyAlpha = {192, 192, 192, 255, 255, 255, 255, 0, 32, 32, 32, 64,
                           0, 0, 0, 255, 64, 64, 64, 128, 128, 128, 128, 32};
 
+// Thousands of small files are written: a memory file system when there is one.
 class TempDir {
 public:
-  TempDir() {
-    // Thousands of small files are written: a memory file system when there is one.
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string tmpl = std::string(base) + "/oxa-vbitmap-XXXXXX";
-      if (mkdtemp(&tmpl[0])) {
-        dir_ = tmpl;
-        break;
-      }
-    }
-  }
-  ~TempDir() { VUtility::RemoveDir(dir_.c_str(), true); }
   std::string write(const std::string& name, const Bytes& data) const {
-    const std::string p = dir_ + "/" + name;
+    const std::string p = folder_.Path(name);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                               static_cast<std::streamsize>(data.size()));
     return p;
   }
 
 private:
-  std::string dir_;
+  TempFolder folder_{access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", "oxa-vbitmap-"};
 };
 
 TEST(VBitmapFiles, ExactFormatsDecodeToTheirPixelsBottomRowFirst) {
@@ -179,7 +170,11 @@ void put32(Bytes& b, size_t at, uint32_t v) {
 // A BMP with a 40-byte information header; `rows` are the file's rows, padded.
 Bytes makeBmp(int32_t width, int32_t height, uint16_t bpp, const Bytes& rows, uint32_t offset = 54,
               uint32_t compression = 0) {
-  Bytes b(54, 0);
+  // Room for the rows from the start: growing the vector in the insert below
+  // trips a false -Warray-bounds of g++ 12 at -O2.
+  Bytes b;
+  b.reserve(54 + rows.size());
+  b.resize(54, 0);
   b[0] = 'B';
   b[1] = 'M';
   put32(b, 2, uint32_t(54 + rows.size()));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/VUtility.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -136,14 +137,10 @@ TEST(VUtilityLocale, ConversionsInTheDefaultLocale) {
 
 class VUtilityFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/oxa-vutil-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { VUtility::RemoveDir(dir_.c_str(), true); }
+  void SetUp() override { ASSERT_TRUE(folder_.Ok()); }
   std::string path(const char* name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  TempFolder folder_{"/tmp", "oxa-vutil-"};
+  const std::string dir_ = folder_.Dir();
 };
 
 TEST_F(VUtilityFiles, LogExistsCopyDelete) {
@@ -198,14 +195,13 @@ TEST_F(VUtilityFiles, DirectoriesListAndRemove) {
 }
 
 TEST_F(VUtilityFiles, RemoveDirDoesNotFollowLinks) {
-  char outside[] = "/tmp/oxa-vutil-out-XXXXXX";
-  ASSERT_NE(mkdtemp(outside), nullptr);
-  const std::string keep = std::string(outside) + "/keep.txt";
+  TempFolder outside("/tmp", "oxa-vutil-out-");
+  ASSERT_TRUE(outside.Ok());
+  const std::string keep = outside.Path("keep.txt");
   V::LogFile("x", keep.c_str());
-  ASSERT_EQ(symlink(outside, path("link").c_str()), 0);
+  ASSERT_EQ(symlink(outside.Dir().c_str(), path("link").c_str()), 0);
   EXPECT_TRUE(V::RemoveDir(dir_.c_str(), false));
   EXPECT_TRUE(V::FileExists(keep.c_str()));
-  V::RemoveDir(outside, true);
 }
 
 TEST_F(VUtilityFiles, CurrentDir) {

@@ -7,6 +7,7 @@
 #include "base/VEvent.h"
 #include "base/VThread.h"
 #include "base/vMutex.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -31,12 +32,24 @@ TEST(VEvent, WaitCodes) {
   EXPECT_TRUE(e.WaitUntil(uint64_t{0}));  // stays set: manual reset
 }
 
+// Both waiters are seen asleep in their waits before the signal, so the
+// signal wakes them rather than finding the event already set.
 TEST(VEvent, SignalWakesEveryWaiter) {
   VEvent e;
   std::atomic<int> woken{0};
-  std::thread a([&] { woken += e.Wait() ? 1 : 0; });
-  std::thread b([&] { woken += e.Wait(60000u) ? 1 : 0; });
-  VThread::SleepM(10);
+  std::atomic<pid_t> tids[2] = {{0}, {0}};
+  std::thread a([&] {
+    tids[0] = testwait::ThisThreadId();
+    woken += e.Wait() ? 1 : 0;
+  });
+  std::thread b([&] {
+    tids[1] = testwait::ThisThreadId();
+    woken += e.Wait(60000u) ? 1 : 0;
+  });
+  ASSERT_TRUE(testwait::Eventually([&] { return tids[0] != 0 && tids[1] != 0; }));
+  EXPECT_TRUE(testwait::EventuallyBlocked(tids[0]));
+  EXPECT_TRUE(testwait::EventuallyBlocked(tids[1]));
+  EXPECT_EQ(woken, 0);
   e.Signal();
   a.join();
   b.join();
@@ -51,9 +64,23 @@ TEST(VMutex, IsRecursiveAndExcludesOtherThreads) {
   bool otherGot = true;
   std::thread([&] { otherGot = m.TryLock(); }).join();
   EXPECT_FALSE(otherGot);
+  // A blocking lock from another thread waits until the owner lets go.
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> locked{false};
+  std::thread blocker([&] {
+    tid = testwait::ThisThreadId();
+    m.Lock();
+    locked = true;
+    m.UnLock();
+  });
+  ASSERT_TRUE(testwait::Eventually([&] { return tid != 0; }));
+  EXPECT_TRUE(testwait::EventuallyBlocked(tid));
+  EXPECT_FALSE(locked);
   EXPECT_EQ(m.UnLock(), 0);
   EXPECT_TRUE(m.UnlockB());
   EXPECT_EQ(m.UnLockTry(), 0);
+  blocker.join();
+  EXPECT_TRUE(locked);
   std::thread([&] {
     otherGot = m.TryLock();
     if (otherGot) m.UnLock();

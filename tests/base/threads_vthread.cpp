@@ -4,38 +4,39 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "base/VThread.h"
+#include "support/Waits.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testwait::Eventually;
+using testwait::EventuallyBlocked;
 
 // Worker loop of the usual shape: one step, then a stoppable wait.
 struct LoopState {
   std::atomic<int> steps{0};
   std::atomic<bool> returned{false};
   std::atomic<bool> lastWait{true};
+  std::atomic<pid_t> tid{0};
   uint32_t period = 60000;  // long: only Stop ends the wait
 };
 
 void loopWork(VThread* t, void* user) {
   auto* s = static_cast<LoopState*>(user);
+  s->tid = testwait::ThisThreadId();
   do {
     ++s->steps;
   } while ((s->lastWait = t->WaitContinue(s->period)));
   s->returned = true;
 }
 
-// Waits until `pred` holds, without a fixed sleep; fails after 10 s.
-template <class Pred>
-bool eventually(Pred pred) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    VThread::SleepM(1);
-  }
-  return true;
+// The worker has taken `steps` steps and sleeps in the wait after the last.
+bool waitingAfterStep(const LoopState& s, int steps) {
+  return Eventually([&] { return s.steps == steps && s.tid != 0; }) && EventuallyBlocked(s.tid) &&
+         s.steps == steps;
 }
 
 TEST(VThread, StopWakesALongWaitAndJoins) {
@@ -43,7 +44,8 @@ TEST(VThread, StopWakesALongWaitAndJoins) {
   VThread t(loopWork, &s, false);
   ASSERT_TRUE(t.Start());
   EXPECT_TRUE(t.Running());
-  ASSERT_TRUE(eventually([&] { return s.steps > 0; }));
+  // Stop must interrupt the wait, not arrive before it.
+  ASSERT_TRUE(waitingAfterStep(s, 1));
   t.Stop();  // returns only after the work function has returned
   EXPECT_TRUE(s.returned);
   EXPECT_FALSE(s.lastWait);
@@ -70,8 +72,16 @@ TEST(VThread, StopBetweenWaitsMakesTheNextWaitAnswerFalse) {
       &ctx);
   ASSERT_TRUE(t.Start());
   inStep.get_future().wait();
-  std::thread stopper([&] { t.Stop(); });
-  VThread::SleepM(20);  // let Stop signal while the worker is still in its step
+  std::atomic<pid_t> stopperTid{0};
+  std::thread stopper([&] {
+    stopperTid = testwait::ThisThreadId();
+    t.Stop();
+  });
+  // Stop signals, then joins: once the stopper blocks, the signal was given
+  // while the worker was still in its step.
+  ASSERT_TRUE(Eventually([&] { return stopperTid != 0; }));
+  EXPECT_TRUE(EventuallyBlocked(stopperTid));
+  EXPECT_TRUE(t.Running());
   release.set_value();
   stopper.join();
   EXPECT_EQ(ctx.waitCode, 0);  // 0: stopped
@@ -92,7 +102,7 @@ TEST(VThread, WaitOfZeroGoesOnUnlessStopping) {
   t.SetWork([](VThread* th, void* u) { *static_cast<std::atomic<int>*>(u) = th->WaitContinue(0u); },
             &first);
   ASSERT_TRUE(t.Start());
-  ASSERT_TRUE(eventually([&] { return !t.Running(); }));
+  ASSERT_TRUE(Eventually([&] { return !t.Running(); }));
   t.Stop();
   EXPECT_EQ(first, 1);
 }
@@ -118,13 +128,14 @@ TEST(VThread, StartOnARunningThreadRestartsItWithTheStopCleared) {
   LoopState s;
   VThread t(loopWork, &s, false);
   ASSERT_TRUE(t.Start());
-  ASSERT_TRUE(eventually([&] { return s.steps == 1; }));
-  s.returned = false;
+  ASSERT_TRUE(waitingAfterStep(s, 1));
+  s.tid = 0;
   ASSERT_TRUE(t.Start());  // stops and joins the first run
-  // The second run's first wait must not see the first run's stop.
-  ASSERT_TRUE(eventually([&] { return s.steps == 2; }));
-  VThread::SleepM(20);
-  EXPECT_EQ(s.steps, 2);
+  ASSERT_TRUE(s.returned);
+  s.returned = false;
+  // The second run's first wait must not see the first run's stop: it blocks.
+  EXPECT_TRUE(waitingAfterStep(s, 2));
+  EXPECT_FALSE(s.returned);
   EXPECT_TRUE(t.Running());
   t.Stop();
   EXPECT_TRUE(s.returned);
@@ -136,7 +147,7 @@ TEST(VThread, MemberThreadCanRunAgainAfterItFinished) {
   t.SetWork([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs);
   for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(t.Start());
-    ASSERT_TRUE(eventually([&] { return runs == i && !t.Running(); }));
+    ASSERT_TRUE(Eventually([&] { return runs == i && !t.Running(); }));
   }
   t.Stop();
 }
@@ -146,7 +157,7 @@ TEST(VThread, DestructorStopsAndJoins) {
   {
     VThread t(loopWork, &s, false);
     ASSERT_TRUE(t.Start());
-    ASSERT_TRUE(eventually([&] { return s.steps > 0; }));
+    ASSERT_TRUE(waitingAfterStep(s, 1));  // the destructor must end a wait
   }
   EXPECT_TRUE(s.returned);
 }
@@ -180,7 +191,7 @@ TEST(VThread, SelfDeletingWorkerStoppedByItsCreator) {
   t->SetWork(loopWork, &s);
   t->SetAutoRelease(true);
   ASSERT_TRUE(t->Start());
-  ASSERT_TRUE(eventually([&] { return s.steps > 0; }));
+  ASSERT_TRUE(waitingAfterStep(s, 1));
   EXPECT_FALSE(t->Start());  // a running self-deleting worker is not restarted
   t->Stop();  // signals only; the object deletes itself
   ASSERT_EQ(gone.get_future().wait_for(10s), std::future_status::ready);
@@ -197,21 +208,29 @@ TEST(VThread, SetAutoReleaseIsIgnoredWhileRunning) {
   EXPECT_FALSE(t.Running());
 }
 
+// The thread behind `t` is seen asleep in a wait.
+bool threadBlocks(const VThread& t) {
+  const pid_t tid = testwait::ThreadIdOf(t.GetThreadHandle());
+  return tid != 0 && EventuallyBlocked(tid);
+}
+
 TEST(VThread, SuspendedThreadRunsOnlyAfterStart) {
   std::atomic<int> runs{0};
+  // The suspended thread must be seen asleep in its wait for Start, not
+  // merely slow to run.
   VThread t([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs, true);
   EXPECT_TRUE(t.Running());
-  VThread::SleepM(20);
+  EXPECT_TRUE(threadBlocks(t));
   EXPECT_EQ(runs, 0);
   ASSERT_TRUE(t.Start());
-  ASSERT_TRUE(eventually([&] { return runs == 1 && !t.Running(); }));
+  ASSERT_TRUE(Eventually([&] { return runs == 1 && !t.Running(); }));
 
   // A second suspended run waits again: the first resume left nothing behind.
   t.CreateSuspended(true);
-  VThread::SleepM(20);
+  EXPECT_TRUE(threadBlocks(t));
   EXPECT_EQ(runs, 1);
   ASSERT_TRUE(t.Start());
-  ASSERT_TRUE(eventually([&] { return runs == 2 && !t.Running(); }));
+  ASSERT_TRUE(Eventually([&] { return runs == 2 && !t.Running(); }));
   t.Stop();
 }
 
@@ -220,7 +239,7 @@ TEST(VThread, ResumeBeforeTheThreadReachedItsWaitIsNotLost) {
     std::atomic<int> runs{0};
     VThread t([](VThread*, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &runs, true);
     ASSERT_TRUE(t.Start());  // at once: the new thread has most likely not waited yet
-    ASSERT_TRUE(eventually([&] { return runs == 1; })) << "run " << i;
+    ASSERT_TRUE(Eventually([&] { return runs == 1; })) << "run " << i;
     t.Stop();
   }
 }

@@ -20,13 +20,13 @@
 
 #include "app/model/HXDEF.h"
 #include "base/VRedraw.h"
-#include "app/HXEdit.h"
+#include "elements/HXEdit.h"
 #include "app/HXLogIn.h"
-#include "app/HXMessageBox.h"
+#include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "app/HXStart.h"
-#include "app/HXVKeyboard.h"
+#include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
 #include "app/model/SettingsFile.h"
@@ -116,18 +116,26 @@ private:
 };
 
 // Polls until pred() holds (every 10 ms, up to ms).
+// Reads window state under the window lock: the display thread changes it.
+template <typename F>
+auto Locked(F f) -> decltype(f()) {
+    hxshell::WinLock lock;
+    return f();
+}
+
+// The predicate runs under the window lock, so it may read any window.
 inline bool WaitFor(const std::function<bool()>& pred, int ms = 8000) {
     for (int waited = 0; waited < ms; waited += 10) {
-        if (pred()) return true;
+        if (Locked(pred)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return pred();
+    return Locked(pred);
 }
 
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Display::Get().Ok()) GTEST_SKIP() << "no GL display";
+        ASSERT_TRUE(Display::Get().Ok()) << "no GL display (run the tests under xvfb-run)";
         char tmpl[] = "/tmp/oxa-e2e-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         work_ = std::string(tmpl) + "/";
@@ -167,7 +175,7 @@ protected:
     }
     // Waits until the window exists and has been created on screen.
     template <typename T>
-    T* WaitLive(const std::atomic<T*>& p, int ms = 8000) {
+    T* WaitLive(const hxshell::WinHandle<T>& p, int ms = 8000) {
         T* found = nullptr;
         WaitFor([&] {
             hxshell::WinLock lock;
@@ -206,6 +214,11 @@ protected:
     bool WaitGone(const GLWindow* w, int ms = 5000) {
         return WaitFor([&] { return !GLWindow::WinExist(w); }, ms);
     }
+    // The version text the settings window shows (written on the display thread).
+    static std::wstring VersionText() {
+        hxshell::WinLock lock;
+        return HXDEF::hxversion;
+    }
     void PressOk(HXMessageBox* box) {
         ASSERT_NE(box, nullptr);
         Click(160, 480 - 30);  // the notice's OK button, near the bottom of the stage
@@ -236,7 +249,11 @@ protected:
             mr = menu->GetScreenRect();
         }
         Click((mr.left + mr.right) / 2, 240 - 51);  // the first of two icons, centred on the stage
-        if (!WaitFor([] { return HXMenu::gWin != nullptr; })) return r;
+        if (!WaitFor([] {
+                hxshell::WinLock lock;
+                return HXMenu::gWin != nullptr;
+            }))
+            return r;
         std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
         hxshell::WinLock lock;
         if (HXMenu::gWin) r = HXMenu::gWin->GetScreenRect();
@@ -265,13 +282,13 @@ inline void Program::TypeOnKeyboard(const std::wstring& text) {
                 if (sets[s][i].chr_shift[0] == c && sets[s][i].chr[0] != 0) { set = int(s); index = i; shift = true; break; }
             }
         ASSERT_GE(set, 0) << "no key for " << int(c);
-        while (kb->GetKeySet() != set) PressKeyCell(0, 3);    // func
-        if (kb->GetShift() != shift) PressKeyCell(0, 2);      // shift
+        while (Locked([&] { return kb->GetKeySet(); }) != set) PressKeyCell(0, 3);  // func
+        if (Locked([&] { return kb->GetShift(); }) != shift) PressKeyCell(0, 2);  // shift
         const int col = index < 20 ? index % 10 : 2 + (index - 20);
         const int row = index < 20 ? index / 10 : 2;
         PressKeyCell(col, row);
     }
-    if (kb->GetShift()) PressKeyCell(0, 2);
+    if (Locked([&] { return kb->GetShift(); })) PressKeyCell(0, 2);
 }
 
 inline void Program::LogInThroughKeyboard(const std::string& user, const std::string& psw) {
@@ -279,11 +296,11 @@ inline void Program::LogInThroughKeyboard(const std::string& user, const std::st
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
     const std::string address = Address();
-    ClickWindow(login->GetField(HXLogIn::kAddress));
+    ClickWindow(Locked([&] { return login->GetField(HXLogIn::kAddress); }));
     TypeOnKeyboard(std::wstring(address.begin(), address.end()));
-    ClickWindow(login->GetField(HXLogIn::kUser));
+    ClickWindow(Locked([&] { return login->GetField(HXLogIn::kUser); }));
     TypeOnKeyboard(std::wstring(user.begin(), user.end()));
-    ClickWindow(login->GetField(HXLogIn::kPassword));
+    ClickWindow(Locked([&] { return login->GetField(HXLogIn::kPassword); }));
     TypeOnKeyboard(std::wstring(psw.begin(), psw.end()));
     Enter();
 }
@@ -298,7 +315,7 @@ class Session : public Program {
 protected:
     void SetUp() override {
         Program::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         HXSettings st;
         st.show_welcome = false;
         ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
@@ -326,9 +343,9 @@ protected:
         const std::pair<int, std::string> fields[] = {
             {HXLogIn::kAddress, address}, {HXLogIn::kUser, user}, {HXLogIn::kPassword, psw}};
         for (const auto& f : fields) {
-            HXEdit* e = login->GetField(f.first);
+            HXEdit* e = Locked([&] { return login->GetField(f.first); });
             ClickWindow(e);
-            for (size_t i = e->GetText().size(); i > 0; --i) Ev()->_fireKeyDown(51, nullptr, L"");
+            for (size_t i = Locked([&] { return e->GetText().size(); }); i > 0; --i) Ev()->_fireKeyDown(51, nullptr, L"");
             Type(std::wstring(f.second.begin(), f.second.end()));
         }
         Return();
@@ -349,7 +366,7 @@ protected:
     void LogoutFromSettings() {
         HXWSettings* s = OpenSettingsWindow();
         ASSERT_NE(s, nullptr);
-        ClickWindow(s->GetButton(HXWSettings::kLogout));
+        ClickWindow(Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
     }
 };
 

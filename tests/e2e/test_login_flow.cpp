@@ -18,7 +18,7 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
     ASSERT_NE(wlc, nullptr);
     ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
     EXPECT_TRUE(golden::MatchesGolden("app", "e2e_welcome", e2e::Display::Get().NextFrame(), 12));
-    ClickWindow(wlc->GetButton(HXWWelcome::kStart));
+    ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kStart); }));
 
     LogInThroughKeyboard("alice", "wonderland");
     HXMenu* menu = WaitMenu();
@@ -37,11 +37,11 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
     Click(20, 20);
     HXWSettings* settings = WaitLive(hxshell::gSettings);
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(std::wstring(HXDEF::hxversion), L"v1.7.2 - sim 9.1");
-    EXPECT_FALSE(menu->GetEnabled());  // the menu waits while settings are open
+    EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
+    EXPECT_FALSE(e2e::Locked([&] { return menu->GetEnabled(); }));  // the menu waits while settings are open
     ASSERT_TRUE(WaitFor([&] { return settings->GetButton(HXWSettings::kCancel) != nullptr; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ClickWindow(settings->GetButton(HXWSettings::kCancel));
+    ClickWindow(e2e::Locked([&] { return settings->GetButton(HXWSettings::kCancel); }));
     ASSERT_TRUE(WaitFor([&] { return hxshell::gSettings.load() == nullptr && menu->GetEnabled(); }));
 
     // The Lights icon opens its window; its first switch goes to the server.
@@ -62,7 +62,7 @@ TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
     HXWWelcome* wlc = WaitLive(hxshell::gWlc);
     ASSERT_NE(wlc, nullptr);
     ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
-    ClickWindow(wlc->GetButton(HXWWelcome::kStart));
+    ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kStart); }));
     LogInThroughKeyboard("alice", "wrong");
     HXMessageBox* reason = WaitBox(L"Authentication failed!");
     ASSERT_NE(reason, nullptr);
@@ -79,10 +79,10 @@ TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
     EXPECT_TRUE(WaitFor([&] { return login->GetEnabled(); }));
     EXPECT_FALSE(hx_session_busy());
     // Corrected password: the same window logs in.
-    ClickWindow(login->GetField(HXLogIn::kPassword));
+    ClickWindow(e2e::Locked([&] { return login->GetField(HXLogIn::kPassword); }));
     for (int i = 0; i < 5; ++i) PressKeyCell(7, 3);  // back
     TypeOnKeyboard(L"wonderland");
-    EXPECT_EQ(login->GetField(HXLogIn::kPassword)->GetText(), L"wonderland");
+    EXPECT_EQ(e2e::Locked([&] { return login->GetField(HXLogIn::kPassword)->GetText(); }), L"wonderland");
     Enter();
     EXPECT_NE(WaitMenu(), nullptr);
 }

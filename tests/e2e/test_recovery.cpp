@@ -78,9 +78,10 @@ TEST_F(Recovery, WelcomeWithoutPicturesGoesOnAsStart) {
 TEST_F(Recovery, ServerVersionAppendedOnceAndBounded) {
     const std::wstring longVersion(1000, L'x');
     OnVersion(&hxshell::gNetClient, longVersion.c_str());
-    const size_t len = std::wcslen(HXDEF::hxversion);
-    EXPECT_EQ(len, size_t(HXDEF::kVersionLength - 1));
-    EXPECT_EQ(std::wstring(HXDEF::hxversion).substr(0, 9), L"v1.7.2 - ");
+    const size_t len = size_t(HXDEF::kVersionLength - 1);
+    ASSERT_TRUE(WaitFor([&] { return VersionText().size() == len; }));
+    EXPECT_EQ(VersionText().substr(0, 9), L"v" OXA_VERSION L" - ");
     OnVersion(&hxshell::gNetClient, L"second");
-    EXPECT_EQ(std::wcslen(HXDEF::hxversion), len);
+    ASSERT_TRUE(WaitFor([] { return GLWindow::gWinMng.PostedCount() == 0; }));
+    EXPECT_EQ(VersionText().size(), len);
 }

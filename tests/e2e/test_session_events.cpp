@@ -37,8 +37,8 @@ TEST_F(SessionEvents, ServerNoticesBySeverity) {
         ASSERT_TRUE(sim_.Control(c.control));
         HXMessageBox* box = WaitBox(c.text);
         ASSERT_NE(box, nullptr) << c.control;
-        EXPECT_EQ(box->GetTitle(), c.title);
-        EXPECT_EQ(box->GetBackColor(), c.back) << c.control;
+        EXPECT_EQ(e2e::Locked([&] { return box->GetTitle(); }), c.title);
+        EXPECT_EQ(e2e::Locked([&] { return box->GetBackColor(); }), c.back) << c.control;
         PressOk(box);
         ASSERT_TRUE(WaitGone(box));
     }
@@ -55,15 +55,16 @@ TEST_F(SessionEvents, LostConnectionBackToSavedLogin) {
     ASSERT_TRUE(sim_.Control("drop all"));
     HXMessageBox* lost = WaitBox(L"Connection lost\nOk to login");
     ASSERT_NE(lost, nullptr);
-    EXPECT_EQ(lost->GetLines().size(), 2u);
+    EXPECT_EQ(e2e::Locked([&] { return lost->GetLines().size(); }), 2u);
     PressOk(lost);
     HXLogIn* login = WaitLive(hxshell::gLogin, 10000);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
     const std::string a = Address();
-    EXPECT_EQ(login->GetField(HXLogIn::kAddress)->GetText(), std::wstring(a.begin(), a.end()));
-    EXPECT_EQ(login->GetField(HXLogIn::kUser)->GetText(), L"alice");
-    EXPECT_EQ(hxshell::gMenuDesc.load(), nullptr);  // the tree went with the windows
+    EXPECT_EQ(e2e::Locked([&] { return login->GetField(HXLogIn::kAddress)->GetText(); }),
+              std::wstring(a.begin(), a.end()));
+    EXPECT_EQ(e2e::Locked([&] { return login->GetField(HXLogIn::kUser)->GetText(); }), L"alice");
+    EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);  // the tree went with the windows
     EXPECT_EQ(HXData::LiveCount(), 0);
 }
 
@@ -81,7 +82,7 @@ TEST_F(SessionEvents, ReloadRebuildsWithinTheSessionAndShutdownLeadsToLogin) {
     ASSERT_TRUE(sim_.Control("shutdown"));
     HXMessageBox* box = WaitBox(L"Server shutdown");
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->HasOkButton());
+    EXPECT_TRUE(e2e::Locked([&] { return box->HasOkButton(); }));
     PressOk(box);
     EXPECT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
     EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); }));
@@ -103,9 +104,9 @@ TEST_F(SessionEvents, LogoutFromSettingsThenLogInAgain) {
     ASSERT_NE(OpenAndLogIn(), nullptr);
     LogoutFromSettings();
     ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
-    EXPECT_EQ(hxshell::gMenuDesc.load(), nullptr);
+    EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
     FillLogin("alice", "wonderland");
     EXPECT_NE(WaitMenu(), nullptr);
     // The version is appended once per run, not once per login.
-    EXPECT_EQ(std::wstring(HXDEF::hxversion), L"v1.7.2 - sim 9.1");
+    EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
 }

@@ -30,8 +30,8 @@ protected:
     void ToggleThenLeave(std::initializer_list<int> boxes, int button) {
         HXWSettings* s = OpenSettingsWindow();
         ASSERT_NE(s, nullptr);
-        for (int b : boxes) ClickWindow(s->GetBox(b));
-        ClickWindow(s->GetButton(button));
+        for (int b : boxes) ClickWindow(e2e::Locked([&] { return s->GetBox(b); }));
+        ClickWindow(e2e::Locked([&] { return s->GetButton(button); }));
         ASSERT_TRUE(WaitGone(s));
     }
     static std::vector<bool> AsBoxes(const HXSettings& st) {
@@ -51,7 +51,7 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
         HXWSettings* s = OpenSettingsWindow();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(Boxes(s), AsBoxes(before));
-        ClickWindow(s->GetButton(HXWSettings::kCancel));
+        ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
         ASSERT_TRUE(WaitGone(s));
     }
 
@@ -75,8 +75,8 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
         HXWSettings* s = OpenSettingsWindow();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(Boxes(s), AsBoxes(saved));
-        ClickWindow(s->GetBox(HXWSettings::kShowWelcome));
-        ClickWindow(s->GetButton(HXWSettings::kLogout));
+        ClickWindow(e2e::Locked([&] { return s->GetBox(HXWSettings::kShowWelcome); }));
+        ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
     }
     ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
     EXPECT_EQ(AsBoxes(FileNow()), AsBoxes(saved));

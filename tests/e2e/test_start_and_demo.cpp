@@ -61,10 +61,10 @@ TEST_F(StartAndDemo, DemoWithoutServerThenRealLoginSendsNothingOfTheDemo) {
     HXWWelcome* wlc = WaitLive(hxshell::gWlc);
     ASSERT_NE(wlc, nullptr);
     ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
-    ClickWindow(wlc->GetButton(HXWWelcome::kDemo));
+    ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
     ASSERT_NE(WaitMenu(), nullptr);
     EXPECT_TRUE(vglobe::gdemo);
-    HXMENUDESC* root = hxshell::gMenuDesc.load();
+    HXMENUDESC* root = hxshell::CurrentTree().get();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->icon_count, 10);
     EXPECT_EQ(countLines(sim_.Lines(), "accept"), 0u);  // no server contacted
@@ -92,7 +92,7 @@ TEST_F(StartAndDemo, FiftyLoginLogoutCycles) {
     }
     // Only the login window and its keyboard are left; no binding survives.
     EXPECT_EQ(topLevelWindows(), 2);
-    EXPECT_EQ(hxshell::gMenuDesc.load(), nullptr);
+    EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
     EXPECT_EQ(HXData::LiveCount(), 0);
     EXPECT_EQ(countLines(sim_.Lines(), "ready"), 50u);
 }

@@ -19,7 +19,7 @@ class OnOff : public uitest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     clock_.Install();
     hx_register_elements();
     ASSERT_NE(Build("home.xml"), nullptr);
@@ -92,8 +92,8 @@ TEST_F(OnOff, RowsCreateTheirElementsAtTheRightEnd) {
     EXPECT_EQ(r.Width(), HXDEF::hxswitch_width);
     EXPECT_EQ(Row(c.row)->GetControl()->GetType(), 1);
   }
-  // A kind without an element class yet: the row alone, with its title.
-  EXPECT_EQ(Row(7)->GetControl(), nullptr);
+  // The information row shows its title beside its label.
+  EXPECT_NE(Row(7)->GetControl(), nullptr);
   EXPECT_TRUE(Row(7)->GetTitleShown());
 }
 

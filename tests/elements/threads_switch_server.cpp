@@ -12,6 +12,7 @@
 #include "elements/HXSwitch.h"
 #include "net/obrBrekClient.h"
 #include "support/OxaSimProcess.h"
+#include "support/Waits.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"
 #include "ui/HXWindow.h"
@@ -23,10 +24,11 @@ class SwitchOnServer : public uitest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     ASSERT_TRUE(sim_.Start({OXA_TEST_DATA_DIR "/net/users.txt"}));
-    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
+    // The value handlers go in before the receive thread starts reading them.
     HXData::SetNetClient(&client_);
+    ASSERT_TRUE(client_.Connect("alice", "wonderland", "127.0.0.1", sim_.Port()));
     hx_register_elements();
     ASSERT_NE(Build("home.xml"), nullptr);
     win_ = new HXWindow(FindWindow(100), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
@@ -41,12 +43,10 @@ class SwitchOnServer : public uitest::Scene {
   // Draws frames until `done` holds (at most five seconds).
   template <class F>
   bool FramesUntil(F done) {
-    for (int i = 0; i < 500; ++i) {
+    return testwait::Eventually([&] {
       Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    }, std::chrono::seconds(5));
   }
   HXWElement* Row(int i) { return win_->GetList()->GetRow(i); }
   void ClickControl(int i) {

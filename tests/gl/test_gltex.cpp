@@ -9,7 +9,7 @@
 #include "gl/GLDrawState.h"
 #include "gl/GLInclude.h"
 #include "gl/GLTex.h"
-#include "tests/gl/GLScene.h"
+#include "support/GLScene.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class TextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scene_ = GLScene::Get();
-    ASSERT_NE(scene_, nullptr) << "no GL context: run under xvfb-run";
+    ASSERT_GL_SCENE(scene_);
     scene_->Clear();
     while (glGetError() != GL_NO_ERROR) {
     }

@@ -9,7 +9,7 @@
 #include "gl/GLDrawState.h"
 #include "gl/GLInclude.h"
 #include "gl/GLText.h"
-#include "tests/gl/GLScene.h"
+#include "support/GLScene.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scene_ = GLScene::Get();
-    ASSERT_NE(scene_, nullptr) << "no GL context: run under xvfb-run";
+    ASSERT_GL_SCENE(scene_);
     scene_->Clear();
     while (glGetError() != GL_NO_ERROR) {
     }

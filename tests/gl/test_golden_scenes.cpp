@@ -10,7 +10,7 @@
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
 #include "support/GoldenImage.h"
-#include "tests/gl/GLScene.h"
+#include "support/GLScene.h"
 #include "tests/gl/WindowProbe.h"
 
 namespace {
@@ -23,7 +23,7 @@ class GoldenScenes : public ::testing::Test {
  protected:
   void SetUp() override {
     scene_ = GLScene::Get();
-    ASSERT_NE(scene_, nullptr) << "no GL context: run under xvfb-run";
+    ASSERT_GL_SCENE(scene_);
     scene_->Clear();
   }
   void TearDown() override {

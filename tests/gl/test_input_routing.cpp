@@ -8,7 +8,8 @@
 
 #include "gl/GLEventMng.h"
 #include "gl/GLWindow.h"
-#include "tests/gl/GLScene.h"
+#include "support/GLScene.h"
+#include "support/Waits.h"
 #include "tests/gl/WindowProbe.h"
 
 namespace {
@@ -19,7 +20,7 @@ class InputRouting : public ::testing::Test {
  protected:
   void SetUp() override {
     scene_ = GLScene::Get();
-    ASSERT_NE(scene_, nullptr) << "no GL context: run under xvfb-run";
+    ASSERT_GL_SCENE(scene_);
     scene_->Clear();
     ev_ = &scene_->Events();
   }
@@ -255,6 +256,7 @@ TEST_F(InputRouting, TouchFollowsTheMouseRules) {
 // being delivered to it: the display pass waits for the delivery to end.
 struct RaceRecord {
   std::atomic<bool> passDone{false};
+  std::atomic<pid_t> destroyerTid{0};
   bool passRanDuringDelivery = false;
   std::thread destroyer;
 };
@@ -271,12 +273,16 @@ class SlowHandler : public ProbeWindow {
     RaceRecord* r = record_;
     // Another thread destroys this window and runs a display pass meanwhile.
     r->destroyer = std::thread([this, r] {
+      r->destroyerTid = testwait::ThisThreadId();
       Destroy();
       GLWindow::gWinMng.DoWindowsWork();
       r->passDone = true;
     });
-    for (int i = 0; i < 50 && !r->passDone; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Until the other thread is seen blocked (on the window lock this
+    // delivery holds) or, wrongly, has finished its pass.
+    testwait::Eventually([r] {
+      return r->passDone || (r->destroyerTid != 0 && testwait::BlockedInWait(r->destroyerTid));
+    });
     r->passRanDuringDelivery = r->passDone;
   }
   RaceRecord* record_;

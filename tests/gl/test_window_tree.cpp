@@ -6,7 +6,7 @@
 
 #include "gl/GLInclude.h"
 #include "gl/GLWindow.h"
-#include "tests/gl/GLScene.h"
+#include "support/GLScene.h"
 #include "tests/gl/WindowProbe.h"
 
 namespace {
@@ -15,7 +15,7 @@ class WindowTree : public ::testing::Test {
  protected:
   void SetUp() override {
     scene_ = GLScene::Get();
-    ASSERT_NE(scene_, nullptr) << "no GL context: run under xvfb-run";
+    ASSERT_GL_SCENE(scene_);
     scene_->Clear();
   }
   void TearDown() override {

@@ -21,6 +21,7 @@
 #include "gl/VDisplay.h"
 #include "support/FrameCapture.h"
 #include "support/GLTestContext.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -96,6 +97,19 @@ class ScriptedDisplay : public VDisplay {
   size_t next_ = 0;
 };
 
+// The real loop on the wall clock, counting the pacing waits it has begun: a
+// paused loop is seen going round by its waits, not by the time passing.
+class CountingDisplay : public VDisplay {
+ public:
+  std::atomic<int> waits{0};
+
+ protected:
+  bool WaitUntil(unsigned long sec, long usec) override {
+    ++waits;
+    return VDisplay::WaitUntil(sec, usec);
+  }
+};
+
 class DisplayLoopTest : public ::testing::Test {
  public:  // the loop's callbacks reach the fixture through a user pointer
   void SetUp() override {
@@ -166,7 +180,7 @@ TEST_F(DisplayLoopTest, MicrosecondLoopPacesAgainstAbsoluteDeadlines) {
   d.clock = {{100, 999990}, {101, 17500}, {101, 60000}, {101, 77000}};
   ASSERT_TRUE(d.Start());
   // The scripted waits end the loop on their own; Stop() joins it.
-  while (d.Running()) VThread::SleepM(1);
+  ASSERT_TRUE(testwait::Eventually([&] { return !d.Running(); }));
   d.Stop();
 
   const std::vector<std::pair<unsigned long, long>> waits = {
@@ -191,7 +205,7 @@ TEST_F(DisplayLoopTest, MillisecondLoopWaitsWhatIsLeftOfThePeriod) {
   // t0, then (b, c) per frame: 5 ms of drawing, then an overrun of 24 ms.
   d.msClock = {1000, 1000, 1005, 1016, 1040, 1040};
   ASSERT_TRUE(d.Start());
-  while (d.Running()) VThread::SleepM(1);
+  ASSERT_TRUE(testwait::Eventually([&] { return !d.Running(); }));
   d.Stop();
   EXPECT_EQ(d.msWaits, (std::vector<uint32_t>{11, 0, 16}));
   EXPECT_EQ(log_.linkMs, (std::vector<unsigned long>{0, 16, 40}));
@@ -245,7 +259,7 @@ TEST_F(DisplayLoopTest, PauseKeepsPacingButDrawsNothing) {
     }
   };
   ASSERT_TRUE(d.Start());
-  while (d.Running()) VThread::SleepM(1);
+  ASSERT_TRUE(testwait::Eventually([&] { return !d.Running(); }));
   d.Stop();
   EXPECT_EQ(d.waits.size(), 6u) << "the pacing goes on while paused";
   // Frames 0, 4 and 5 are drawn; 1-3 fall in the pause.
@@ -272,7 +286,7 @@ TEST_F(DisplayLoopTest, StartRefusesWithoutLinkOrEnvironmentAndStopWithoutStartI
 // resumes it, Stop frees the windows and ends the run; the frame drawn is the
 // cleared stage.
 TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
-  VDisplay d;
+  CountingDisplay d;
   Wire(d);
   d.SetFPS(240.0f);
   EXPECT_EQ(d.GetPeriod(), 4166);
@@ -287,30 +301,30 @@ TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
     }
   });
   ASSERT_TRUE(d.Start());
-  auto waitFor = [](const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) VThread::SleepM(5);  // at most 10 s
-    return done();
-  };
-  ASSERT_TRUE(waitFor([&] { return captured.load(); }));
+  using testwait::Eventually;
+  ASSERT_TRUE(Eventually([&] { return captured.load(); }));
 
   d.Pause();
   EXPECT_TRUE(d.Paused());
-  // A frame under way when Pause came may still finish; then nothing.
-  VThread::SleepM(30);
+  // A frame under way when Pause came may still finish before its wait; the
+  // second wait from now begins after a whole round inside the pause.
+  const int atPause = d.waits;
+  ASSERT_TRUE(Eventually([&] { return d.waits >= atPause + 2; }));
   const int pausedSwaps = ctx_->SwapCount();
-  VThread::SleepM(60);
-  EXPECT_EQ(ctx_->SwapCount(), pausedSwaps);
+  const int pausedWaits = d.waits;
+  ASSERT_TRUE(Eventually([&] { return d.waits >= pausedWaits + 5; }));
+  EXPECT_EQ(ctx_->SwapCount(), pausedSwaps) << "five rounds of the paused loop drew nothing";
   EXPECT_TRUE(d.Running());
 
   EXPECT_TRUE(d.Start());
-  EXPECT_TRUE(waitFor([&] { return ctx_->SwapCount() > pausedSwaps + 2; }));
+  EXPECT_TRUE(Eventually([&] { return ctx_->SwapCount() > pausedSwaps + 2; }));
   EXPECT_FALSE(d.Paused());
 
   // A link change while the loop runs is ignored: the frames go on through
   // the microsecond link.
   d.SetLinkMs(&DisplayLoopTest::linkMs, this);
   const int before = frames_.load();
-  EXPECT_TRUE(waitFor([&] { return frames_.load() > before + 2; }));
+  EXPECT_TRUE(Eventually([&] { return frames_.load() > before + 2; }));
 
   d.SetFPS(0.0f);  // ignored
   EXPECT_EQ(d.GetFPS(), 240.0f);
@@ -373,8 +387,7 @@ TEST_F(DisplayLoopTest, StopFreesEveryWindowBeforeTheEndEvent) {
   w->SetDestroyEvent(&Pass::destroyed, this);
   w->Create(20, 10);
   ASSERT_TRUE(d.Start());
-  for (int i = 0; i < 2000 && !created_.load(); ++i) VThread::SleepM(5);
-  ASSERT_TRUE(created_.load());
+  ASSERT_TRUE(testwait::Eventually([&] { return created_.load(); }));
   d.Stop();
 
   ASSERT_GE(log_.steps.size(), 4u);

@@ -17,8 +17,11 @@
 #include "gl/GLWindow.h"
 #include "gl/VDisplay.h"
 #include "support/GLTestContext.h"
+#include "support/Waits.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::atomic<int> gConstructed{0};
 std::atomic<int> gDeleted{0};
@@ -26,6 +29,7 @@ std::atomic<int> gCreated{0};
 std::atomic<int> gDestroyNotices{0};
 std::atomic<int> gDraws{0};
 std::atomic<int> gEvents{0};
+std::atomic<int> gPasses{0};
 
 class StressWindow : public GLWindow {
  public:
@@ -69,7 +73,10 @@ void Init(void* user) {
 }
 void End(void* user) { static_cast<Stage*>(user)->env.SetWindow(nullptr); }
 void Link(void*, unsigned long, long) {}
-void Work(void* user) { static_cast<GLWinMng*>(user)->DoWindowsWork(); }
+void Work(void* user) {
+  static_cast<GLWinMng*>(user)->DoWindowsWork();
+  ++gPasses;
+}
 void FreeAll(void* user) { static_cast<GLWinMng*>(user)->FreeAll(); }
 
 // Builds and tears down windows: top-level windows with a child or two, moved,
@@ -100,7 +107,12 @@ void Churn(unsigned seed, int windows) {
       mine[victim]->Destroy();  // the pointer is dropped at once
       mine.erase(mine.begin() + long(victim));
     }
-    if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (i % 50 == 0) {
+      // Let a window pass run between batches, so windows are also created
+      // and drawn while the builders go on (not only all at the end).
+      const int pass = gPasses;
+      testwait::Eventually([pass] { return gPasses > pass; }, 5s);
+    }
   }
   for (GLWindow* w : mine) w->Destroy();
 }
@@ -144,9 +156,7 @@ TEST(WindowStress, TwoBuildersWhileDrawingAndInjecting) {
   done.join();
 
   // Everything left is destroyed by the display pass, as on log-out.
-  for (int i = 0; i < 500 && !GLWindow::GetWindowsArray().empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(GLWindow::GetWindowsArray().empty());
+  EXPECT_TRUE(testwait::Eventually([] { return GLWindow::GetWindowsArray().empty(); }, 5s));
   stage->display.Stop();
 
   EXPECT_EQ(gDeleted.load(), gConstructed.load());

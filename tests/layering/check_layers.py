@@ -16,7 +16,7 @@ ALLOWED = {
     "platform": {"platform", "gl", "base"},
     "video": {"video", "gl", "base"},
     "ui": {"ui", "app/model", "gl", "base"},
-    "elements": {"elements", "ui", "app/model", "gl", "base"},
+    "elements": {"elements", "ui", "app/model", "video", "gl", "base"},
     "app": {"app", "app/model", "elements", "ui", "video", "gl", "net", "platform", "base"},
     "tools/oxa-sim": {"tools", "net", "base"},
     "tools/oxa-cli": {"tools", "app/model", "net", "base"},

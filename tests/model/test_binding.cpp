@@ -163,3 +163,26 @@ TEST_F(BindingTest, WithoutALinkValuesAreKeptAndCallbacksRun) {
     EXPECT_EQ(user.values.size(), 1u);
     EXPECT_TRUE(link.Changes().empty());
 }
+
+// A binding whose description named no parameter must never touch parameter 0
+// (or any other): it asks nothing, sends nothing, takes no value, never pends.
+TEST_F(BindingTest, BindingWithoutItsSidIsInert) {
+    HXData named(HXET_SLIDER, 0);
+    HXData inert(HXET_SLIDER, 0, false);
+    EXPECT_TRUE(named.HasSid());
+    EXPECT_FALSE(inert.HasSid());
+    EXPECT_EQ(link.Requests(), (std::vector<int>{0}));
+    Seen server, user;
+    inert.SetServerChangeEvent(record, &server);
+    inert.SetUserChangeEvent(record, &user);
+    const unsigned char one = 1;
+    inert.SetDataUser(&one, 1, true);
+    inert.SetDataUser(2.5f);
+    EXPECT_TRUE(link.Changes().empty());
+    EXPECT_FALSE(inert.IsPending());
+    EXPECT_TRUE(user.values.empty());
+    HXData::DispatchServerValue(0, &one, 1);
+    EXPECT_TRUE(server.values.empty());
+    EXPECT_EQ(inert.GetDataSize(), 0);
+    EXPECT_EQ(named.GetByte(), 1);
+}

@@ -34,8 +34,12 @@ TEST(XmlDepthScan, FollowsTheParsersReading) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XmlNestingDepth(c.text, std::strlen(c.text), 256), c.depth) << c.text;
+        // Padded as the builder pads it: TinyXML steps up to three bytes past
+        // a UTF-8 sequence cut off at the end of the text.
+        std::string padded(c.text);
+        padded.append(4, '\0');
         TiXmlDocument doc;
-        doc.Parse(c.text, nullptr, TIXML_ENCODING_UTF8);
+        doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
         EXPECT_LE(TinyXmlDepth(&doc), c.depth) << c.text;
     }
 }

@@ -39,7 +39,7 @@ TEST(HxDefTest, WorkedValuesFor320x480) {
   };
   for (const Metric& m : table) EXPECT_EQ(*m.value, m.expected) << m.name;
   EXPECT_STREQ(hxfuncxml, "func.xml");
-  EXPECT_EQ(std::wcscmp(hxversion, L"v1.7.2"), 0);
+  EXPECT_EQ(std::wcscmp(hxversion, L"v" OXA_VERSION), 0);
 }
 
 struct BigCase {

@@ -191,6 +191,31 @@ TEST_F(InterfaceBuild, BindingsPerKind) {
     }
 }
 
+// A missing "sid" (or "sid1"/"sid2") reads as 0, but its binding is inert: it
+// would otherwise write parameter 0 of the house.
+TEST_F(InterfaceBuild, BindingsWithoutTheirSidAreInert) {
+    struct Case {
+        const char* row;
+        std::vector<bool> hasSid;
+    };
+    const Case cases[] = {
+        {"<slider iid=\"40\" pid=\"20\">S</slider>", {false}},
+        {"<slider iid=\"40\" pid=\"20\" sid=\"0\">S</slider>", {true}},
+        {"<seeker iid=\"40\" pid=\"20\" sid2=\"8\">S</seeker>", {false, true}},
+        {"<seeker iid=\"40\" pid=\"20\" sid1=\"7\" sid=\"9\">S</seeker>", {true, false}},
+        {"<thermo iid=\"40\" pid=\"20\"><name>T</name></thermo>", {false}},
+        {"<rgb iid=\"40\" pid=\"20\"><name>L</name><onoff sid=\"6\"/></rgb>",
+         {false, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Tree t = BuildTree(withWindow(c.row));
+        ASSERT_TRUE(t) << c.row;
+        const HXELEMENTDATA& d = only(t).element;
+        ASSERT_EQ(d.data_count, static_cast<int>(c.hasSid.size())) << c.row;
+        for (size_t i = 0; i < c.hasSid.size(); ++i) EXPECT_EQ(d.data[i]->HasSid(), c.hasSid[i]) << c.row << " " << i;
+    }
+}
+
 TEST_F(InterfaceBuild, ParameterBlocks) {
     using B = std::vector<unsigned char>;
     struct Case {
@@ -232,6 +257,43 @@ TEST_F(InterfaceBuild, ParameterBlocks) {
     ASSERT_EQ(only(t).element.param_size, 4);
     EXPECT_EQ(asFloat(Param(only(t).element)), 0.5f);
     EXPECT_EQ(Title(only(t).name), L"Hall");
+}
+
+// The block joins a drop-down's items with ";" and cannot tell "A;B" from two
+// items; the list beside it keeps each item whole, in the description's order,
+// and holds no more items than one byte can number.
+TEST_F(InterfaceBuild, DropDownItemsAsAList) {
+    struct Case {
+        const char* row;
+        std::vector<std::wstring> items;
+        int described;
+    };
+    const Case cases[] = {
+        {"<dropdown iid=\"40\" pid=\"20\"><name>d</name><parameters><item>Day;Night</item>"
+         "<item/><item>Off</item><item>\xe2\x82\xac 5</item></parameters></dropdown>",
+         {L"Day;Night", L"Off", L"\u20ac 5"}, 3},
+        {"<dropdown iid=\"40\" pid=\"20\" ronly=\"1\"/>", {}, 0},
+    };
+    for (const Case& c : cases) {
+        Tree t = BuildTree(withWindow(c.row));
+        ASSERT_TRUE(t) << c.row;
+        ASSERT_NE(only(t).element.items, nullptr) << c.row;
+        EXPECT_EQ(only(t).element.items->texts, c.items) << c.row;
+        EXPECT_EQ(only(t).element.items->described, c.described) << c.row;
+    }
+    Tree other = BuildTree(withWindow("<switch iid=\"40\" pid=\"20\">s</switch>"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(only(other).element.items, nullptr);
+
+    std::string many = "<dropdown iid=\"40\" pid=\"20\"><name>d</name><parameters>";
+    for (int i = 0; i < 300; ++i) many += "<item>i" + std::to_string(i) + "</item>";
+    Tree big = BuildTree(withWindow(many + "</parameters></dropdown>"));
+    ASSERT_TRUE(big);
+    const HXITEMLIST* list = only(big).element.items;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->described, 300);
+    ASSERT_EQ(list->texts.size(), static_cast<size_t>(HX_MAX_ITEMS));
+    EXPECT_EQ(list->texts.back(), L"i255");
 }
 
 // Documents that share iids or link in circles: whatever the tree looks

@@ -63,6 +63,9 @@ TEST_F(InterfaceCheck, ExplainsWhatIsDroppedOrNeverShown) {
         "line 12: <menu iid=44>: never shown: pid 88 matches no icon",
         "line 11: <icon iid=43>: never shown: pid 77 matches no menu",
         "line 10: <switch iid=42>: never shown: pid 99 matches no window",
+        "line 18: <slider iid=47>: no \"sid\" attribute: the element is unbound and sends nothing",
+        "line 19: <seeker iid=48>: no \"sid2\" attribute: the element is unbound and sends nothing",
+        "line 20: <icon iid=49>: no \"sid\" attribute: the element is unbound and sends nothing",
     };
     for (const char* e : expected) EXPECT_TRUE(mentions(r.warnings, e)) << e;
     expectJson("check_mistakes", r);
@@ -74,4 +77,32 @@ TEST_F(InterfaceCheck, DocumentWithoutRootFails) {
     EXPECT_TRUE(mentions(r.warnings, "no \"main\" element"));
     expectJson("check_noroot", r);
     EXPECT_FALSE(hx_check_interface("<a><b></a>").has_root);
+}
+
+// More items than one byte can number: the check says which are never offered.
+TEST_F(InterfaceCheck, WarnsAboutDropDownsWithMoreThan256Items) {
+    std::string xml = "<uinterface><main iid=\"1\"><icon iid=\"2\" pid=\"1\">i</icon>"
+                      "<window iid=\"3\" pid=\"2\">w</window>"
+                      "<dropdown iid=\"4\" pid=\"3\" sid=\"9\"><name>d</name><parameters>";
+    for (int i = 0; i < 257; ++i) xml += "<item>x</item>";
+    xml += "</parameters></dropdown></main></uinterface>";
+    HXCheckResult r = hx_check_interface(xml.c_str());
+    EXPECT_TRUE(r.has_root);
+    EXPECT_TRUE(mentions(r.warnings, "<dropdown iid=4>: offers only the first 256 of 257 items"))
+        << (r.warnings.empty() ? "" : r.warnings.front());
+}
+
+// A check's output is pasted into reports: a protected switch's password is
+// not in it, whether it has one is.
+TEST_F(InterfaceCheck, DoesNotPrintPasswords) {
+    const char* xml =
+        "<uinterface><main iid=\"1\"><icon iid=\"2\" pid=\"1\">i</icon>"
+        "<window iid=\"3\" pid=\"2\">w</window>"
+        "<pswswitch iid=\"4\" pid=\"3\" sid=\"9\" rev=\"1\" psw=\"Zq\">p</pswswitch>"
+        "<pswswitch iid=\"5\" pid=\"3\" sid=\"10\">q</pswswitch></main></uinterface>";
+    HXCheckResult r = hx_check_interface(xml);
+    EXPECT_EQ(r.json.find("5a000000"), std::string::npos);  // 'Z' in UTF-32
+    EXPECT_NE(r.json.find("\"param\": \"0101\", \"password\": \"set (not shown)\""), std::string::npos)
+        << r.json;
+    EXPECT_NE(r.json.find("\"param\": \"0000\", \"password\": \"none\""), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "app/model/HXData.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,16 @@ TEST(BindingThreads, DestructionWaitsForARunningDispatch) {
 
     std::atomic<bool> deleted{false};
     std::atomic<bool> doneBeforeDelete{false};
+    std::atomic<pid_t> ownerTid{0};
     std::thread owner([&] {
+        ownerTid = testwait::ThisThreadId();
         delete d;  // blocks on the binding lock until the dispatch ends
         doneBeforeDelete = gate.callbackDone.load();
         deleted = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The owner is seen blocked inside the delete, not merely not yet there.
+    ASSERT_TRUE(testwait::Eventually([&] { return ownerTid != 0; }));
+    EXPECT_TRUE(testwait::EventuallyBlocked(ownerTid));
     EXPECT_FALSE(deleted);
     gate.release = true;
     receiver.join();

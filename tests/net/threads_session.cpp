@@ -4,6 +4,7 @@
 #include <future>
 
 #include "session_fixture.h"
+#include "support/Waits.h"
 
 using namespace obrin;
 using fake::Bytes;
@@ -209,9 +210,12 @@ TEST_F(SessionTest, ServerHeartbeatsKeepTheSessionAlive) {
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
+                       // A heartbeat every 80 ms for 800 ms, well past the
+                       // 300 ms watchdog; between them the peer watches
+                       // for the client giving up on the connection.
                        for (int i = 0; i < 10 && !stop; ++i) {
                          conn.SendCode(cmdHeartBeat);
-                         std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                         if (conn.WaitClosed(80)) break;
                        }
                        conn.SendCode(cmdReload);
                        conn.WaitClosed(3000);
@@ -241,9 +245,7 @@ TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("terminated"));
   // The send side ends too: a queued command is refused once the session is over.
-  for (int i = 0; i < 200 && client.Send_GetOxaVersion(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(client.Send_GetOxaVersion());
+  EXPECT_TRUE(testwait::Eventually([&] { return !client.Send_GetOxaVersion(); }));
   release.set_value();
   client.Close();
   EXPECT_EQ(client.Count("lost"), 0);
@@ -277,13 +279,10 @@ TEST_F(SessionTest, QueueHoldsOnlyTheRunningSessionsFrames) {
   EXPECT_TRUE(client.Send_GetMarlotParameterValue(5));
   EXPECT_TRUE(client.Send_GetData(eDataInterface));
   EXPECT_TRUE(client.Send_ApplicationCommand("a|b", true));
-  for (int i = 0; i < 400; ++i) {
-    {
-      std::lock_guard<std::mutex> l(m);
-      if (written.size() >= 4) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  EXPECT_TRUE(testwait::Eventually([&] {
+    std::lock_guard<std::mutex> l(m);
+    return written.size() >= 4;
+  }));
   client.Close();
   release.set_value();
   std::lock_guard<std::mutex> l(m);
@@ -427,16 +426,18 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
 TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
   std::vector<Bytes> written;
   std::mutex m;
-  std::promise<void> release;
+  std::promise<void> release, queued;
   auto released = release.get_future().share();
-  // Large values and a peer that starts reading late: the first write blocks
-  // while the others wait in the queue, where a plain Close would drop them.
+  auto allQueued = queued.get_future().share();
+  // Large values and a peer that reads only once all of them were queued:
+  // the first write blocks while the others wait in the queue, where a plain
+  // Close would drop them.
   const int kChanges = 60;
   const size_t kValueSize = 150000;
   {  // the peer's threads are joined at the end of this block
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
-                       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                       EXPECT_EQ(allQueued.wait_for(std::chrono::seconds(10)), std::future_status::ready);
                        Bytes f;
                        while (conn.RecvFrame(&f, 1500)) {
                          std::lock_guard<std::mutex> l(m);
@@ -454,6 +455,7 @@ TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
     const std::vector<unsigned char> v(kValueSize, static_cast<unsigned char>(i));
     ASSERT_TRUE(client.Send_MarlotParameterChange(1000 + i, v.data(), v.size()));
   }
+  queued.set_value();
   EXPECT_TRUE(client.WaitSent(5000));
   client.Close();
   release.set_value();

@@ -8,6 +8,7 @@
 #include "net/obrError.h"
 #include "net/obrLimits.h"
 #include "net/obrSocket.h"
+#include "support/Waits.h"
 
 using namespace obrin;
 using fake::Bytes;
@@ -46,10 +47,12 @@ TEST_F(SocketTest, ConnectArgumentsAndFailedAttempt) {
 }
 
 TEST_F(SocketTest, FramesTerminatorOnlyAndNameResolution) {
-  fake::Server peer({[](fake::Conn& c) {
+  const pid_t reader = testwait::ThisThreadId();
+  fake::Server peer({[reader](fake::Conn& c) {
     c.SendRaw({0x00});                   // an empty message
     c.SendRaw({0x02, 0xAA});             // a frame in two writes
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The reader, woken by those bytes, is back asleep: it holds half a frame.
+    EXPECT_TRUE(testwait::Eventually([reader] { return testwait::BlockedReading(reader); }));
     c.SendRaw({0xBB, 0x00, 0x01, 0x07, 0x00});  // its rest, and a whole second frame
     Bytes got;
     c.RecvFrame(&got);
@@ -132,8 +135,10 @@ TEST_F(SocketTest, StallCloseOrOversizeInsideAFrameClosesTheConnection) {
 TEST_F(SocketTest, PeerCloseWhileWaitingIsReportedAndCloses) {
   static std::atomic<int> calls{0};
   calls = 0;
-  fake::Server peer({[](fake::Conn& c) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const pid_t reader = testwait::ThisThreadId();
+  fake::Server peer({[reader](fake::Conn& c) {
+    // Closed while the reader is seen waiting, not before it began.
+    EXPECT_TRUE(testwait::Eventually([reader] { return testwait::BlockedReading(reader); }));
     c.Close();
   }});
   obrSocket s;

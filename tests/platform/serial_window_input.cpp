@@ -51,7 +51,7 @@ std::string run(const std::string& cmd) {
 class WindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
     title_ = "oxa input " + std::to_string(getpid());
     ctx_.reset(new GLTestContext(200, 100, title_.c_str()));
     ASSERT_TRUE(ctx_->Ok()) << ctx_->Error();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/model/HXDEF.h"
-#include "app/HXVKeyLayout.h"
+#include "elements/HXVKeyLayout.h"
 #include "tests/resources/SkinAtlas.h"
 
 using skintest::Atlas;
@@ -137,8 +137,9 @@ TEST(SkinPictures, KeyboardLayoutLoadsThroughTheKeyboardReader) {
             EXPECT_EQ(reserved.count(key.vkey_shift), 0u);
             // The caption is the shifted character: it may only differ from
             // the typed one as a capital differs from its letter.
-            if (key.chr_shift[0] != key.chr[0])
+            if (key.chr_shift[0] != key.chr[0]) {
                 EXPECT_EQ(static_cast<wchar_t>(std::towupper(key.chr[0])), key.chr_shift[0]);
+            }
             for (wchar_t c : {key.chr[0], key.chr_shift[0]})
                 EXPECT_TRUE(c <= 255 || c == 0x20AC) << "no glyph in the interface font: " << c;
             euro = euro || key.chr[0] == 0x20AC;

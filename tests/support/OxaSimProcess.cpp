@@ -1,4 +1,5 @@
 #include "support/OxaSimProcess.h"
+#include "support/Waits.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -136,24 +137,21 @@ std::vector<std::string> OxaProcess::Lines() const {
 
 int OxaProcess::Wait(int timeoutMs) {
   if (m_pid <= 0) return m_exit;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int status = 0;
-  for (;;) {
-    const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
-    if (r == m_pid) break;
-    if (r < 0) {
-      m_pid = -1;
-      return m_exit;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, &status, 0);
-      m_pid = -1;
-      m_exit = -1;
-      if (m_reader.joinable()) m_reader.join();
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  pid_t r = 0;
+  const bool ended = testwait::Eventually([&] { return (r = ::waitpid(m_pid, &status, WNOHANG)) != 0; },
+                                          std::chrono::milliseconds(timeoutMs));
+  if (ended && r < 0) {
+    m_pid = -1;
+    return m_exit;
+  }
+  if (!ended) {
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    m_exit = -1;
+    if (m_reader.joinable()) m_reader.join();
+    return -1;
   }
   m_pid = -1;
   m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <ftw.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,14 +19,27 @@
 
 class TempFolder {
 public:
-    TempFolder() {
-        char tmpl[] = "/tmp/oxa-app-test-XXXXXX";
-        m_path = mkdtemp(tmpl);
+    // A fresh folder named <parent>/<prefix>XXXXXX; Dir() is empty when it
+    // could not be made (tests assert Ok()).
+    explicit TempFolder(const std::string& parent = "/tmp", const std::string& prefix = "oxa-test-") {
+        std::string tmpl = parent + "/" + prefix + "XXXXXX";
+        if (mkdtemp(&tmpl[0])) m_path = tmpl;
     }
+    // Removed with everything below it; symbolic links are removed, never
+    // followed, so a test that links outside cannot delete there.
     ~TempFolder() {
-        for (const std::string& n : List()) std::remove(Path(n).c_str());
-        rmdir(m_path.c_str());
+        if (m_path.empty()) return;
+        nftw(m_path.c_str(),
+             [](const char* p, const struct stat*, int, FTW*) {
+                 std::remove(p);
+                 return 0;  // go on with the rest
+             },
+             16, FTW_DEPTH | FTW_PHYS);
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    bool Ok() const { return !m_path.empty(); }
     std::string Path(const std::string& name) const { return m_path + "/" + name; }
     const std::string& Dir() const { return m_path; }
     void Write(const std::string& name, const std::string& bytes) const {

@@ -51,7 +51,7 @@ class Scene : public stagetest::StageScene {
   Scene() : StageScene({0.12f, 0.14f, 0.17f}) {}
   void SetUp() override {
     StageScene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     vglobe::gdemo = false;
     HXData::SetLink(&link_);
   }

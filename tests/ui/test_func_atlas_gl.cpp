@@ -8,15 +8,17 @@
 
 #include <cstring>
 
-#include "tests/gl/GLScene.h"
+#include "support/GLScene.h"
 
 namespace {
 const std::string kDir = std::string(OXA_TEST_DATA_DIR) + "/app/";
+// The ui tests' stage size (support/StageScene.h): one stage per process.
+GLScene* Stage() { return GLScene::Get(320, 480); }
 }
 
 TEST(FuncAtlasGL, LoadsAtlasAndCatalogueTogether) {
-    GLScene* scene = GLScene::Get();
-    if (!scene) GTEST_SKIP() << "no GL context: run under xvfb-run";
+    GLScene* scene = Stage();
+    ASSERT_GL_SCENE(scene);
     HXFuncGfx& gfx = HXFuncGfx::gFuncGfx;
 
     // A missing half leaves both tables zero and no texture, so the next
@@ -42,8 +44,8 @@ TEST(FuncAtlasGL, LoadsAtlasAndCatalogueTogether) {
 }
 
 TEST(FuncAtlasGL, PlacesTheElementAtTheRightEndOfItsRow) {
-    GLScene* scene = GLScene::Get();
-    if (!scene) GTEST_SKIP() << "no GL context: run under xvfb-run";
+    GLScene* scene = Stage();
+    ASSERT_GL_SCENE(scene);
     scene->Clear();
     HXFuncGfx& gfx = HXFuncGfx::gFuncGfx;
     ASSERT_TRUE(gfx.Load(kDir + "func_atlas.vpg", kDir + "func_catalogue.xml"));

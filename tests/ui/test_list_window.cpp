@@ -18,7 +18,7 @@ class ListWindow : public Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     clock_.Install();
     ASSERT_NE(Build("home.xml"), nullptr);
   }

@@ -21,7 +21,7 @@ class Menu : public Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     clock_.Install();
     HXDEF::hxwin_fx = false;
     ASSERT_NE(Build("home.xml"), nullptr);

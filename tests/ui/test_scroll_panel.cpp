@@ -15,7 +15,7 @@ class ScrollPanel : public uitest::Scene {
  protected:
   void SetUp() override {
     Scene::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;  // no stage
     clock_.Install();
     holder_ = new HXWinBase(nullptr, false);  // loads the window skin
     holder_->Create(300, 400, nullptr);

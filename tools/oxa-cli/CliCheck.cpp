@@ -1,6 +1,7 @@
 // check FILE: reads an interface description exactly as the client does and
 // prints the tree as JSON on standard output; every object that is dropped
-// or never shown is listed there and, one line each, on standard error.
+// or never shown, and every element without its parameter ("sid"), is listed
+// there and, one line each, on standard error.
 // No server, no login. Exit status 1 when the document yields no interface.
 #include "CliCommand.h"
 

@@ -40,7 +40,8 @@ $c -size 16x16 rgb:"$tmp/q.rgb" -strip -quality 95 JPG:colour.jpg
 $c -size 16x16 gray:"$tmp/q.gray" -strip -quality 95 JPG:grey.jpg
 $c -size 16x16 rgb:"$tmp/q.rgb" -strip -quality 95 -interlace JPEG JPG:progressive.jpg
 # Seeds of the fuzz target: one selector byte (0 BMP, 1 PNG, 2 JPEG), then the file.
-mkdir -p fuzz_vbitmap
-for f in *.bmp; do { printf '\000'; cat "$f"; } >"fuzz_vbitmap/$f"; done
-for f in *.png; do { printf '\001'; cat "$f"; } >"fuzz_vbitmap/$f"; done
-for f in *.jpg; do { printf '\002'; cat "$f"; } >"fuzz_vbitmap/$f"; done
+seeds=../../base/corpus/fuzz_vbitmap
+mkdir -p "$seeds"
+for f in *.bmp; do { printf '\000'; cat "$f"; } >"$seeds/$f"; done
+for f in *.png; do { printf '\001'; cat "$f"; } >"$seeds/$f"; done
+for f in *.jpg; do { printf '\002'; cat "$f"; } >"$seeds/$f"; done

@@ -1,0 +1,93 @@
+#include "elements/HXChrTDay.h"
+
+#include "app/model/HXDEF.h"
+#include "app/model/vglobe.h"
+#include "ui/HXQuad.h"
+
+namespace {
+const VRGBA kNormal{70, 70, 70, 255};
+const VRGBA kPressed{129, 173, 203, 255};
+const VRGBA kSelected{92, 179, 240, 255};
+}  // namespace
+
+HXChrTDay::HXChrTDay(int width, int height, int left, int top, GLWindow* parent) : colour_(kNormal) {
+  SetCanFocus(false);
+  Create(width, height, parent);
+  SetPositionLT(left, top);
+}
+
+void HXChrTDay::SetLabel(const std::wstring& label) {
+  std::lock_guard<std::mutex> l(lock_);
+  label_ = label;
+}
+
+std::wstring HXChrTDay::GetLabel() const {
+  std::lock_guard<std::mutex> l(lock_);
+  return label_;
+}
+
+void HXChrTDay::setColourLocked(const VRGBA& c) {
+  colour_ = c;
+  colourDirty_ = true;
+}
+
+void HXChrTDay::SetSelected(bool selected) {
+  std::lock_guard<std::mutex> l(lock_);
+  if (selected == selected_) return;
+  selected_ = selected;
+  setColourLocked(selected ? kSelected : kNormal);
+}
+
+bool HXChrTDay::GetSelected() const {
+  std::lock_guard<std::mutex> l(lock_);
+  return selected_;
+}
+
+void HXChrTDay::OnCreate(GLWindow*, GLCamera*) {
+  fontLoaded_ = text_.Load(std::string(vglobe::gdata) + HXDEF::hxfont, HXDEF::hxwtitle_height);
+  text_.SetColor(255, 255, 255, 255);
+}
+
+void HXChrTDay::OnDraw(GLWindow*, GLCamera*, long) {
+  std::lock_guard<std::mutex> l(lock_);
+  if (colourDirty_) {
+    // Inset by a pixel on every side, so neighbouring tabs stay apart.
+    const BiInt s = GetSize();
+    if (s.x > 2 && s.y > 2) {
+      const float a = GetAspect(), px = 2.0f * a / s.x, py = 2.0f / s.y;
+      hxquad::ColorRect(back_, colour_, -a + px, -1.0f + py, a - px, 1.0f - py);
+    }
+    colourDirty_ = false;
+  }
+  back_.Draw();
+  if (fontLoaded_ && !label_.empty()) {
+    text_.Translate(0.0f, 0.115f, 0.0f);
+    text_.Draw(label_.c_str());
+  }
+}
+
+void HXChrTDay::press() {
+  std::lock_guard<std::mutex> l(lock_);
+  if (!selected_) setColourLocked(kPressed);
+}
+
+void HXChrTDay::release() {
+  std::lock_guard<std::mutex> l(lock_);
+  if (!selected_) setColourLocked(kNormal);
+}
+
+void HXChrTDay::select() {
+  std::lock_guard<std::mutex> l(lock_);
+  if (selected_) return;
+  selected_ = true;
+  setColourLocked(kSelected);
+}
+
+void HXChrTDay::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) press();
+}
+void HXChrTDay::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
+void HXChrTDay::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { select(); }
+void HXChrTDay::OnTouchDown(GLWindow*, long, const BiInt&, long) { press(); }
+void HXChrTDay::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
+void HXChrTDay::OnTouchClick(GLWindow*, long, const BiInt&) { select(); }

@@ -1,0 +1,45 @@
+// HXChrTDay — one day tab of the weekly program: a label on a coloured
+// background, normal, pressed or selected. A click selects it; the owner's
+// click callback (run after the tab's own handler) switches the day.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "gl/GLObj.h"
+#include "gl/GLText.h"
+#include "gl/GLWindow.h"
+
+class HXChrTDay : public GLWindow {
+ public:
+  HXChrTDay(int width, int height, int left, int top, GLWindow* parent);
+
+  void SetLabel(const std::wstring& label);
+  std::wstring GetLabel() const;
+  void SetSelected(bool selected);
+  bool GetSelected() const;
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+ private:
+  void setColourLocked(const VRGBA& c);
+  void press();
+  void release();
+  void select();
+
+  mutable std::mutex lock_;  // label, state and colour
+  std::wstring label_;
+  bool selected_ = false;
+  VRGBA colour_;
+  bool colourDirty_ = true;
+  GLObj back_;
+  GLText text_;
+  bool fontLoaded_ = false;
+};

@@ -1,0 +1,73 @@
+// HXRGBSaturation — the lamp's saturation bar: a gradient from the grey of the
+// current luminosity (left) to the fully saturated colour (right), with a
+// cursor dragged along it. The value (0..1) is reported once, on release.
+//
+// The gradient's colours and the value may be rewritten from the receive
+// thread (a server colour); the colours live under the bar's own lock, which
+// drawing takes too, and the value is atomic. While the user holds the cursor
+// a server value does not move it from under the finger.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "gl/GLObj.h"
+#include "gl/GLTex.h"
+#include "gl/GLWindow.h"
+
+class HXRGBSaturation : public GLWindow {
+ public:
+  typedef void (*SaturationEvent)(float value, void* user);
+
+  HXRGBSaturation(int width, int height, int left, int top, GLTex* cursor, const VRGBA* colour, GLWindow* parent);
+
+  void SetSaturationEvent(SaturationEvent fn, void* user) {
+    event_ = fn;
+    eventUser_ = user;
+  }
+  // Ignored outside 0..1 (or NaN); calls no event.
+  void SetValue(float v);
+  // As SetValue, but not while the user holds the cursor.
+  void SetServerValue(float v);
+  float GetValue() const { return value_.load(); }
+  bool GetGrabbed() const { return grabbed_.load(); }
+  // The colours of the gradient: grey of `luminosity` at the left, `saturated`
+  // (R in the low byte) at the right.
+  void SetSatColor(uint32_t saturated, float luminosity);
+  void GetSatColor(VRGBA& left, VRGBA& right) const;
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+ private:
+  void press(int x);
+  void move(int x);
+  void release();
+  void buildGradientLocked();
+
+  std::atomic<float> value_{0.0f};
+  float committed_ = 0.0f;
+  std::atomic<bool> grabbed_{false};
+  float aspect_ = 1.0f;
+  float cursorOrigin_ = 0.0f, cursorTravel_ = 0.0f;
+  int width_;
+
+  mutable std::mutex lock_;  // the gradient's colours and mesh
+  VRGBA left_{255, 255, 255, 255}, right_{255, 255, 255, 255};
+  bool dirty_ = true;
+  GLObj gradient_;
+
+  GLObj shading_;
+  GLTex* cursorPic_;
+  GLTex cursor_;
+  int cursorWidth_ = 0;
+  SaturationEvent event_ = nullptr;
+  void* eventUser_ = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "elements/HXRGBSpectrum.h"
+
+#include "elements/HXRGBSkin.h"
+#include "ui/HXQuad.h"
+
+HXRGBSpectrum::HXRGBSpectrum(int width, int height, int left, int top, GLWindow* parent) : width_(width) {
+  SetCanFocus(false);
+  Create(width, height, parent);
+  SetPositionLT(left, top);
+}
+
+bool HXRGBSpectrum::PickAt(int x, int windowWidth, VRGBA& out) {
+  const hxrgb::Skin& skin = hxrgb::GetSkin();
+  const VBitmap& bm = skin.spectrumBits;
+  const unsigned char* bits = bm.Bits();
+  const int bw = bm.Width(), bpp = bm.Depth() / 8;
+  if (!skin.spectrumOk || !bits || bw <= 0 || windowWidth <= 0 || (bpp != 3 && bpp != 4)) return false;
+  // Hit tests include the right edge (x == width): that is the last column, not
+  // one past the row.
+  long col = static_cast<long>(x) * bw / windowWidth;
+  if (col < 0) col = 0;
+  if (col > bw - 1) col = bw - 1;
+  const unsigned char* p = bits + col * bpp;  // first row stored (all rows are alike)
+  out = VRGBA{p[0], p[1], p[2], static_cast<unsigned char>(bpp == 4 ? p[3] : 255)};
+  return true;
+}
+
+void HXRGBSpectrum::OnCreate(GLWindow*, GLCamera*) {
+  const float a = GetAspect();
+  hxquad::ColorRect(back_, VRGBA{255, 0, 0, 255}, -a, -1.0f, a, 1.0f);
+  hxrgb::Skin& skin = hxrgb::GetSkin();
+  if (!skin.spectrumOk) return;
+  hxquad::Rect(strip_, -a, -1.0f, a, 1.0f, hxquad::Tex(0.0f, 0.0f, skin.spectrum.GetTexU(), skin.spectrum.GetTexV()));
+  strip_.AssignTexture(skin.spectrum.GetTexture());
+  strip_.SetDrawMode(hxquad::kReplace);
+}
+
+void HXRGBSpectrum::OnDraw(GLWindow*, GLCamera*, long) {
+  back_.Draw();
+  if (hxrgb::GetSkin().spectrumOk) strip_.Draw();
+}
+
+void HXRGBSpectrum::pick(int x) {
+  VRGBA c;
+  if (!PickAt(x, width_, c)) return;
+  pressed_ = true;
+  picked_ = c;
+  if (colour_) colour_(c, colourUser_);
+}
+
+void HXRGBSpectrum::release() {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (change_) change_(picked_, changeUser_);
+}
+
+void HXRGBSpectrum::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
+  if (b == vKEY_MOUSE::vMB_PRIMARY) pick(p.x);
+}
+void HXRGBSpectrum::OnMouseMove(GLWindow*, const BiInt& p, long) {
+  if (pressed_) pick(p.x);
+}
+void HXRGBSpectrum::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
+void HXRGBSpectrum::OnTouchDown(GLWindow*, long, const BiInt& p, long) { pick(p.x); }
+void HXRGBSpectrum::OnTouchMove(GLWindow*, long, const BiInt& p) {
+  if (pressed_) pick(p.x);
+}
+void HXRGBSpectrum::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }

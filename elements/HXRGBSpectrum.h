@@ -1,0 +1,50 @@
+// HXRGBSpectrum — the lamp's hue strip. Pressing or dragging on it picks the
+// colour of the column under the pointer (a preview); the release reports the
+// last picked colour. Columns are read from the strip's own pixels, whatever
+// their depth, and a pointer at the strip's right edge picks its last column.
+#pragma once
+
+#include "gl/GLObj.h"
+#include "gl/GLTex.h"
+#include "gl/GLWindow.h"
+
+class HXRGBSpectrum : public GLWindow {
+ public:
+  typedef void (*ColorEvent)(const VRGBA& colour, void* user);
+
+  HXRGBSpectrum(int width, int height, int left, int top, GLWindow* parent);
+
+  void SetColorEvent(ColorEvent fn, void* user) {
+    colour_ = fn;
+    colourUser_ = user;
+  }
+  void SetColorChangeEvent(ColorEvent fn, void* user) {
+    change_ = fn;
+    changeUser_ = user;
+  }
+  // The colour of the strip's column under window pixel x (clamped to the strip).
+  static bool PickAt(int x, int windowWidth, VRGBA& out);
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+ private:
+  void pick(int x);
+  void release();
+
+  GLTex strip_;
+  GLObj back_;
+  VRGBA picked_{255, 0, 0, 255};
+  bool pressed_ = false;
+  int width_;
+  ColorEvent colour_ = nullptr;
+  void* colourUser_ = nullptr;
+  ColorEvent change_ = nullptr;
+  void* changeUser_ = nullptr;
+};

@@ -1,0 +1,47 @@
+// HXShutter — three command zones across the element: down, stop, up. A click
+// sends the zone's command as one signed byte (1 down, 2 stop, 3 up); the lit
+// picture shows the last command sent or reported, not the zone pressed.
+#pragma once
+
+#include <atomic>
+
+#include "app/model/HXData.h"
+#include "app/model/HXInterface.h"
+#include "gl/GLTex.h"
+#include "ui/HXFuncObj.h"
+#include "ui/HXWListElement.h"
+
+class HXShutter : public HXWListElement, public HXFuncObj {
+ public:
+  enum { kNone = 0, kDown = 1, kStop = 2, kUp = 3 };
+
+  HXShutter(GLWindow* parent, HXELEMENTDATA* element);
+  ~HXShutter() override;
+
+  int GetState() const { return state_.load(std::memory_order_relaxed); }
+  int GetPressedZone() const { return zone_; }
+  HXData* GetBinding() const { return data_; }
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+  virtual void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
+  static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);
+
+ private:
+  void press(int x);
+  void click();
+
+  HXData* data_ = nullptr;
+  // "arrow_up" on/off, "arrow_down" on/off, "hand" on/off.
+  GLTex upOn_, upOff_, downOn_, downOff_, handOn_, handOff_;
+  std::atomic<int> state_{kNone};
+  int zone_ = kStop;
+  int zoneWidth_ = 0;
+};

@@ -1,0 +1,88 @@
+// HXSlider — a dimmer: a bar with a cursor, value 0 to 1. The cursor is taken
+// within a grab zone around it and dragged; the value goes to the server as a
+// 4-byte float once, on release. The row builds it bound to its record; the RGB
+// and schedule panels build it unbound and listen to its events.
+#pragma once
+
+#include <atomic>
+
+#include "app/model/HXData.h"
+#include "app/model/HXInterface.h"
+#include "gl/GLTex.h"
+#include "ui/HXFuncObj.h"
+#include "ui/HXWListElement.h"
+
+class HXSlider : public HXWListElement, public HXFuncObj {
+ public:
+  typedef void (*ValueEvent)(float value, void* user);
+
+  // A row's dimmer on entry 0 of the record's bindings.
+  HXSlider(int width, int height, GLWindow* parent, HXELEMENTDATA* element);
+  // A free-standing slider without binding at (left, top), value 0.
+  HXSlider(int width, int height, int left, int top, GLWindow* parent);
+  ~HXSlider() override;
+
+  // Outside 0..1 (or NaN): ignored. Sends nothing, keeps the committed value.
+  void SetValue(float v);
+  void SetValueNoEvent(float v);
+  float GetValue() const { return value_.load(std::memory_order_relaxed); }
+  float GetCommittedValue() const { return committed_.load(std::memory_order_relaxed); }
+  bool GetGrabbed() const { return grabbed_; }
+  HXData* GetBinding() const { return data_; }
+  // Grab zone of the cursor in element pixels: [left, left + width] (exclusive).
+  int GrabLeft() const;
+  int GrabWidth() const { return grabWidth_; }
+
+  void SetChangeValueEvent(ValueEvent fn, void* user) {
+    change_ = fn;
+    changeUser_ = user;
+  }
+  void SetChangingValueEvent(ValueEvent fn, void* user) {
+    changing_ = fn;
+    changingUser_ = user;
+  }
+
+  void CancelClick() override;
+  virtual void OnChangeValue(float) {}
+  virtual void OnChangingValue(float) {}
+
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
+  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
+  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+  virtual void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
+  static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);
+
+ private:
+  void press(int x);
+  void move(int x);
+  void release();
+  // The value as drawn: a server value outside 0..1 is shown at the nearest end.
+  float shownValue() const;
+  void buildFill(float v);
+
+  HXData* data_ = nullptr;
+  std::atomic<float> value_{0.0f};
+  std::atomic<float> committed_{0.0f};
+  GLTex bar_, cursor_;
+  GLObj fill_, edge_;
+  float aspect_ = 1.0f;
+  float cursorOrigin_ = 0.0f;  // cursor centre at value 0, scene units
+  float cursorTravel_ = 0.0f;  // half the cursor's travel, scene units
+  float fourPixels_ = 0.0f;
+  float fillY_ = 0.0f;         // half height of the fill, scene units
+  float builtFill_ = -1.0f;    // the value the fill mesh was built for
+  int width_ = 0;
+  int grabWidth_ = 0;
+  bool grabbed_ = false;
+  bool placedByRow_ = true;
+  ValueEvent change_ = nullptr;
+  void* changeUser_ = nullptr;
+  ValueEvent changing_ = nullptr;
+  void* changingUser_ = nullptr;
+};

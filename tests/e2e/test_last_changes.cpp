@@ -1,0 +1,133 @@
+// What a window sends as it goes reaches the server: the weekly program's
+// block when its window is closed, when the user logs out from the settings
+// window with the week open, and when the program quits with it open; and a
+// held bell key's release when the session ends under it.
+#include "e2e/E2EProgram.h"
+#include "../../tools/common/HexText.h"
+#include "elements/HXChrTemp.h"
+#include "elements/HXChrThermo.h"
+#include "elements/HXSlider.h"
+#include "elements/HXSwitch.h"
+
+namespace {
+
+using e2e::Session;
+using e2e::WaitFor;
+
+class LastChanges : public Session {
+protected:
+    // The open weekly program, once its hours are built.
+    HXChrThermo* WaitWeek() {
+        HXChrThermo* found = nullptr;
+        WaitFor([&] {
+            hxshell::WinLock lock;
+            for (GLWindow* w : GLWindow::GetWindowsArray())
+                if (auto* t = dynamic_cast<HXChrThermo*>(w))
+                    if (t->GetHour(0) && t->GetHour(0)->GetSlider() &&
+                        t->GetHour(0)->GetSlider()->GetHitRect().right > 0)
+                        found = t;
+            return found != nullptr;
+        });
+        return found;
+    }
+    // Logs in, opens the week, drags Monday 00:00 and turns the program on;
+    // returns the hex text of the block the server must receive.
+    std::string EditWeek() {
+        StartSim(OXA_E2E_DIR "/week.xml");
+        HXMenu* menu = OpenAndLogIn();
+        EXPECT_NE(menu, nullptr);
+        if (!menu) return "";
+        EXPECT_GE(OpenLightsWindow(menu).left, 0);
+        week_ = WaitWeek();
+        EXPECT_NE(week_, nullptr);
+        if (!week_) return "";
+        BiInt from, to, sw;
+        {
+            hxshell::WinLock lock;
+            HXSlider* s = week_->GetHour(0)->GetSlider();
+            const GLRect r = s->GetScreenRect();
+            const int y = (r.top + r.bottom) / 2;
+            from = BiInt(r.left + s->GrabLeft() + s->GrabWidth() / 2, y);
+            to = BiInt(r.left + r.Width() * 2 / 3, y);
+            const GLRect q = week_->GetSwitch()->GetScreenRect();
+            sw = BiInt((q.left + q.right) / 2, (q.top + q.bottom) / 2);
+        }
+        Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, from, 0);
+        for (int i = 1; i <= 6; ++i)
+            Ev()->_fireMouseMove(BiInt(from.x + (to.x - from.x) * i / 6, from.y), 1);
+        Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, to, 0);
+        Click(sw.x, sw.y);
+        const HXChrProgram p = week_->GetProgram();
+        EXPECT_TRUE(p.Dirty());
+        EXPECT_TRUE(p.On());
+        EXPECT_NE(p.At(0, 0), HXChrProgram::kDefault);
+        const std::vector<unsigned char> b = p.Block();
+        return "cmd=8 parameter-change sid=607 value=" + HexText(b.data(), b.size());
+    }
+    bool Delivered(const std::string& line, size_t from) {
+        return sim_.WaitForLine(line, 8000, from) >= 0;
+    }
+    HXChrThermo* week_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LastChanges, TheWeekArrivesWholeWhenItsWindowCloses) {
+    const std::string line = EditWeek();
+    ASSERT_FALSE(line.empty());
+    const size_t mark = sim_.LineCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sim_.WaitForLine("sid=607", 10, mark), -1) << "nothing leaves while the window is open";
+    BiInt back;
+    {
+        hxshell::WinLock lock;
+        HXMenu* menu = hxshell::Live(hxshell::gMenu);
+        ASSERT_NE(menu, nullptr);
+        const GLRect r = menu->GetBack()->GetScreenRect();
+        back = BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    Click(back.x, back.y);
+    EXPECT_TRUE(Delivered(line, mark));
+}
+
+TEST_F(LastChanges, TheWeekArrivesAfterALogoutFromTheSettingsWindow) {
+    const std::string line = EditWeek();
+    ASSERT_FALSE(line.empty());
+    const size_t mark = sim_.LineCount();
+    {
+        hxshell::WinLock lock;  // the event thread's way to make windows
+        OpenSettings();
+    }
+    HXWSettings* s = WaitLive(hxshell::gSettings);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ClickWindow(s->GetButton(HXWSettings::kLogout));
+    ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
+    EXPECT_TRUE(Delivered(line, mark));
+}
+
+TEST_F(LastChanges, TheWeekArrivesWhenTheProgramQuitsWithItOpen) {
+    const std::string line = EditWeek();
+    ASSERT_FALSE(line.empty());
+    const size_t mark = sim_.LineCount();
+    hx_close();
+    EXPECT_TRUE(Delivered(line, mark));
+    // The display loop again, for the tests that follow in this process.
+    ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
+}
+
+TEST_F(LastChanges, AHeldBellIsReleasedWhenTheSessionEnds) {
+    StartSim(OXA_E2E_DIR "/bell.xml");
+    HXMenu* menu = OpenAndLogIn();
+    ASSERT_NE(menu, nullptr);
+    const GLRect wr = OpenLightsWindow(menu);
+    ASSERT_GE(wr.left, 0);
+    const BiInt bell = FirstSwitch(wr);
+    const size_t mark = sim_.LineCount();
+    Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, bell, 0);
+    ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=01", mark));
+    hx_background();  // the logout, with the key still held
+    EXPECT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=00", mark));
+    ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
+}

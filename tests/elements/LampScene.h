@@ -1,0 +1,88 @@
+// A window of tests/data/ui/lamps.xml (an RGB lamp, a lamp with its own on/off
+// parameter, a weekly program) built by the real builder and opened through
+// the real window manager, with a clock the test moves and helpers to press,
+// drag and release at a child window's own pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "elements/HXElementKinds.h"
+#include "ui/HXWElement.h"
+#include "ui/HXWList.h"
+#include "ui/HXWindow.h"
+#include "ui/TestClock.h"
+#include "ui/UiScene.h"
+
+namespace lamptest {
+
+using Bytes = std::vector<unsigned char>;
+enum Window { kLamp = 100, kLampSwitch = 200, kWeek = 300 };
+enum Sid { kLampSid = 901, kCeilingSid = 902, kCeilingOnOff = 903, kWeekSid = 910 };
+
+class Scene : public uitest::Scene {
+ protected:
+  void SetUp() override {
+    uitest::Scene::SetUp();
+    if (HasFatalFailure()) return;
+    clock_.Install();
+    HXDEF::hxtemp_unit = 0;
+    hx_register_elements();
+    ASSERT_NE(Build("lamps.xml"), nullptr);
+  }
+  void TearDown() override {
+    uitest::Scene::TearDown();
+    clock_.Uninstall();
+    HXDEF::hxtemp_unit = 0;
+  }
+  void Open(int iid) {
+    win_ = new HXWindow(FindWindow(iid), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
+                        HXDEF::hxwindow_tpos, nullptr, nullptr);
+    Frames(3);
+    ASSERT_NE(win_->GetList(), nullptr);
+    link_.changes.clear();
+  }
+  void Close() {
+    win_->Destroy();
+    Frames(2);
+    win_ = nullptr;
+  }
+  template <class T>
+  T* Control() {
+    return dynamic_cast<T*>(win_->GetList()->GetRow(0)->GetControl());
+  }
+  // A point of a window in its own pixels (x, and y from its top; -1: the middle).
+  static BiInt At(const GLWindow* w, int x, int y = -1) {
+    const GLRect r = w->GetScreenRect();
+    return BiInt(r.left + x, y < 0 ? (r.top + r.bottom) / 2 : r.top + y);
+  }
+  void Press(const BiInt& p) { Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0); }
+  void Move(const BiInt& p) { Ev()->_fireMouseMove(p, 1); }
+  void Release(const BiInt& p) { Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0); }
+  void ClickAt(const BiInt& p) {
+    Press(p);
+    Release(p);
+  }
+  // Press at `from`, move in steps to `to`, release there.
+  void Drag(const BiInt& from, const BiInt& to, int steps = 6) {
+    Press(from);
+    for (int i = 1; i <= steps; ++i)
+      Move(BiInt(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+    Release(to);
+  }
+  // The changes sent to one parameter, in order.
+  std::vector<Bytes> Sent(int sid) const {
+    std::vector<Bytes> out;
+    for (const auto& c : link_.changes)
+      if (c.sid == sid) out.push_back(c.bytes);
+    return out;
+  }
+  void Server(int sid, const Bytes& b) { HXData::DispatchServerValue(sid, b.data(), static_cast<long>(b.size())); }
+
+  testclock::Clock clock_;
+  HXWindow* win_ = nullptr;
+};
+
+}  // namespace lamptest

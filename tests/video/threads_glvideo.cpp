@@ -1,0 +1,200 @@
+// The video texture drawn for real: frames of a loopback stream uploaded into
+// the texture ring and read back from the GL stage; stopping and cancelling
+// from other threads while the display thread draws; the sound path with an
+// OpenAL context (when the machine offers one) and cleanly off without.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/GLScene.h"
+#include "video/ALEnv.h"
+#include "video/GLVideo.h"
+#include "video/StreamServer.h"
+
+using namespace vtest;
+
+namespace {
+
+const std::string kLog = std::string(OXA_BUILD_DIR) + "/video_test_ffmpeg.log";
+
+bool LoadWhenUp(GLVideo& v, const std::string& url, double seconds = 30) {
+  return WaitFor([&] { return v.Load(url.c_str(), nullptr); }, seconds);
+}
+
+// The quad over the whole stage, texture extent from the video.
+void CoverStage(GLVideo& v) {
+  const float a = float(GLScene::kWidth) / float(GLScene::kHeight);
+  const float u = v.GetTexU(), t = v.GetTexV();
+  const float quad[] = {0, 0, -a, -1, 0, u, 0, a, -1, 0, u, t, a, 1, 0, 0, t, -a, 1, 0};
+  ASSERT_TRUE(v.SetVertex(quad, 4, GL_QUADS, GL_T2F_V3F));
+}
+
+FrameImage DrawFrame(GLScene& scene, GLVideo& v) {
+  scene.Frame();
+  v.Draw();
+  return scene.Read();
+}
+
+int Spread(const FrameImage& img) {
+  int lo = 255, hi = 0;
+  for (size_t i = 0; i < img.rgba.size(); i += 4 * 13) {
+    lo = std::min<int>(lo, img.rgba[i + 1]);
+    hi = std::max<int>(hi, img.rgba[i + 1]);
+  }
+  return hi - lo;
+}
+
+class GLVideoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_ = GLScene::Get();
+    ASSERT_NE(scene_, nullptr) << "no display (run the tests under xvfb-run)";
+  }
+  GLScene* scene_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GLVideoTest, StreamFramesAreDrawnAndMoveThroughATwoTextureRing) {
+  const int port = FreePort();
+  Process server(FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"), kLog);
+  auto owned = std::make_unique<GLVideo>();
+  GLVideo& v = *owned;
+  v.SetPlayAudio(false);
+  v.SetUseTimeCode(false);
+  v.SetLoadTimeOut(5000);
+  v.SetPreBuffering(0.25f);
+  v.SetTexBuffered(2);
+  ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
+  EXPECT_EQ(v.GetVideoWidth(), 320);
+  EXPECT_EQ(v.GetVideoHeight(), 240);
+  EXPECT_FLOAT_EQ(v.GetTexU(), 320.0f / 512.0f);
+  EXPECT_FLOAT_EQ(v.GetTexV(), 240.0f / 256.0f);
+  CoverStage(v);
+  ASSERT_TRUE(v.Play());
+
+  FrameImage first, last;
+  std::vector<unsigned> drawnTextures;
+  ASSERT_TRUE(WaitFor([&] {
+    const uint64_t before = v.GetUploadCount();
+    FrameImage img = DrawFrame(*scene_, v);
+    if (v.GetUploadCount() > before) {
+      drawnTextures.push_back(v.GetTexture());
+      if (first.Empty()) first = img;
+      last = img;
+    }
+    return drawnTextures.size() >= 12;
+  }, 30));
+  EXPECT_GT(Spread(last), 100) << "a picture, not a flat colour";
+  EXPECT_NE(first.rgba, last.rgba) << "the picture moves";
+  ASSERT_NE(v.GetVideoTexture(0), 0u);
+  ASSERT_NE(v.GetVideoTexture(1), 0u);
+  EXPECT_NE(v.GetVideoTexture(0), v.GetVideoTexture(1));
+  for (size_t i = 1; i < drawnTextures.size(); ++i)
+    EXPECT_NE(drawnTextures[i], drawnTextures[i - 1]) << "successive uploads alternate";
+  // Paused: the last frame stays.
+  ASSERT_TRUE(v.Pause());
+  const uint64_t uploads = v.GetUploadCount();
+  FrameImage a = DrawFrame(*scene_, v);
+  FrameImage b = DrawFrame(*scene_, v);
+  EXPECT_EQ(v.GetUploadCount(), uploads);
+  EXPECT_EQ(a.rgba, b.rgba);
+  v.Stop();
+  v.DisposeTextures();
+  EXPECT_EQ(v.GetVideoTexture(0), 0u);
+}
+
+TEST_F(GLVideoTest, StopOnAnotherThreadWhileDrawing) {
+  const int port = FreePort();
+  Process server(FfmpegHttpServer(port, "testsrc2=size=640x480:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"),
+                 kLog);
+  auto owned = std::make_unique<GLVideo>();
+  GLVideo& v = *owned;
+  v.SetPlayAudio(false);
+  v.SetTexBuffered(2);
+  ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
+  CoverStage(v);
+  ASSERT_TRUE(v.Play());
+  ASSERT_TRUE(WaitFor([&] { DrawFrame(*scene_, v); return v.GetUploadCount() >= 2; }, 20));
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    v.Stop();
+    stopped = true;
+  });
+  // The display thread keeps drawing through the stop.
+  ASSERT_TRUE(WaitFor([&] { DrawFrame(*scene_, v); return stopped.load(); }, 20));
+  stopper.join();
+  DrawFrame(*scene_, v);
+  EXPECT_FALSE(v.Playing());
+  v.DisposeTextures();
+}
+
+TEST_F(GLVideoTest, ClosingWhileStillOpeningCancelsTheLoad) {
+  // The owner goes away while its worker is still inside Load (a stream that
+  // would take the full two-minute time-out to fail).
+  HttpServer silent(HttpServer::Mode::Silent);
+  auto v = std::make_unique<GLVideo>();
+  v->SetPlayAudio(false);
+  v->SetLoadTimeOut(120000);
+  std::atomic<bool> done{false};
+  bool loaded = true;
+  std::thread worker([&] {
+    loaded = v->Load(silent.Url("cam").c_str(), nullptr);
+    done = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return silent.Accepted() == 1; }, 20));
+  v->ForceExitLoading();
+  EXPECT_TRUE(WaitFor([&] { return done.load(); }, 20));
+  worker.join();
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(v->GetLoadError(), VAVLoadError::Cancelled);
+  v->DisposeTextures();
+  std::thread deleter([&] { v.reset(); });
+  deleter.join();
+}
+
+TEST_F(GLVideoTest, SoundIsCleanlyOffWithoutOpenAL) {
+  const int port = FreePort();
+  Process server(FfmpegHttpServer(port, "testsrc=size=160x120:rate=25[out0];sine=f=440:r=48000[out1]",
+                                  {"-c:v", "mpeg1video", "-c:a", "aac"}, "mpegts"),
+                 kLog);
+  auto owned = std::make_unique<GLVideo>();  // audio wanted, but nothing made an OpenAL context
+  GLVideo& v = *owned;
+  v.SetTexBuffered(2);
+  ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
+  EXPECT_FALSE(v.GetPlayAudio());
+  EXPECT_TRUE(v.GetPlayVideo());
+  CoverStage(v);
+  ASSERT_TRUE(v.Play());
+  EXPECT_TRUE(WaitFor([&] { DrawFrame(*scene_, v); return v.GetUploadCount() >= 3; }, 20));
+  v.Stop();
+  v.DisposeTextures();
+}
+
+TEST_F(GLVideoTest, SoundPlaysThroughOpenAL) {
+  // OpenAL Soft's null output plays to nowhere but consumes buffers in time.
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  ALEnv env;
+  if (!env.Ok()) GTEST_SKIP() << "no OpenAL device";
+  const int port = FreePort();
+  Process server(FfmpegHttpServer(port, "testsrc=size=160x120:rate=25[out0];sine=f=440:r=48000[out1]",
+                                  {"-c:v", "mpeg1video", "-c:a", "aac", "-ac", "2"}, "mpegts"),
+                 kLog);
+  auto owned = std::make_unique<GLVideo>();
+  GLVideo& v = *owned;
+  v.SetUseTimeCode(true);
+  v.SetTexBuffered(2);
+  ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
+  ASSERT_TRUE(v.GetPlayAudio());
+  EXPECT_EQ(v.GetAudioFrameRate(), 48000);
+  CoverStage(v);
+  ASSERT_TRUE(v.Play());
+  EXPECT_TRUE(WaitFor([&] {
+    DrawFrame(*scene_, v);
+    return v.GetAudioChunksQueued() >= 20 && v.GetUploadCount() >= 3;
+  }, 30)) << v.GetAudioChunksQueued();
+  EXPECT_TRUE(v.AudioActive());
+  v.Stop();
+  EXPECT_FALSE(v.AudioActive());
+  v.DisposeTextures();
+}
