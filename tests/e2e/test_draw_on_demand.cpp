@@ -59,7 +59,9 @@ protected:
         StartSim();
         if (HasFatalFailure()) return nullptr;
         HXMenu* menu = OpenAndLogIn();
-        if (menu) EXPECT_TRUE(WaitIdle(20)) << "the menu never settles";
+        if (menu) {
+            EXPECT_TRUE(WaitIdle(20)) << "the menu never settles";
+        }
         return menu;
     }
 };
