@@ -48,7 +48,9 @@ TEST_F(Camera, LiveStreamIsDrawnUprightAndMoves) {
 TEST_F(Camera, IndicatorTurnsByTheClockWhileOpeningThenTheTimeOutText) {
   vtest::HttpServer silent(vtest::HttpServer::Mode::Silent);
   vtest::LogCapture log;
-  HXCamera::SetLoadTimeOutForTests(1500);
+  // Long enough that a slow (sanitized, busy) run still sees the opening
+  // phase, short enough to end well inside the wait for the text below.
+  HXCamera::SetLoadTimeOutForTests(6000);
   ServerText(901, silent.Url("camera.mjpg"));
   HXCamera* cam = OpenCamera(100);
   ASSERT_NE(cam, nullptr);
