@@ -20,6 +20,8 @@
 
 #include "app/model/HXDEF.h"
 #include "base/VRedraw.h"
+#include "base/vMutex.h"
+#include "gl/GLWinMng.h"
 #include "elements/HXEdit.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
@@ -117,9 +119,11 @@ private:
 
 // Polls until pred() holds (every 10 ms, up to ms).
 // Reads window state under the window lock: the display thread changes it.
+// Only reads: the window manager's own unlock would mark a frame to draw,
+// which would keep an idle stage from ever settling.
 template <typename F>
 auto Locked(F f) -> decltype(f()) {
-    hxshell::WinLock lock;
+    vMutexLocker lock(GLWindow::gWinMng.Mutex());
     return f();
 }
 
