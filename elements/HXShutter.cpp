@@ -44,7 +44,7 @@ void HXShutter::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
 
 void HXShutter::OnDataChange(const void*, long, HXELEMENTTYPE, int) {
   HXData::LockData();
-  const int s = data_ ? data_->GetByte() : kNone;
+  const int s = data_ ? data_->GetByte() : static_cast<int>(kNone);
   HXData::UnlockData();
   state_ = s;
 }
