@@ -8,6 +8,7 @@
 
 #include "app/model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXKeyring.h"
 #include "app/model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
@@ -29,7 +30,6 @@ namespace {
 
 std::atomic<bool> gBusy{false};        // an attempt or a session runs
 std::atomic<bool> gLoggingOut{false};  // the logout worker runs
-std::atomic<bool> gInterfaceRequest{false};
 std::atomic<int> gReloadPauseMs{1000};
 
 constexpr int kPollMs = 20;
@@ -173,8 +173,6 @@ void OnSettingsCloseClick(HXWinBase*, void*) { DestroyAndClear(gSettings); }
 }  // namespace
 
 bool hx_session_busy() { return gBusy.load(); }
-void hx_interface_requested(bool on) { gInterfaceRequest = on; }
-bool hx_take_interface_request() { return gInterfaceRequest.exchange(false); }
 void hx_set_reload_pause(int ms) { gReloadPauseMs = ms; }
 
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
@@ -375,6 +373,7 @@ void hx_session_reset() {
     hx_wait_windows_gone(nullptr, kWindowsGoneMs);
     // A logout worker may still be finishing; what it posted runs in the next pass.
     JoinWorkers(kWindowsGoneMs);
+    hxkeyring::Drain(kWindowsGoneMs);  // saves of the login window that just closed
     for (int i = 0; i < kWindowsGoneMs / 10 && GLWindow::gWinMng.PostedCount() > 0; ++i) VThread::SleepM(10);
     {
         WinLock lock;
