@@ -62,6 +62,15 @@ bool waitIdle(Queue& q, int maxMs) {
 
 }  // namespace
 
+bool Abandon(int maxMs);
+
+namespace {
+// The thread never outlives the program's static objects unjoined.
+struct EndAtExit {
+    ~EndAtExit() { Abandon(1000); }
+} gEndAtExit;
+}  // namespace
+
 void Run(Job job) {
     std::shared_ptr<CredentialStore> store = hxshell::SharedCredentials();
     std::shared_ptr<Queue> q = current();

@@ -151,7 +151,12 @@ bool HXLogIn::coveredByAnotherWindow() {
 }
 
 void HXLogIn::restoreFocus() {
-    if (!GetEnabled() || !GetVisible() || gWinMng.GetFocus() != nullptr) return;
+    if (!GetEnabled() || !GetVisible()) return;
+    if (GLWindow* f = gWinMng.GetFocus()) {
+        // The fields took the focus one after the other as they were created:
+        // that is no choice of the user's. Any other holder keeps it.
+        if (m_hadFocus || f->GetParent() != this) return;
+    }
     if (coveredByAnotherWindow()) return;
     int field = m_focusField;
     if (!m_hadFocus) {

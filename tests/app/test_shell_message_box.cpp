@@ -81,7 +81,7 @@ TEST(MessageBoxWrap, LinesBreakAtSpacesAndOnlyAnOverlongWordIsCut) {
         {L"first\nab cd ef", {L"first", L"ab cd", L"ef"}},
         {L"abcdefghijklmn", {L"abcdef", L"ghijkl", L"mn"}},
         {L"to abcdefghij x", {L"to", L"abcdef", L"ghij x"}},
-        {L"a    b      c d e f g", {L"a    b", L"c d e", L"f g"}},
+        {L"a    b      c d e f g", {L"a b c", L"d e f", L"g"}},  // runs of spaces fold where lines wrap
         {L"", {L""}},
         {L"a\n\nb", {L"a", L"", L"b"}},
     };

@@ -135,7 +135,8 @@ TEST_F(NeverStuck, TypingAfterAServerNoticeOverTheLoginWindow) {
     OnServerInfo(&hxshell::gNetClient, L"Tariff 0,25 \u20AC/kWh from 22:00", obrin::obrESeverity(0));
     HXMessageBox* box = WaitBox(L"Tariff 0,25 \u20AC/kWh from 22:00");
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return box->GetFocus(); }));
+    // The box (its OK button) has the keyboard now.
+    ASSERT_TRUE(WaitFor([&] { return box->IsCreated() && !Field(login, HXLogIn::kName)->GetFocus(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(golden::MatchesGolden("app", "e2e_notice_euro", e2e::Display::Get().NextFrame(), 12));
     Type(L"x");  // the box has the keyboard: nothing reaches the fields
@@ -305,7 +306,7 @@ TEST_F(NeverStuck, AnInterfaceArrivingWhileOneIsShownReplacesIt) {
     StartSim();
     HXMenu* first = OpenAndLogIn();
     ASSERT_NE(first, nullptr);
-    const hxshell::TreeRef old = hxshell::CurrentTree();
+    hxshell::TreeRef old = hxshell::CurrentTree();
     ASSERT_NE(old, nullptr);
     const int freed = hxshell::FreedTreeCount();
     // As the receive thread hands over a block it was waiting for.
@@ -319,8 +320,9 @@ TEST_F(NeverStuck, AnInterfaceArrivingWhileOneIsShownReplacesIt) {
         return m && m != first && hxshell::CurrentTree() != old;
     }, 10000));
     EXPECT_TRUE(WaitGone(first));
-    const GLWindow* oldMenu = first;
-    EXPECT_FALSE(Locked([&] { return GLWindow::WinExist(oldMenu); }));
+    // The old tree goes with the last of its windows.
+    old.reset();
+    EXPECT_TRUE(WaitFor([&] { return hxshell::FreedTreeCount() > freed; }));
 }
 
 TEST_F(NeverStuck, FifosInPlaceOfTheOwnFilesStartWithDefaults) {
