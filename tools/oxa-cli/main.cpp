@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const std::string opt = a.substr(0, a.find('='));
     if (opt == "--password") return fail(2, "passwords are never taken from the command line; use --password-file or OXA_PASSWORD");
     if (opt != "--server" && opt != "--user" && opt != "--password-file" && opt != "--timeout-ms")
-      return fail(2, "unknown option " + opt);
+      return fail(2, "unknown option (see --help)");  // not echoed either: it may be a stray password
     if (opt != a) return fail(2, "option " + opt + " takes its value as the next argument");
     if (i + 1 >= argc) return fail(2, "option " + a + " needs a value");
     const std::string v = argv[++i];
