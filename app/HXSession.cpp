@@ -214,6 +214,8 @@ void show_login() {
 }
 
 void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*) {
+    // Always UTF-8, whatever the locale: the server link's texts are UTF-8 on
+    // the wire, and a password must give the same bytes on every desktop.
     const std::string u = VUtility::WideStringToUTF8(user ? user : L"");
     const std::string p = VUtility::WideStringToUTF8(psw ? psw : L"");
     const std::string a = VUtility::WideStringToUTF8(address ? address : L"");
