@@ -1,6 +1,12 @@
 #include "app/HXHandOver.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/model/HXDEF.h"
 #include "app/model/HXInterface.h"
@@ -12,6 +18,8 @@
 #include "base/VThread.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"
+#include "ui/HXWindow.h"
+#include "app/HXWSettings.h"
 
 using namespace hxshell;
 
@@ -32,6 +40,63 @@ void interfaceError(const wchar_t* text) {
     });
 }
 
+// ---- the awaited interface ----
+// A block is accepted only while one is outstanding, and only for so long: a
+// watch thread per request gives up when the limit passes.
+std::atomic<bool> gInterfaceRequest{false};
+std::atomic<int> gInterfaceWaitMs{kInterfaceWaitMs};
+
+std::mutex gWatchLock;
+std::condition_variable gWatchWake;
+uint64_t gWatchGeneration = 0;  // changes with every request and every end of one
+std::thread gWatch;
+
+void watchRequest(uint64_t generation, int ms) {
+    {
+        std::unique_lock<std::mutex> l(gWatchLock);
+        if (gWatchWake.wait_for(l, std::chrono::milliseconds(ms),
+                                [&] { return gWatchGeneration != generation; }))
+            return;
+    }
+    bool outstanding = true;
+    if (!gInterfaceRequest.compare_exchange_strong(outstanding, false)) return;  // it just came
+    std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
+    interfaceError(L"Interface data uknown error");
+}
+
+// Ends the running watch (never called on the watch thread itself).
+void stopWatch() {
+    std::thread old;
+    {
+        std::lock_guard<std::mutex> l(gWatchLock);
+        ++gWatchGeneration;
+        old = std::move(gWatch);
+    }
+    gWatchWake.notify_all();
+    if (old.joinable()) old.join();
+}
+
+void startWatch() {
+    stopWatch();
+    std::lock_guard<std::mutex> l(gWatchLock);
+    gWatch = std::thread(watchRequest, gWatchGeneration, gInterfaceWaitMs.load());
+}
+
+// The last watch ends with the program.
+struct WatchEnd {
+    ~WatchEnd() { stopWatch(); }
+} gWatchEnd;
+
+// Everything an interface left on the stage, before another one is shown.
+void destroyShownInterface() {
+    DestroyAndClear(gSettings);
+    DestroyAndClear(gBtnSettings);
+    DestroyAndClear(gMenu);
+    // The menu's open window and submenu are the application's to tear down.
+    if (HXMenu::gWin && Exists(HXMenu::gWin)) HXMenu::gWin->Destroy();
+    if (HXMenu::gMenu && Exists(HXMenu::gMenu)) HXMenu::gMenu->Destroy();
+}
+
 // The windows of a new interface, on the display thread.
 void showInterface(const TreeRef& tree) {
     DestroyAndClear(gMsg);
@@ -41,9 +106,12 @@ void showInterface(const TreeRef& tree) {
         return;
     }
     if (CurrentTree()) {
-        // An interface is already up and windows read its tree: keep it. (The
-        // tree is replaced only after a logout or a reload has let it go.)
-        return;
+        // An interface is still up (it outlived a logout or reload that should
+        // have ended it). The new one is shown all the same: the old windows
+        // go, and each keeps the old tree alive until the display pass has
+        // deleted it, so nothing reads freed records.
+        std::fprintf(stderr, "oxa remote: a new interface replaces one still shown\n");
+        destroyShownInterface();
     }
     SetCurrentTree(tree);
     HXMSettings* button = new HXMSettings();
@@ -57,6 +125,22 @@ void showInterface(const TreeRef& tree) {
 }
 
 }  // namespace
+
+void hx_interface_requested(bool on) {
+    gInterfaceRequest = on;
+    if (on)
+        startWatch();
+    else
+        stopWatch();
+}
+
+bool hx_take_interface_request() {
+    const bool was = gInterfaceRequest.exchange(false);
+    if (was) stopWatch();
+    return was;
+}
+
+void hx_set_interface_wait(int ms) { gInterfaceWaitMs = ms; }
 
 void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data,
                      unsigned long size) {

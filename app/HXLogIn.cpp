@@ -2,11 +2,14 @@
 
 #include "app/model/HXDEF.h"
 #include "elements/HXEdit.h"
+#include "app/HXKeyring.h"
 #include "app/HXShell.h"
 #include "app/LoginFile.h"
 #include "app/model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
+
+#include <algorithm>
 
 namespace {
 const wchar_t* const kLabels[HXLogIn::kFieldCount] = {L"name", L"OXA ip address", L"user", L"password"};
@@ -86,21 +89,45 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
         m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - 10 + 2) / static_cast<float>(sz.y);
     }
 
+    // The list shows at once; saved passwords follow from the keyring thread.
     std::vector<HXLoginEntry> entries;
-    hx_read_logins(loginPath(), entries, hxshell::Credentials());
+    hx_read_logins(loginPath(), entries, nullptr);
+    askStoredPasswords(entries);
     m_list.Load(std::move(entries));
     showForm();
     m_ready = true;
 }
 
+void HXLogIn::askStoredPasswords(const std::vector<HXLoginEntry>& entries) {
+    std::vector<HXLoginEntry> wanted;
+    for (const HXLoginEntry& e : entries)
+        if (e.save_psw && e.psw.empty()) wanted.push_back(e);
+    if (wanted.empty()) return;
+    const uint64_t id = Id();
+    hxkeyring::Run([id, wanted](CredentialStore& store) mutable {
+        hx_fill_passwords(wanted, store);
+        for (HXLoginEntry& e : wanted) {
+            if (e.psw.empty()) continue;
+            // The window may be gone by now: it is found again by its id.
+            hxshell::OnDisplay([id, local = e.local, user = e.user, psw = e.psw]() mutable {
+                if (auto* login = dynamic_cast<HXLogIn*>(hxshell::FindWindow(id)))
+                    login->OnStoredPassword(local, user, psw);
+                std::fill(psw.begin(), psw.end(), L'\0');
+            });
+            std::fill(e.psw.begin(), e.psw.end(), L'\0');
+        }
+    });
+}
+
+void HXLogIn::OnStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw) {
+    if (!m_ready || GetPendingState() == kDestroyPending) return;
+    if (m_list.SetStoredPassword(local, user, psw) && m_fields[kPassword]->GetText().empty())
+        m_fields[kPassword]->SetText(psw);
+}
+
 void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
     HXWinBase::OnDraw(sender, cam, arg);
-    if (!m_focusApplied && m_ready) {
-        // The fields took the focus one after the other as they were created;
-        // give it to the first one.
-        m_focusApplied = true;
-        if (GetEnabled()) m_fields[m_focusField]->SetFocus(true);
-    }
+    if (m_ready) restoreFocus();
     if (!m_labelsLoaded) return;
     for (int i = 0; i < kFieldCount; ++i) {
         m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
@@ -108,12 +135,56 @@ void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
     }
 }
 
+bool HXLogIn::coveredByAnotherWindow() {
+    const std::vector<GLWindow*> order = gWinMng.GetDrawList();
+    bool above = false;
+    for (GLWindow* w : order) {
+        if (w == this) {
+            above = true;
+            continue;
+        }
+        // The on-screen keyboard never takes the focus; it types into ours.
+        if (above && w->GetVisible() && w->GetCanFocus() && w->GetPendingState() != kDestroyPending)
+            return true;
+    }
+    return false;
+}
+
+void HXLogIn::restoreFocus() {
+    if (!GetEnabled() || !GetVisible()) return;
+    if (GLWindow* f = gWinMng.GetFocus()) {
+        // The fields took the focus one after the other as they were created:
+        // that is no choice of the user's. Any other holder keeps it.
+        if (m_hadFocus || f->GetParent() != this) return;
+    }
+    if (coveredByAnotherWindow()) return;
+    int field = m_focusField;
+    if (!m_hadFocus) {
+        field = kName;
+        for (int i = 0; i < kFieldCount; ++i)
+            if (m_fields[i]->GetText().empty()) {
+                field = i;
+                break;
+            }
+    }
+    m_focusField = field;
+    m_hadFocus = true;
+    m_fields[field]->SetFocus(true);
+}
+
 void HXLogIn::OnDestroy(GLWindow* sender) {
     HXWinBase::OnDestroy(sender);
     if (!m_ready) return;
     readForm();
     m_list.Finish();
-    if (m_list.ListChanged()) hx_write_logins(loginPath(), m_list.Entries(), hxshell::Credentials());
+    if (!m_list.ListChanged()) return;
+    // The file now; the passwords on the keyring thread (a save never blocks a frame).
+    std::vector<HXLoginEntry> entries = m_list.Entries();
+    if (!hx_write_logins(loginPath(), entries, nullptr)) return;
+    hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
+        hx_sync_passwords(entries, store);
+        for (HXLoginEntry& e : entries) std::fill(e.psw.begin(), e.psw.end(), L'\0');
+    });
 }
 
 void HXLogIn::readForm() {
@@ -154,6 +225,7 @@ void HXLogIn::Connect() {
 void HXLogIn::onFieldKey(int field, unsigned long code) {
     if (code == kTab) {
         m_focusField = (field + 1) % kFieldCount;
+        m_hadFocus = true;
         m_fields[m_focusField]->SetFocus(true);
     } else if (code == kReturn) {
         Connect();
@@ -192,7 +264,10 @@ void HXLogIn::fieldKeyDown(GLWindow* w, unsigned long code, const char*, const w
 void HXLogIn::fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
     auto* me = static_cast<HXLogIn*>(self);
     for (int i = 0; i < kFieldCount; ++i)
-        if (me->m_fields[i] == w) me->m_focusField = i;
+        if (me->m_fields[i] == w) {
+            me->m_focusField = i;
+            me->m_hadFocus = true;
+        }
 }
 void HXLogIn::fieldTouchDown(GLWindow* w, long, const BiInt& p, long, void* self) {
     fieldMouseDown(w, vKEY_MOUSE::vMB_PRIMARY, p, 0, self);

@@ -39,17 +39,26 @@ public:
     HXCheckBox* GetSavePswBox() const { return m_savePsw; }
     HXButton* GetConnectButton() const { return m_connectBtn; }
     bool IsReady() const { return m_ready; }
+    // A saved password read from the credential store after the window opened
+    // (the store answers on its own thread): kept in the entry and shown when
+    // that entry is on screen and its password field is still empty.
+    void OnStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw);
 
     void OnCreate(GLWindow* sender, GLCamera* cam) override;
     void OnDestroy(GLWindow* sender) override;
     void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
 private:
+    void askStoredPasswords(const std::vector<HXLoginEntry>& entries);
     void readForm();   // widgets -> list model form
     void showForm();   // list model form, keys, title -> widgets
     void onFieldKey(int field, unsigned long code);
     void onBox(HXCheckBox* box, bool byMouse);
     void onTitleKey(HXLRPlus* key);
+    // Gives the keyboard focus back to a field when nothing holds it and no
+    // other window covers this one (a notice just closed, a retry enabled it).
+    void restoreFocus();
+    bool coveredByAnotherWindow();
 
     static void fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self);
     static void fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
@@ -64,7 +73,7 @@ private:
     HXLogInList m_list;
     HXEdit* m_fields[kFieldCount] = {};
     int m_focusField = kName;
-    bool m_focusApplied = false;
+    bool m_hadFocus = false;  // a field had the focus (m_focusField names it)
     HXCheckBox* m_fav = nullptr;
     HXCheckBox* m_saveSettings = nullptr;
     HXCheckBox* m_savePsw = nullptr;

@@ -58,6 +58,20 @@ void HXLogInList::show(size_t index) {
     m_title = t.empty() ? L"LOGIN" : t;
 }
 
+bool HXLogInList::SetStoredPassword(const std::wstring& local, const std::wstring& user,
+                                    const std::wstring& psw) {
+    bool shown = false;
+    for (auto& e : m_list) {
+        if (!e->save_psw || !e->psw.empty() || e->local != local || e->user != user) continue;
+        e->psw = psw;
+        if (e.get() == m_cur && e->save_settings && m_form.psw.empty()) {
+            m_form.psw = psw;
+            shown = true;
+        }
+    }
+    return shown;
+}
+
 void HXLogInList::OnFieldKey() {
     m_listChanged = true;
     m_entryChanged = true;

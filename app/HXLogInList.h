@@ -44,6 +44,12 @@ public:
     void OnPrev();
     void OnNextKey();  // right arrow or plus, whichever the key shows
 
+    // A saved password that arrived after Load (the store answers late): the
+    // entries of that address and user that save a password and have none take
+    // it. True when the entry on screen took it and shows its password, so the
+    // form's password is now that one.
+    bool SetStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw);
+
     // The window is closing: keeps what the fields hold. Then, when
     // ListChanged(), Entries() is what the file must hold.
     void Finish();

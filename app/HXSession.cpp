@@ -8,6 +8,7 @@
 
 #include "app/model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXKeyring.h"
 #include "app/model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
@@ -29,7 +30,6 @@ namespace {
 
 std::atomic<bool> gBusy{false};        // an attempt or a session runs
 std::atomic<bool> gLoggingOut{false};  // the logout worker runs
-std::atomic<bool> gInterfaceRequest{false};
 std::atomic<int> gReloadPauseMs{1000};
 
 constexpr int kPollMs = 20;
@@ -184,8 +184,6 @@ void OnSettingsCloseClick(HXWinBase*, void*) { DestroyAndClear(gSettings); }
 }  // namespace
 
 bool hx_session_busy() { return gBusy.load(); }
-void hx_interface_requested(bool on) { gInterfaceRequest = on; }
-bool hx_take_interface_request() { return gInterfaceRequest.exchange(false); }
 void hx_set_reload_pause(int ms) { gReloadPauseMs = ms; }
 
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
@@ -227,6 +225,8 @@ void show_login() {
 }
 
 void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*) {
+    // Always UTF-8, whatever the locale: the server link's texts are UTF-8 on
+    // the wire, and a password must give the same bytes on every desktop.
     const std::string u = VUtility::WideStringToUTF8(user ? user : L"");
     const std::string p = VUtility::WideStringToUTF8(psw ? psw : L"");
     const std::string a = VUtility::WideStringToUTF8(address ? address : L"");
@@ -391,6 +391,7 @@ void hx_session_reset() {
     hx_wait_windows_gone(nullptr, kWindowsGoneMs);
     // A logout worker may still be finishing; what it posted runs in the next pass.
     JoinWorkers(kWindowsGoneMs);
+    hxkeyring::Drain(kWindowsGoneMs);  // saves of the login window that just closed
     for (int i = 0; i < kWindowsGoneMs / 10 && GLWindow::gWinMng.PostedCount() > 0; ++i) VThread::SleepM(10);
     {
         WinLock lock;

@@ -28,7 +28,8 @@ std::atomic<bool> gVersioned{false};
 std::atomic<VDisplay*> gRaster{nullptr};
 
 namespace {
-std::unique_ptr<CredentialStore> gStore;
+std::mutex gStoreLock;
+std::shared_ptr<CredentialStore> gStore;  // shared with the keyring thread's queued jobs
 
 std::mutex gTreeLock;
 TreeRef gTree;
@@ -115,12 +116,18 @@ bool JoinWorkers(int maxMs) {
     return all;
 }
 
-CredentialStore* Credentials() {
+CredentialStore* Credentials() { return SharedCredentials().get(); }
+
+std::shared_ptr<CredentialStore> SharedCredentials() {
+    std::lock_guard<std::mutex> lock(gStoreLock);
     if (!gStore) gStore = CreateDefaultCredentialStore();
-    return gStore.get();
+    return gStore;
 }
 
-void SetCredentials(std::unique_ptr<CredentialStore> store) { gStore = std::move(store); }
+void SetCredentials(std::unique_ptr<CredentialStore> store) {
+    std::lock_guard<std::mutex> lock(gStoreLock);
+    gStore = std::move(store);
+}
 
 bool Exists(const GLWindow* w) { return w && GLWindow::WinExist(w); }
 

@@ -94,7 +94,10 @@ bool JoinWorkers(int maxMs);
 
 // Saved login passwords (the desktop's secret store, or memory when none
 // answers). Created on first use; tests may put their own in place.
+// Only the keyring thread (app/HXKeyring.h) calls into it: a desktop keyring
+// may block for as long as it prompts.
 CredentialStore* Credentials();
+std::shared_ptr<CredentialStore> SharedCredentials();
 void SetCredentials(std::unique_ptr<CredentialStore> store);
 
 // The window if it is still registered, else null.

@@ -1,5 +1,6 @@
 #include "app/HXStart.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/model/HXData.h"
 #include "app/model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXKeyring.h"
 #include "app/model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
@@ -44,6 +46,8 @@ HXSettings gStartSettings;
 constexpr unsigned kDrainMs = 1000;
 // Workers end within a poll period once the session is closed.
 constexpr int kJoinMs = 5000;
+// Pending saves get this long at quit; a keyring that prompts is left behind.
+constexpr int kKeyringMs = 1000;
 
 std::string settingsPath() { return std::string(vglobe::gwork) + kSettingsFileName; }
 
@@ -108,17 +112,34 @@ void start_interface() {
         return;
     }
     std::vector<HXLoginEntry> entries;
-    if (!hx_read_logins(std::string(vglobe::gwork) + kLoginFileName, entries, Credentials())) {
+    if (!hx_read_logins(std::string(vglobe::gwork) + kLoginFileName, entries, nullptr)) {
         show_login();
         hx_notice(L"Connection", L"Connection settings not saved");
         return;
     }
-    HXAutoLogin login;
-    if (!hx_choose_auto_login(entries, login)) {
-        show_login();
-        return;
+    // The saved password comes from the keyring, which may prompt: the
+    // progress box shows meanwhile and the connection starts when it answers.
+    {
+        WinLock lock;
+        if (!Live(gMsg)) gMsg = hx_progress(L"Login", L"Connecting...");
     }
-    connect(login.address.c_str(), login.user.c_str(), login.psw.c_str());
+    hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
+        hx_fill_passwords(entries, store);
+        HXAutoLogin login;
+        const bool chosen = hx_choose_auto_login(entries, login);
+        for (HXLoginEntry& e : entries) std::fill(e.psw.begin(), e.psw.end(), L'\0');
+        OnDisplay([chosen, login]() mutable {
+            // connect() opens its own progress box (this one may not even be
+            // created yet, and the display thread must not wait for it).
+            DestroyAndClear(gMsg);
+            if (chosen) {
+                connect(login.address.c_str(), login.user.c_str(), login.psw.c_str());
+            } else {
+                show_login();
+            }
+            std::fill(login.psw.begin(), login.psw.end(), '\0');
+        });
+    });
 }
 
 void hx_close() {
@@ -135,6 +156,8 @@ void hx_close() {
     gNetClient.Close();  // also ends a handshake that is still waiting
     // No worker may outlive the program inside the session client.
     JoinWorkers(kJoinMs);
+    // A keyring that still prompts does not keep the program alive.
+    hxkeyring::Abandon(kKeyringMs);
     TakeCurrentTree();
     HXCamera::WaitVideo();  // the stopped display deleted the cameras; their streams close on workers
 }

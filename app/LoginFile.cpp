@@ -21,7 +21,7 @@ std::string trim(const std::string& s) {
 
 const char* word(bool v) { return v ? "true" : "false"; }
 
-HXLoginEntry parseEntry(const std::string& body, CredentialStore* store) {
+HXLoginEntry parseEntry(const std::string& body) {
     XMLString xml;
     xml.Assign(body);
     HXLoginEntry e;
@@ -32,14 +32,7 @@ HXLoginEntry parseEntry(const std::string& body, CredentialStore* store) {
     e.save_settings = xml.ExtractTAG("save_settings") == "true";
     e.save_psw = xml.ExtractTAG("save_psw") == "true";
     e.favorite = xml.ExtractTAG("favorite") == "true";
-    if (!psw.empty()) {
-        e.psw = hx_utf8_to_wide_lenient(psw);
-    } else if (e.save_psw && store) {
-        std::string stored;
-        if (store->Lookup(hx_wide_to_utf8(e.local), hx_wide_to_utf8(e.user), stored))
-            e.psw = hx_utf8_to_wide_lenient(stored);
-        std::fill(stored.begin(), stored.end(), '\0');
-    }
+    if (!psw.empty()) e.psw = hx_utf8_to_wide_lenient(psw);
     return e;
 }
 
@@ -56,9 +49,33 @@ std::vector<HXLoginEntry> hx_parse_logins(const std::string& text, CredentialSto
     for (;;) {
         std::string body = xml.ExtractTAG("login");
         if (trim(body).empty()) break;
-        out.push_back(parseEntry(body, store));
+        out.push_back(parseEntry(body));
     }
+    if (store) hx_fill_passwords(out, *store);
     return out;
+}
+
+void hx_fill_passwords(std::vector<HXLoginEntry>& entries, CredentialStore& store) {
+    for (HXLoginEntry& e : entries) {
+        if (!e.save_psw || !e.psw.empty()) continue;
+        std::string stored;
+        if (store.Lookup(hx_wide_to_utf8(e.local), hx_wide_to_utf8(e.user), stored))
+            e.psw = hx_utf8_to_wide_lenient(stored);
+        std::fill(stored.begin(), stored.end(), '\0');
+    }
+}
+
+void hx_sync_passwords(const std::vector<HXLoginEntry>& entries, CredentialStore& store) {
+    for (const HXLoginEntry& e : entries) {
+        std::string local = hx_wide_to_utf8(e.local), user = hx_wide_to_utf8(e.user);
+        if (e.save_psw && !e.psw.empty()) {
+            std::string psw = hx_wide_to_utf8(e.psw);
+            store.Save(local, user, psw);
+            std::fill(psw.begin(), psw.end(), '\0');
+        } else if (!e.save_psw) {
+            store.Remove(local, user);
+        }
+    }
 }
 
 bool hx_read_logins(const std::string& path, std::vector<HXLoginEntry>& out,
@@ -93,17 +110,6 @@ bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& e
 
     // The file is safe; now the passwords. A store that does not answer just
     // means the password is not kept.
-    if (store) {
-        for (const HXLoginEntry& e : sorted) {
-            std::string local = hx_wide_to_utf8(e.local), user = hx_wide_to_utf8(e.user);
-            if (e.save_psw && !e.psw.empty()) {
-                std::string psw = hx_wide_to_utf8(e.psw);
-                store->Save(local, user, psw);
-                std::fill(psw.begin(), psw.end(), '\0');
-            } else if (!e.save_psw) {
-                store->Remove(local, user);
-            }
-        }
-    }
+    if (store) hx_sync_passwords(sorted, *store);
     return true;
 }

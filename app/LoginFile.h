@@ -23,7 +23,9 @@ bool hx_login_less(const HXLoginEntry& a, const HXLoginEntry& b);
 
 // Parses the entries of a decoded file text in file order, up to the first
 // empty entry. Passwords come from the file's "psw" when it holds one (older
-// files), else from the store when the entry saves its password.
+// files), else from the store when the entry saves its password (a null store:
+// left empty). The store may block: the program passes null here and asks the
+// keyring thread (app/HXKeyring.h) for the passwords.
 std::vector<HXLoginEntry> hx_parse_logins(const std::string& text, CredentialStore* store);
 
 // False when the file is missing, unreadable or corrupt (out is then empty).
@@ -36,5 +38,11 @@ bool hx_read_logins(const std::string& path, std::vector<HXLoginEntry>& out,
 // previous file then stays whole.
 bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries,
                      CredentialStore* store);
+
+// The store's part alone, for the keyring thread: fills in the saved password
+// of every entry that saves one and has none yet; brings the store in line
+// with the entries as hx_write_logins does.
+void hx_fill_passwords(std::vector<HXLoginEntry>& entries, CredentialStore& store);
+void hx_sync_passwords(const std::vector<HXLoginEntry>& entries, CredentialStore& store);
 
 extern const char kLoginFileName[];

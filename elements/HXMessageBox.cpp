@@ -10,6 +10,8 @@ namespace {
 constexpr int kOkWidth = 80;
 constexpr int kCreateWaitMs = 10;
 constexpr int kCreateWaits = 99;
+// Room kept between a text line and each side frame, in pixels.
+constexpr int kTextMargin = 6;
 
 std::vector<std::wstring> splitLines(const std::wstring& text) {
     std::vector<std::wstring> lines;
@@ -23,6 +25,43 @@ std::vector<std::wstring> splitLines(const std::wstring& text) {
     return lines;
 }
 }  // namespace
+
+std::vector<std::wstring> HXMessageBox::WrapLines(const std::wstring& text, int maxWidth,
+                                                  const std::function<int(const std::wstring&)>& width) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& line : splitLines(text)) {
+        if (maxWidth <= 0 || width(line) <= maxWidth) {
+            out.push_back(line);
+            continue;
+        }
+        std::wstring cur;
+        size_t pos = 0;
+        while (pos <= line.size()) {
+            size_t sp = line.find(L' ', pos);
+            if (sp == std::wstring::npos) sp = line.size();
+            std::wstring word = line.substr(pos, sp - pos);
+            pos = sp + 1;
+            if (word.empty()) continue;  // runs of spaces collapse where a line breaks
+            const std::wstring joined = cur.empty() ? word : cur + L' ' + word;
+            if (width(joined) <= maxWidth) {
+                cur = joined;
+                continue;
+            }
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+            // A word wider than the box: as many characters per line as fit.
+            while (width(word) > maxWidth) {
+                size_t n = 1;
+                while (n < word.size() && width(word.substr(0, n + 1)) <= maxWidth) ++n;
+                out.push_back(word.substr(0, n));
+                word.erase(0, n);
+            }
+            cur = word;
+        }
+        if (!cur.empty()) out.push_back(cur);
+    }
+    return out;
+}
 
 HXMessageBox::HXMessageBox(long width, long height, long left, long top, const wchar_t* title,
                            const wchar_t* text)
@@ -78,6 +117,12 @@ void HXMessageBox::layout() {
     m_dirty = false;
     m_renderers.clear();
     m_lineY.clear();
+    GLText measure;
+    if (measure.Load(m_font, static_cast<unsigned>(HXDEF::hxwtitle_height))) {
+        const GLRect ca = GetClientArea();
+        const int room = static_cast<int>(ca.right - ca.left) - 2 * kTextMargin;
+        m_lines = WrapLines(m_text, room, [&](const std::wstring& t) { return measure.GetStringSize(t.c_str()); });
+    }
     const int n = static_cast<int>(m_lines.size());
     const int ctxH = static_cast<int>(GLEnv::MainSize().height);
     for (int i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     bool IsCreated() const { return m_created.load(); }
     // The lines as laid out (for tests and tools).
     std::vector<std::wstring> GetLines();
+    // Splits the text at its line breaks, then wraps each line at spaces so no
+    // line is wider than maxWidth (width() measures a text in the same unit).
+    // A single word wider than that is cut into pieces that fit; nothing is
+    // dropped. A non-positive maxWidth only splits at line breaks.
+    static std::vector<std::wstring> WrapLines(const std::wstring& text, int maxWidth,
+                                               const std::function<int(const std::wstring&)>& width);
     // Vertical centre of line i of n, in the box's scene units.
     static float LineY(int i, int n, int fontHeight, int contextHeight);
 

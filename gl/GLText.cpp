@@ -17,7 +17,9 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 constexpr size_t kMaxMeshGlyphs = 65535 / 6;
 
 inline unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
-inline unsigned codeOf(wchar_t c) { return static_cast<unsigned>(c); }
+// The fonts hold the euro sign at code 128: every text drawn or measured takes
+// U+20AC there, wherever it came from (description, server notice, field).
+inline unsigned codeOf(wchar_t c) { return c == 0x20AC ? 128u : static_cast<unsigned>(c); }
 
 float screenHeightOr1() {
   const unsigned h = GLEnv::MainSize().height;

@@ -354,7 +354,10 @@ void HXMenu::OnReadyWindowOff() {
     if (!gWin) return;
   }
   if (!gWin) return;
-  gWin->SendToBack();
+  // The main menu stays over the window it opens (its narrow column, the back
+  // button). A submenu's window comes in over the submenu: the submenu stays
+  // where it is underneath and shows again when the window closes.
+  if (isMain_) gWin->SendToBack();
   if (HXDEF::hxwin_fx) {
     gWin->RotateDeg(0.0f, 90.0f, 0.0f);
     gWin->SetColor(0, 0, 0, 255);

@@ -55,9 +55,19 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+namespace {
+// Only a regular file is read. The check comes before the open, and the open
+// never blocks: a FIFO put in a file's place would otherwise wait for a writer
+// for ever (and a signal to quit with it).
+bool readRegular(const std::string& path, std::string& bytes, bool followLinks) {
     if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat before;
+    if ((followLinks ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before)) != 0 ||
+        !S_ISREG(before.st_mode))
+        return false;
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    if (!followLinks) flags |= O_NOFOLLOW;
+    int fd = ::open(path.c_str(), flags);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReadSize) {
@@ -77,3 +87,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.swap(out);
     return true;
 }
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) { return readRegular(path, bytes, true); }
+
+bool ReadOwnFile(const std::string& path, std::string& bytes) { return readRegular(path, bytes, false); }

@@ -26,7 +26,7 @@ bool XMLString::Load(const char* path) {
 bool XMLString::LoadCrypt(const char* path) {
     if (!path || !*path) return false;
     std::string bytes, text;
-    if (!ReadWholeFile(path, bytes) || !xmlcodec::Decode(bytes, text)) return false;
+    if (!ReadOwnFile(path, bytes) || !xmlcodec::Decode(bytes, text)) return false;
     replace(std::move(text));
     return true;
 }

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
 #include "support/TempFolder.h"
 
 namespace {
@@ -182,4 +188,39 @@ TEST(LoginFile, CorruptFileReadsAsNoLogins) {
     std::vector<HXLoginEntry> back(2);
     EXPECT_FALSE(hx_read_logins(dir.Path(kLoginFileName), back, nullptr));
     EXPECT_TRUE(back.empty());
+}
+
+// Something else in the place of one of the program's own files (a FIFO, a
+// folder, a link) reads as no file at once: nothing waits for a FIFO's writer.
+TEST(OwnFiles, AnythingButARegularFileIsAbsent) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string real = folder.Path("real.xml");
+    {
+        HXSettings st;
+        st.show_welcome = false;
+        ASSERT_TRUE(hx_write_settings(real, st));
+    }
+    struct Case {
+        const char* kind;
+        std::function<bool(const std::string&)> make;
+    } cases[] = {
+        {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+        {"symlink", [&](const std::string& p) { return ::symlink(real.c_str(), p.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (const char* name : {kSettingsFileName, kLoginFileName}) {
+            const std::string path = folder.Path(name);
+            ASSERT_TRUE(c.make(path));
+            HXSettings st;
+            EXPECT_FALSE(hx_read_settings(path, st));
+            EXPECT_TRUE(st.show_welcome);  // the defaults
+            std::vector<HXLoginEntry> entries;
+            EXPECT_FALSE(hx_read_logins(path, entries, nullptr));
+            EXPECT_TRUE(entries.empty());
+            ::remove(path.c_str());
+        }
+    }
 }

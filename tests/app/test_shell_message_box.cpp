@@ -67,3 +67,42 @@ TEST_F(ShellMessageBox, ServerNoticeColours) {
         Frame();
     }
 }
+
+TEST(MessageBoxWrap, LinesBreakAtSpacesAndOnlyAnOverlongWordIsCut) {
+    // Every character 10 units wide: a box of 60 holds six.
+    const auto width = [](const std::wstring& t) { return static_cast<int>(t.size()) * 10; };
+    struct Case {
+        const wchar_t* text;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {L"short", {L"short"}},
+        {L"one two three four", {L"one", L"two", L"three", L"four"}},
+        {L"ab cd ef gh", {L"ab cd", L"ef gh"}},
+        {L"first\nab cd ef", {L"first", L"ab cd", L"ef"}},
+        {L"abcdefghijklmn", {L"abcdef", L"ghijkl", L"mn"}},
+        {L"to abcdefghij x", {L"to", L"abcdef", L"ghij x"}},
+        {L"a    b      c d e f g", {L"a b c", L"d e f", L"g"}},  // runs of spaces fold where lines wrap
+        {L"", {L""}},
+        {L"a\n\nb", {L"a", L"", L"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        EXPECT_EQ(HXMessageBox::WrapLines(c.text, 60, width), c.lines);
+    }
+    // No room to measure against: only the line breaks count.
+    EXPECT_EQ(HXMessageBox::WrapLines(L"a b\nc", 0, width), (std::vector<std::wstring>{L"a b", L"c"}));
+}
+
+TEST_F(ShellMessageBox, LongServerNoticeIsWrappedToTheBox) {
+    const wchar_t* text =
+        L"The heating of the first floor is switched off for maintenance until Monday morning at 8:00, "
+        L"costs 12,50 \u20AC";
+    HXMessageBox* box = Notice(L"Server Info", text);
+    Frames(2);
+    const std::vector<std::wstring> lines = box->GetLines();
+    EXPECT_GT(lines.size(), 2u);
+    std::wstring joined;
+    for (const std::wstring& l : lines) joined += (joined.empty() ? L"" : L" ") + l;
+    EXPECT_EQ(joined, text);  // nothing lost, broken only at spaces
+    EXPECT_TRUE(golden::MatchesGolden("app", "notice_wrapped_euro", Read()));
+}

@@ -88,6 +88,10 @@ public:
         return true;
     }
 
+    // Frames presented so far (the display loop presents only changed frames,
+    // so a count that grows means the display thread is drawing).
+    uint64_t FramesShown() const { return shown_.load(); }
+
     ~Display() {
         if (ok_) RasterStop();  // unbinds the window before the context goes
     }
@@ -100,6 +104,7 @@ private:
         if (!ctx_->Ok()) return;
         ctx_->MakeCurrent(false);
         ctx_->SetBeforeSwap([this] {
+            ++shown_;
             std::lock_guard<std::mutex> lock(m_);
             if (!want_) return;
             frame_ = CaptureFrame(0, 0, 320, 480);
@@ -115,6 +120,7 @@ private:
     std::condition_variable cv_;
     bool want_ = false, got_ = false;
     FrameImage frame_;
+    std::atomic<uint64_t> shown_{0};
 };
 
 // Polls until pred() holds (every 10 ms, up to ms).

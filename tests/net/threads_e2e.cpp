@@ -193,3 +193,44 @@ TEST(EndToEnd, InitialValuesAndAWatchEndedByTheServer) {
     EXPECT_EQ(watch.Lines().back(), c.reason);
   }
 }
+
+// A value given to an option may be a password typed in the wrong place: no
+// refusal ever repeats it.
+TEST(EndToEnd, CliRefusalsNeverContainTheValueGiven) {
+  const std::string secret = "s3cretXYZ";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--password=" + secret, "info"},
+      {"--password", secret, "info"},
+      {"--user=" + secret, "info"},
+      {"--" + secret, "info"},
+      {"--pasword=" + secret, "info"},
+      {secret},
+      {"--timeout-ms", "1", secret},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> argv = {OxaSimProcess::ToolPath("oxa-cli")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SCOPED_TRACE(argv.size() > 1 ? argv[1] : "");
+    OxaProcess cli;
+    ASSERT_TRUE(cli.Start(argv, {{"OXA_PASSWORD", "pw"}}, true));
+    EXPECT_EQ(cli.Wait(20000), 2);
+    ASSERT_FALSE(cli.Lines().empty());
+    for (const std::string& l : cli.Lines()) EXPECT_EQ(l.find(secret), std::string::npos) << l;
+  }
+}
+
+// The password from OXA_PASSWORD does not stay readable in the process's
+// environment while the command runs.
+TEST(EndToEnd, CliWipesThePasswordFromItsEnvironment) {
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface}));
+  OxaProcess watch;
+  ASSERT_TRUE(watch.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(sim.Port()),
+                           "--user", "alice", "watch"},
+                          {{"OXA_PASSWORD", "wonderland"}}));
+  ASSERT_GE(sim.WaitForLine("user=alice ready", 10000), 0);
+  const std::string environ = readFile("/proc/" + std::to_string(watch.Pid()) + "/environ");
+  EXPECT_FALSE(environ.empty());
+  EXPECT_EQ(environ.find("wonderland"), std::string::npos);
+  watch.Kill();
+}

@@ -4,6 +4,8 @@
 // transitions run on the test clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UiScene.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMIcon.h"
@@ -220,3 +222,37 @@ TEST_F(Menu, SettingsButton) {
 }
 
 }  // namespace
+
+TEST_F(Menu, WindowOpenedFromASubmenuComesInOverTheSubmenu) {
+  MainMenu();
+  const BiInt p = IconPoint(1, 3);  // "Rooms"
+  Click(p.x, p.y);
+  Settle();
+  ASSERT_NE(HXMenu::gMenu, nullptr);
+  const BiInt k = BiInt(HXMenu::gMenu->GetRect().left + 50, IconPoint(0, 2).y);  // "Kitchen"
+  Click(k.x, k.y);
+  Settle();
+  ASSERT_EQ(OpenDesc(), FindWindow(400));
+  // The submenu stays underneath; the window is drawn over its icons.
+  const std::vector<GLWindow*> order = GLWindow::gWinMng.GetDrawList();
+  const auto sub = std::find(order.begin(), order.end(), static_cast<GLWindow*>(HXMenu::gMenu));
+  const auto win = std::find(order.begin(), order.end(), static_cast<GLWindow*>(HXMenu::gWin));
+  ASSERT_NE(sub, order.end());
+  ASSERT_NE(win, order.end());
+  EXPECT_GT(win - order.begin(), sub - order.begin());
+  EXPECT_TRUE(golden::MatchesGolden("ui", "menu_submenu_window", Read()));
+
+  // Closing the window shows the submenu again, no icon chosen.
+  ClickTitleBar();
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+  ASSERT_NE(HXMenu::gMenu, nullptr);
+  EXPECT_TRUE(HXMenu::gMenu->GetVisible());
+}
+
+TEST_F(Menu, IconTitlesShowTheEuroSign) {
+  free_menu(root_);
+  ASSERT_NE(Build("euro.xml"), nullptr);
+  MainMenu();
+  EXPECT_TRUE(golden::MatchesGolden("ui", "menu_euro_titles", Read()));
+}

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -52,8 +53,12 @@ bool CliReadPassword(const std::string& passwordFile, std::string& password, std
     stripLineEnd(password);
     return true;
   }
-  if (const char* env = std::getenv("OXA_PASSWORD")) {
+  if (char* env = std::getenv("OXA_PASSWORD")) {
     password = env;
+    // Overwritten where it lies (the block /proc/PID/environ shows), then
+    // removed, so it is not readable for as long as the command runs.
+    std::memset(env, 0, std::strlen(env));
+    ::unsetenv("OXA_PASSWORD");
     return true;
   }
   return prompt(password, error);

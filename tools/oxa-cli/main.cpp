@@ -44,14 +44,19 @@ int main(int argc, char** argv) {
       usage();
       return 0;
     }
-    if (a == "--password") return fail(2, "passwords are never taken from the command line; use --password-file or OXA_PASSWORD");
+    // Refusals name the option, never what was given with it: that may be
+    // a password ("--password=...", or a value given to the wrong option).
+    const std::string opt = a.substr(0, a.find('='));
+    if (opt == "--password") return fail(2, "passwords are never taken from the command line; use --password-file or OXA_PASSWORD");
+    if (opt != "--server" && opt != "--user" && opt != "--password-file" && opt != "--timeout-ms")
+      return fail(2, "unknown option (see --help)");  // not echoed either: it may be a stray password
+    if (opt != a) return fail(2, "option " + opt + " takes its value as the next argument");
     if (i + 1 >= argc) return fail(2, "option " + a + " needs a value");
     const std::string v = argv[++i];
     if (a == "--server") server = v;
     else if (a == "--user") ctx.user = v;
     else if (a == "--password-file") passwordFile = v;
-    else if (a == "--timeout-ms") ctx.timeoutMs = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
-    else return fail(2, "unknown option " + a);
+    else ctx.timeoutMs = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
   }
   if (i >= argc) {
     usage();
@@ -62,7 +67,8 @@ int main(int argc, char** argv) {
   const CliCommand* cmd = nullptr;
   for (const CliCommand& c : CliCommands())
     if (name == c.name) cmd = &c;
-  if (!cmd) return fail(2, "unknown command " + name);
+  // Not echoed: a stray word here may be a password typed in the wrong place.
+  if (!cmd) return fail(2, "unknown command (see --help)");
 
   if (!server.empty()) {
     const size_t colon = server.rfind(':');

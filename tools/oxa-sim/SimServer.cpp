@@ -392,6 +392,10 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
         log("no data block of kind " + std::to_string(word));
         return;
       }
+      if (m_withholdInterface) {
+        log("interface withheld");
+        return;
+      }
       if (!loadInterface()) log("can not read interface file " + m_opt.interfaceFile);
       Bytes block;
       obrPutU32(block, word);
@@ -463,6 +467,11 @@ void SimServer::onControl(const std::string& raw) {
       for (const Bytes& rest : m_heldEchoes) toAllReceivers(cmdParameterChange, rest);
       m_heldEchoes.clear();
     }
+  } else if (cmd == "interface") {
+    // "interface off": logins still succeed, but requests for the interface
+    // description go unanswered (a server that stops half-way); "on" again.
+    words >> arg;
+    m_withholdInterface = arg == "off";
   } else if (cmd == "heartbeats") {
     words >> arg;
     m_heartbeats = arg != "off";

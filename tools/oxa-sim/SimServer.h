@@ -74,6 +74,7 @@ private:
   uint32_t m_nextClient = 1;
   bool m_heartbeats = true;
   bool m_holdEchoes = false;
+  bool m_withholdInterface = false;
   std::vector<Bytes> m_heldEchoes;  // code-8 bodies waiting for "hold off"
   bool m_quit = false;
   FILE* m_log = nullptr;
