@@ -143,8 +143,11 @@ TEST_F(TextTest, MeasuringAddsAdvancesAndTracking) {
   EXPECT_EQ(text.GetStringSize("ab"), f->advance['a'] + f->advance['b'] + 4);
   EXPECT_NEAR(text.GetStringSizef("ab"),
               f->spacing['a'].x + f->spacing['b'].x + 2 * text.GetTrackingf(), 1e-6);
-  // Characters above 255 have no glyph and take no room.
-  EXPECT_EQ(text.GetStringSize(L"a\u20ACb"), text.GetStringSize(L"ab"));
+  // The euro sign is the font's code 128; other characters above 255 have no
+  // glyph and take no room.
+  const wchar_t euro128[] = {L'a', 0x80, L'b', 0};
+  EXPECT_EQ(text.GetStringSize(L"a\u20ACb"), text.GetStringSize(euro128));
+  EXPECT_EQ(text.GetStringSize(L"a\u2603b"), text.GetStringSize(L"ab"));
 }
 
 TEST_F(TextTest, StringMeshIsRebuiltOnlyWhenTheStringChanges) {
@@ -182,7 +185,7 @@ TEST_F(TextTest, EuroSignLivesAtCode128) {
   const FrameImage unicode = drawn(L"\u20AC");
   EXPECT_GT(Lit(narrow), 50u);
   EXPECT_EQ(narrow.rgba, wide.rgba);
-  EXPECT_EQ(Lit(unicode), 0u);
+  EXPECT_EQ(unicode.rgba, wide.rgba) << "U+20AC draws the font's euro sign";
   // The glyph really is the euro sign, not the empty C1 control.
   EXPECT_GT(text.GetFont()->bitmapSize[128].x, 10);
 }
