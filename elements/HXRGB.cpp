@@ -7,7 +7,7 @@
 #include "elements/HXRGBPreset.h"
 #include "elements/HXRGBSaturation.h"
 #include "elements/HXRGBSkin.h"
-#include "elements/HXRGBSpectrum.h"
+#include "elements/HXRGBHueStrip.h"
 #include "elements/HXSlider.h"
 #include "elements/HXSwitch.h"
 #include "ui/HXQuad.h"
@@ -141,7 +141,7 @@ void HXRGB::OnCreate(GLWindow*, GLCamera*) {
     presets_[i] = p;
   }
 
-  spectrum_ = new HXRGBSpectrum(W, specH, 0, satH + 2, this);
+  spectrum_ = new HXRGBHueStrip(W, specH, 0, satH + 2, this);
   spectrum_->SetColorEvent(_on_spectrum, this);
   spectrum_->SetColorChangeEvent(_on_color, this);
 

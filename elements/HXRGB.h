@@ -25,7 +25,7 @@
 
 class HXRGBPreset;
 class HXRGBSaturation;
-class HXRGBSpectrum;
+class HXRGBHueStrip;
 class HXSlider;
 class HXSwitch;
 
@@ -42,7 +42,7 @@ class HXRGB : public HXWListElement {
 
   // Children (null until created).
   HXRGBSaturation* GetSaturation() const { return saturation_; }
-  HXRGBSpectrum* GetSpectrum() const { return spectrum_; }
+  HXRGBHueStrip* GetSpectrum() const { return spectrum_; }
   HXSlider* GetSlider() const { return slider_; }
   HXSwitch* GetSwitch() const { return switch_; }
   HXRGBPreset* GetPreset(int i) const { return i >= 0 && i < kPresets ? presets_[i] : nullptr; }
@@ -92,7 +92,7 @@ class HXRGB : public HXWListElement {
   GLObj lines_;
   bool built_ = false;
   HXRGBSaturation* saturation_ = nullptr;
-  HXRGBSpectrum* spectrum_ = nullptr;
+  HXRGBHueStrip* spectrum_ = nullptr;
   HXSlider* slider_ = nullptr;
   HXSwitch* switch_ = nullptr;
   HXRGBPreset* presets_[kPresets] = {};

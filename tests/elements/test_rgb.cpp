@@ -13,7 +13,7 @@
 #include "elements/HXRGBPreset.h"
 #include "elements/HXRGBSaturation.h"
 #include "elements/HXRGBSkin.h"
-#include "elements/HXRGBSpectrum.h"
+#include "elements/HXRGBHueStrip.h"
 #include "elements/HXSlider.h"
 #include "elements/HXSwitch.h"
 
@@ -130,10 +130,10 @@ TEST_F(Lamp, LuminositySaturationAndHueGesturesSendTheFourColourBytes) {
 
   // Hue: a press on the strip previews, the release sends.
   link_.changes.clear();
-  HXRGBSpectrum* spec = lamp_->GetSpectrum();
+  HXRGBHueStrip* spec = lamp_->GetSpectrum();
   const int W = spec->GetSize().x;
   VRGBA picked;
-  ASSERT_TRUE(HXRGBSpectrum::PickAt(W / 3, W, picked));
+  ASSERT_TRUE(HXRGBHueStrip::PickAt(W / 3, W, picked));
   Press(At(spec, W / 3));
   EXPECT_TRUE(Sent(lamptest::kLampSid).empty()) << "picking is only a preview";
   Release(At(spec, W / 3));
@@ -150,15 +150,15 @@ TEST_F(Lamp, APickAtTheStripsRightEdgeReadsItsLastColumn) {
   ASSERT_TRUE(skin.spectrumOk);
   const int bw = skin.spectrumBits.Width(), bpp = skin.spectrumBits.Depth() / 8;
   const unsigned char* last = skin.spectrumBits.Bits() + (bw - 1) * bpp;
-  HXRGBSpectrum* spec = lamp_->GetSpectrum();
+  HXRGBHueStrip* spec = lamp_->GetSpectrum();
   const int W = spec->GetSize().x;
   VRGBA c;
   for (int x : {W, W + 5}) {
-    ASSERT_TRUE(HXRGBSpectrum::PickAt(x, W, c));
+    ASSERT_TRUE(HXRGBHueStrip::PickAt(x, W, c));
     EXPECT_EQ(Bytes({c.r, c.g, c.b}), Bytes({last[0], last[1], last[2]})) << x;
     EXPECT_EQ(c.a, bpp == 4 ? last[3] : 255);
   }
-  ASSERT_TRUE(HXRGBSpectrum::PickAt(-3, W, c));
+  ASSERT_TRUE(HXRGBHueStrip::PickAt(-3, W, c));
   EXPECT_EQ(Bytes({c.r, c.g, c.b}), Bytes({skin.spectrumBits.Bits()[0], skin.spectrumBits.Bits()[1],
                                            skin.spectrumBits.Bits()[2]}));
 
@@ -168,7 +168,7 @@ TEST_F(Lamp, APickAtTheStripsRightEdgeReadsItsLastColumn) {
   ClickAt(BiInt(r.right, (r.top + r.bottom) / 2));
   const auto sent = Sent(lamptest::kLampSid);
   ASSERT_EQ(sent.size(), 1u);
-  ASSERT_TRUE(HXRGBSpectrum::PickAt(W, W, c));
+  ASSERT_TRUE(HXRGBHueStrip::PickAt(W, W, c));
   EXPECT_EQ(sent[0], B(Hlsa(hx_rgba_to_hlsa(c).h, 0.5f, 1)));
 }
 

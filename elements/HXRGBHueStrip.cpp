@@ -1,15 +1,15 @@
-#include "elements/HXRGBSpectrum.h"
+#include "elements/HXRGBHueStrip.h"
 
 #include "elements/HXRGBSkin.h"
 #include "ui/HXQuad.h"
 
-HXRGBSpectrum::HXRGBSpectrum(int width, int height, int left, int top, GLWindow* parent) : width_(width) {
+HXRGBHueStrip::HXRGBHueStrip(int width, int height, int left, int top, GLWindow* parent) : width_(width) {
   SetCanFocus(false);
   Create(width, height, parent);
   SetPositionLT(left, top);
 }
 
-bool HXRGBSpectrum::PickAt(int x, int windowWidth, VRGBA& out) {
+bool HXRGBHueStrip::PickAt(int x, int windowWidth, VRGBA& out) {
   const hxrgb::Skin& skin = hxrgb::GetSkin();
   const VBitmap& bm = skin.spectrumBits;
   const unsigned char* bits = bm.Bits();
@@ -25,7 +25,7 @@ bool HXRGBSpectrum::PickAt(int x, int windowWidth, VRGBA& out) {
   return true;
 }
 
-void HXRGBSpectrum::OnCreate(GLWindow*, GLCamera*) {
+void HXRGBHueStrip::OnCreate(GLWindow*, GLCamera*) {
   const float a = GetAspect();
   hxquad::ColorRect(back_, VRGBA{255, 0, 0, 255}, -a, -1.0f, a, 1.0f);
   hxrgb::Skin& skin = hxrgb::GetSkin();
@@ -35,12 +35,12 @@ void HXRGBSpectrum::OnCreate(GLWindow*, GLCamera*) {
   strip_.SetDrawMode(hxquad::kReplace);
 }
 
-void HXRGBSpectrum::OnDraw(GLWindow*, GLCamera*, long) {
+void HXRGBHueStrip::OnDraw(GLWindow*, GLCamera*, long) {
   back_.Draw();
   if (hxrgb::GetSkin().spectrumOk) strip_.Draw();
 }
 
-void HXRGBSpectrum::pick(int x) {
+void HXRGBHueStrip::pick(int x) {
   VRGBA c;
   if (!PickAt(x, width_, c)) return;
   pressed_ = true;
@@ -48,21 +48,21 @@ void HXRGBSpectrum::pick(int x) {
   if (colour_) colour_(c, colourUser_);
 }
 
-void HXRGBSpectrum::release() {
+void HXRGBHueStrip::release() {
   if (!pressed_) return;
   pressed_ = false;
   if (change_) change_(picked_, changeUser_);
 }
 
-void HXRGBSpectrum::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
+void HXRGBHueStrip::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) pick(p.x);
 }
-void HXRGBSpectrum::OnMouseMove(GLWindow*, const BiInt& p, long) {
+void HXRGBHueStrip::OnMouseMove(GLWindow*, const BiInt& p, long) {
   if (pressed_) pick(p.x);
 }
-void HXRGBSpectrum::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXRGBSpectrum::OnTouchDown(GLWindow*, long, const BiInt& p, long) { pick(p.x); }
-void HXRGBSpectrum::OnTouchMove(GLWindow*, long, const BiInt& p) {
+void HXRGBHueStrip::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
+void HXRGBHueStrip::OnTouchDown(GLWindow*, long, const BiInt& p, long) { pick(p.x); }
+void HXRGBHueStrip::OnTouchMove(GLWindow*, long, const BiInt& p) {
   if (pressed_) pick(p.x);
 }
-void HXRGBSpectrum::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
+void HXRGBHueStrip::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }

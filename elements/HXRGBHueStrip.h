@@ -1,4 +1,4 @@
-// HXRGBSpectrum — the lamp's hue strip. Pressing or dragging on it picks the
+// HXRGBHueStrip — the lamp's hue strip. Pressing or dragging on it picks the
 // colour of the column under the pointer (a preview); the release reports the
 // last picked colour. Columns are read from the strip's own pixels, whatever
 // their depth, and a pointer at the strip's right edge picks its last column.
@@ -8,11 +8,11 @@
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
 
-class HXRGBSpectrum : public GLWindow {
+class HXRGBHueStrip : public GLWindow {
  public:
   typedef void (*ColorEvent)(const VRGBA& colour, void* user);
 
-  HXRGBSpectrum(int width, int height, int left, int top, GLWindow* parent);
+  HXRGBHueStrip(int width, int height, int left, int top, GLWindow* parent);
 
   void SetColorEvent(ColorEvent fn, void* user) {
     colour_ = fn;
