@@ -26,7 +26,6 @@ HXComboScroll::HXComboScroll(int width, int visible_height, const std::vector<st
     : font_(font_path),
       fontSize_(font_size),
       row_(HXComboWin::RowHeight(font_size)),
-      visible_(visible_height),
       scroller_(listOptions()),
       close_(close),
       user_(user) {

@@ -62,7 +62,6 @@ class HXComboScroll : public GLWindow, public HXScroller::Host {
   std::string font_;
   int fontSize_;
   int row_;
-  int visible_;
   std::vector<std::unique_ptr<GLText>> texts_;
   std::vector<float> textX_;
   GLObj bar_;

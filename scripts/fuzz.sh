@@ -34,9 +34,9 @@ targets() {
 }
 
 build() {
-  # clang warns about things g++ does not (unused private fields of code the
-  # fuzz targets only link): warnings stay visible here, the g++ builds fail on them.
-  cmake --preset fuzz -S "$root" -DOXA_WERROR=OFF >/dev/null
+  # clang warns about things g++ does not (unused private fields, for one):
+  # they fail this build as the g++ builds fail on theirs.
+  cmake --preset fuzz -S "$root" -DOXA_WERROR=ON >/dev/null
   local names=()
   while read -r t _ corpus; do
     [ -d "$corpus" ] || { echo "fuzz: $t has no corpus in ${corpus#$root/}" >&2; exit 1; }

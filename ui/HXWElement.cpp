@@ -9,7 +9,7 @@
 
 HXWElement::HXWElement(HXLISTELEMENT* le, int w, int h, int x, int y, bool secondRow, CreatedEvent created,
                        void* createdUser, GLWindow* parent)
-    : HXWListElement(kRow), le_(le), created_(created), createdUser_(createdUser), secondRow_(secondRow) {
+    : HXWListElement(kRow), le_(le), created_(created), createdUser_(createdUser) {
   SetCanFocus(false);
   if (w > 0 && h > 0) {
     const float a = static_cast<float>(w) / static_cast<float>(h);

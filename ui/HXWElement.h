@@ -74,5 +74,4 @@ class HXWElement : public HXWListElement {
   Slot<TouchEvent> tDown_, tUp_;
   Slot<TouchPointEvent> tMove_;
   std::wstring title_;
-  [[maybe_unused]] bool secondRow_;  // kept from the row list; the drawing does not use it yet
 };
