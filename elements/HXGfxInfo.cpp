@@ -1,37 +1,13 @@
 #include "elements/HXGfxInfo.h"
 
 #include "app/model/HXDEF.h"
-#include "elements/HXParamBlock.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 
-HXGfxInfo::HXGfxInfo(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
+HXGfxInfo::HXGfxInfo(GLWindow* parent, HXELEMENTDATA* element)
+    : HXWListElement(kControl), state_(element) {
   SetCanFocus(false);
-  if (element && element->data && element->data_count > 0) data_ = element->data[0];
-  if (data_) {
-    HXData::LockData();
-    state_ = data_->GetByte() != 0;
-    HXData::UnlockData();
-    data_->SetServerChangeEvent(_on_data_static, this);
-    // A block too short for a colour leaves that picture in its own colours.
-    hxparam::Color(element->param, element->param_size, 0, color0_);
-    hxparam::Color(element->param, element->param_size, 4, color1_);
-  }
   Create(HXDEF::hxswitch_width, HXDEF::hxswitch_height, parent);
-}
-
-HXGfxInfo::~HXGfxInfo() {
-  if (data_) data_->SetServerChangeEvent(nullptr, nullptr);
-}
-
-void HXGfxInfo::OnDataChange(const void*, long, HXELEMENTTYPE, int) {
-  HXData::LockData();
-  state_ = data_ && data_->GetByte() != 0;
-  HXData::UnlockData();
-}
-
-void HXGfxInfo::_on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user) {
-  static_cast<HXGfxInfo*>(user)->OnDataChange(data, size, type, sid);
 }
 
 void HXGfxInfo::OnCreate(GLWindow*, GLCamera*) {
@@ -49,8 +25,8 @@ void HXGfxInfo::OnCreate(GLWindow*, GLCamera*) {
   off_.AssignTexture(tex);
   on_.AssignTexture(tex);
   // The default (modulating) mode, so the tints show.
-  off_.SetColor(&color0_);
-  on_.SetColor(&color1_);
+  off_.SetColor(&state_.Color(false));
+  on_.SetColor(&state_.Color(true));
 }
 
 void HXGfxInfo::OnDraw(GLWindow*, GLCamera*, long) {

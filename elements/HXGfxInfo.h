@@ -3,9 +3,7 @@
 // description gives it ("color0", "color1"). It takes no gestures.
 #pragma once
 
-#include <atomic>
-
-#include "app/model/HXData.h"
+#include "elements/HXOnOffState.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
 #include "ui/HXWListElement.h"
@@ -13,22 +11,17 @@
 class HXGfxInfo : public HXWListElement, public HXFuncObj {
  public:
   HXGfxInfo(GLWindow* parent, HXELEMENTDATA* element);
-  ~HXGfxInfo() override;
 
-  bool GetState() const { return state_.load(std::memory_order_relaxed); }
+  bool GetState() const { return state_.On(); }
   // Tints of the zero-state and the non-zero-state picture.
-  VRGBA GetColor0() const { return color0_; }
-  VRGBA GetColor1() const { return color1_; }
+  VRGBA GetColor0() const { return state_.Color(false); }
+  VRGBA GetColor1() const { return state_.Color(true); }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-  void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
-  static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);
 
  private:
-  HXData* data_ = nullptr;
-  std::atomic<bool> state_{false};
-  VRGBA color0_, color1_;  // white: the pictures' own colours
+  HXOnOffState state_;
   GLTex on_, off_;
 };

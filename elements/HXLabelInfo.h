@@ -3,10 +3,9 @@
 // otherwise, right-aligned in its row. It takes no gestures.
 #pragma once
 
-#include <atomic>
 #include <string>
 
-#include "app/model/HXData.h"
+#include "elements/HXOnOffState.h"
 #include "gl/GLText.h"
 #include "ui/HXFuncObj.h"
 #include "ui/HXWListElement.h"
@@ -14,27 +13,22 @@
 class HXLabelInfo : public HXWListElement, public HXFuncObj {
  public:
   HXLabelInfo(GLWindow* parent, HXELEMENTDATA* element);
-  ~HXLabelInfo() override;
 
-  bool GetState() const { return state_.load(std::memory_order_relaxed); }
+  bool GetState() const { return state_.On(); }
   // The texts from the description (the euro sign as U+20AC).
   const std::wstring& GetText(bool state) const { return state ? text1_ : text0_; }
-  VRGBA GetColor(bool state) const { return state ? color1_ : color0_; }
+  VRGBA GetColor(bool state) const { return state_.Color(state); }
   float GetTextX(bool state) const { return state ? x1_ : x0_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-  void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
-  static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);
 
  private:
-  HXData* data_ = nullptr;
+  HXOnOffState state_;
   bool hasParam_ = false;
-  std::atomic<bool> state_{false};
   // Copied from the parameter block at construction; read-only afterwards.
   std::wstring text0_, text1_;
-  VRGBA color0_, color1_;
   // Display thread only.
   std::wstring font0_, font1_;  // font codes
   GLText render0_, render1_;
