@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -89,9 +91,33 @@ private:
 
 using Script = std::function<void(Conn&)>;
 
+// Where a script holds its connection open until the test is done with it.
+class Gate {
+public:
+  void Wait() {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait(l, [this] { return open_; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+
+private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
 class Server {
 public:
-  explicit Server(std::vector<Script> scripts) : scripts_(std::move(scripts)) {
+  // `opens`: gates the scripts wait at, opened before the server joins its
+  // threads, so a test that stops early (a failed ASSERT) ends instead of hanging.
+  explicit Server(std::vector<Script> scripts, std::initializer_list<Gate*> opens = {})
+      : scripts_(std::move(scripts)), gates_(opens) {
     lfd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -104,6 +130,7 @@ public:
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
   ~Server() {
+    for (Gate* g : gates_) g->Open();
     stop_ = true;
     ::shutdown(lfd_, SHUT_RDWR);
     acceptor_.join();
@@ -130,6 +157,7 @@ private:
     }
   }
   std::vector<Script> scripts_;
+  std::vector<Gate*> gates_;
   int lfd_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};

@@ -152,22 +152,21 @@ TEST_F(SessionTest, ServerCommandsUnknownShortPayloadsAndOneLossReport) {
 }
 
 TEST_F(SessionTest, StallInsideAFrameIsALoss) {
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
-                       released.wait();
+                       release.Wait();
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendRaw({0x06, 8, 0});  // a frame that never ends
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   EXPECT_TRUE(client.WaitFor("lost"));
   client.Close();
-  release.set_value();
+  release.Open();
   EXPECT_EQ(client.Count("lost"), 1);
   EXPECT_EQ(client.Count("unknown"), 0);
 }
@@ -178,8 +177,7 @@ TEST_F(SessionTest, HeartbeatAfterIdlePeriodAndWatchdogAfterSilence) {
   t.watchdogMs = 600;
   SetLimits(t);
   std::atomic<int> heartbeats{0};
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
                        Bytes f;
@@ -188,13 +186,13 @@ TEST_F(SessionTest, HeartbeatAfterIdlePeriodAndWatchdogAfterSilence) {
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
-                       released.wait();  // silent: the watchdog must fire
-                     }});
+                       release.Wait();  // silent: the watchdog must fire
+                     }}, {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   EXPECT_TRUE(client.WaitFor("lost", 5000));
   client.Close();
-  release.set_value();
+  release.Open();
   EXPECT_GE(heartbeats.load(), 2);  // about 600 / 100 idle periods passed
   EXPECT_EQ(client.Count("lost"), 1);
 }
@@ -229,24 +227,23 @@ TEST_F(SessionTest, ServerHeartbeatsKeepTheSessionAlive) {
 }
 
 TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
-                       released.wait();
+                       release.Wait();
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendCode(cmdServerTerminated);
                        conn.SendCode(cmdReload);  // after 6 nothing more is read
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("terminated"));
   // The send side ends too: a queued command is refused once the session is over.
   EXPECT_TRUE(testwait::Eventually([&] { return !client.Send_GetOxaVersion(); }));
-  release.set_value();
+  release.Open();
   client.Close();
   EXPECT_EQ(client.Count("lost"), 0);
   EXPECT_EQ(client.Count("reload"), 0);
@@ -255,8 +252,7 @@ TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
 TEST_F(SessionTest, QueueHoldsOnlyTheRunningSessionsFrames) {
   std::vector<Bytes> written;
   std::mutex m;
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
                        Bytes f;
@@ -267,8 +263,8 @@ TEST_F(SessionTest, QueueHoldsOnlyTheRunningSessionsFrames) {
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   const unsigned char on = 1;
   // Demo mode: no session runs, so nothing may be kept for a later login.
@@ -284,7 +280,7 @@ TEST_F(SessionTest, QueueHoldsOnlyTheRunningSessionsFrames) {
     return written.size() >= 4;
   }));
   client.Close();
-  release.set_value();
+  release.Open();
   std::lock_guard<std::mutex> l(m);
   std::vector<Bytes> queued;
   for (auto& f : written)
@@ -304,28 +300,25 @@ TEST_F(SessionTest, HandlersMayTakeTheirOwnLocksWhileOtherThreadsSend) {
       RecordingClient::OnInfo(t, s);
     }
   };
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
-                       released.wait();
+                       release.Wait();
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendFrame({7, 0, 0, 0, 0, 0, 'x'});
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   Client client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("info 0 x"));
   EXPECT_TRUE(client.enqueuedInTime);
   client.Close();
-  release.set_value();
+  release.Open();
 }
 
 TEST_F(SessionTest, SecondConnectStopsTheRunningSessionFirst) {
-  std::promise<void> release;
-  auto released = release.get_future().share();
   auto sendSide = [&](uint32_t id) {
     return [&, id](fake::Conn& conn) {
       AcceptSend(conn, Accepted(id));
@@ -343,28 +336,26 @@ TEST_F(SessionTest, SecondConnectStopsTheRunningSessionFirst) {
   EXPECT_EQ(client.GetID(), 2ul);
   EXPECT_EQ(client.Count("lost"), 0);
   client.Close();
-  release.set_value();
 }
 
 TEST_F(SessionTest, ThrowingLogLevelEndsTheSessionNotTheProgram) {
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
-                       released.wait();
+                       release.Wait();
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendFrame({5, 0});  // unknown: logged, which throws at this level
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   obrError::Level = 4;
   EXPECT_TRUE(client.WaitFor("lost"));
   obrError::Level = 0;
   client.Close();
-  release.set_value();
+  release.Open();
   EXPECT_EQ(client.Count("lost"), 1);
 }
 
@@ -372,21 +363,20 @@ TEST_F(SessionTest, HeartbeatWriteFailureIsAnErrorNoticeThenOneLoss) {
   obrTimeLimits t = limits_;
   t.heartbeatMs = 30;
   SetLimits(t);
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
                        conn.Close();  // the send side goes away; the receive side stays
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   EXPECT_TRUE(client.WaitFor("lost"));
   client.Close();
-  release.set_value();
+  release.Open();
   auto events = client.Events();
   events.erase(std::remove(events.begin(), events.end(), "auth 1 Authentication success!"), events.end());
   ASSERT_GE(events.size(), 2u);
@@ -399,25 +389,24 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
   obrTimeLimits t = limits_;
   t.frameMs = 60000;  // far longer than the wait below
   SetLimits(t);
-  std::promise<void> release;
-  auto released = release.get_future().share();
+  fake::Gate release;
   fake::Server peer({[&](fake::Conn& conn) {
                        AcceptSend(conn, Accepted(1));
-                       released.wait();
+                       release.Wait();
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendCode(cmdReload);
                        conn.SendRaw({0x06, 8, 0});  // a frame that never ends
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("reload"));
   auto closing = std::async(std::launch::async, [&] { return client.Close(); });
   EXPECT_EQ(closing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_TRUE(closing.get());
-  release.set_value();
+  release.Open();
   EXPECT_EQ(client.Count("lost"), 0);  // the application closed it: no loss to report
 }
 
@@ -426,8 +415,8 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
 TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
   std::vector<Bytes> written;
   std::mutex m;
-  std::promise<void> release, queued;
-  auto released = release.get_future().share();
+  fake::Gate release;
+  std::promise<void> queued;
   auto allQueued = queued.get_future().share();
   // Large values and a peer that reads only once all of them were queued:
   // the first write blocks while the others wait in the queue, where a plain
@@ -446,8 +435,8 @@ TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
                      },
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
-                       released.wait();
-                     }});
+                       release.Wait();
+                     }}, {&release});
   RecordingClient client;
   EXPECT_TRUE(client.WaitSent(0)) << "no session: nothing is waiting";
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
@@ -458,7 +447,7 @@ TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
   queued.set_value();
   EXPECT_TRUE(client.WaitSent(5000));
   client.Close();
-  release.set_value();
+  release.Open();
   }
   std::lock_guard<std::mutex> l(m);
   ASSERT_EQ(written.size(), static_cast<size_t>(kChanges));
