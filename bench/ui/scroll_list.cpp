@@ -1,128 +1,28 @@
 // CPU per frame of a window of 40 switch rows while its list is dragged up and
-// down, against an empty frame (clear and window pass, nothing registered) in the
-// same run. Run under Xvfb with Mesa's software renderer:
-//   xvfb-run -a -s "-screen 0 1024x768x24" env LIBGL_ALWAYS_SOFTWARE=1 bench_ui_scroll_list
-// The "x_empty" counter of the list benchmark is its CPU time per frame divided by
-// the empty frame's.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <ctime>
-#include <memory>
-#include <string>
-
-#include "app/model/HXDEF.h"
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
-#include "app/model/vglobe.h"
-#include "elements/HXElementKinds.h"
-#include "gl/GLCamera.h"
-#include "gl/GLEnv.h"
-#include "gl/GLEventMng.h"
-#include "gl/GLInclude.h"
-#include "gl/GLWindow.h"
-#include "support/GLTestContext.h"
-#include "ui/HXWList.h"
-#include "ui/HXWindow.h"
+// down, against an empty frame in the same run (its "x_empty" counter).
+#include "RowWindowBench.h"
 
 namespace {
 
-struct Stage {
-  std::unique_ptr<GLCamera> camera;
-  std::unique_ptr<GLTestContext> ctx;
-  std::unique_ptr<GLEnv> env;
-  bool ok = false;
-  Stage() {
-    HXDEF::hx_init(320, 480);
-    std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
-    camera.reset(new GLCamera());
-    ctx.reset(new GLTestContext(320, 480));
-    if (!ctx->Ok()) return;
-    env.reset(new GLEnv());
-    env->SetWindow(ctx.get());
-    env->SetClearMode(GL_COLOR_BUFFER_BIT);
-    env->SetDepthTest(false);
-    camera->Setup();
-    hx_register_elements();
-    ok = true;
-  }
-  void Frame() {
-    env->Clear();
-    GLWindow::gWinMng.DoWindowsWork();
-    glFinish();  // the software renderer draws on the CPU: count it
-  }
-};
-
-Stage& stage() {
-  static Stage s;
-  return s;
-}
-
-double cpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double gEmptyFrameCpu = 0.0;
-
-void BM_EmptyFrame(benchmark::State& state) {
-  Stage& s = stage();
-  if (!s.ok) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  const double start = cpuSeconds();
-  for (auto _ : state) s.Frame();
-  gEmptyFrameCpu = (cpuSeconds() - start) / static_cast<double>(state.iterations());
-  state.counters["cpu_us_per_frame"] = gEmptyFrameCpu * 1e6;
-}
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
-
-std::string fortySwitches() {
-  std::string xml = "<uinterface><main iid=\"1\"><icon iid=\"2\" pid=\"1\">Lights</icon>"
-                    "<window iid=\"3\" pid=\"2\">Forty lights</window>";
-  for (int i = 0; i < 40; ++i) {
-    xml += "<switch iid=\"" + std::to_string(100 + i) + "\" pid=\"3\" sid=\"" + std::to_string(1000 + i) +
-           "\">Light " + std::to_string(i + 1) + "</switch>";
-  }
-  return xml + "</main></uinterface>";
-}
-
 void BM_ScrollFortySwitchRows(benchmark::State& state) {
-  Stage& s = stage();
-  if (!s.ok) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  HXMENUDESC* root = hx_build_tree(fortySwitches().c_str());
-  HXWindow* w = new HXWindow(root->icons[0].window, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize,
-                             HXDEF::hxwindow_lpos, HXDEF::hxwindow_tpos, nullptr, nullptr);
-  s.Frame();
-  s.Frame();
-  GLEventMng* ev = s.env->GetEventManager();
-  const GLRect r = w->GetList()->GetScreenRect();
-  const int x = r.left + 40, top = r.top + 40, bottom = r.bottom - 40;
-  // Drag the list up and down by the whole height, a few pixels per frame.
-  int y = bottom, dir = -1;
-  ev->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
-  const double start = cpuSeconds();
-  for (auto _ : state) {
-    y += dir * 7;
-    if (y <= top || y >= bottom) dir = -dir;
-    ev->_fireMouseMove(BiInt(x, y), 1);
-    s.Frame();
-  }
-  const double perFrame = (cpuSeconds() - start) / static_cast<double>(state.iterations());
-  ev->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
-  state.counters["cpu_us_per_frame"] = perFrame * 1e6;
-  if (gEmptyFrameCpu > 0.0) state.counters["x_empty"] = perFrame / gEmptyFrameCpu;
-  w->Destroy();
-  s.Frame();
-  free_menu(root);
+  rowbench::RunDrag(
+      state, rowbench::fortyRows("switch", "Forty lights", "Light"),
+      [](HXWindow* w) {
+        const GLRect r = w->GetList()->GetScreenRect();
+        const int top = r.top + 40, bottom = r.bottom - 40;
+        // Up and down by the whole height, a few pixels per frame.
+        auto dir = std::make_shared<int>(-1);
+        return rowbench::Drag{BiInt(r.left + 40, bottom), [=](BiInt p) {
+                                p.y += *dir * 7;
+                                if (p.y <= top || p.y >= bottom) *dir = -*dir;
+                                return p;
+                              }};
+      },
+      "no list");
 }
-BENCHMARK(BM_ScrollFortySwitchRows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+BENCHMARK(rowbench::BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollFortySwitchRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
