@@ -110,7 +110,7 @@ class Pressable : public uitest::Scene {
       Frame();
       return Made{w, [w] { return w->GetPressed(); }, [this] { return callbacks_; }};
     };
-    auto element = [this](auto* e, std::function<int()> acted) {
+    auto element = [](auto* e, std::function<int()> acted) {
       return Made{e, [e] { return e && e->GetPressed(); }, std::move(acted), true};
     };
     return {
