@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "WidgetScene.h"
 #include "elements/HXButton.h"
 #include "elements/HXChrTDay.h"
 #include "elements/HXElementKinds.h"
@@ -19,10 +20,7 @@
 #include "ui/HXMBack.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"
-#include "ui/HXWinBase.h"
 #include "ui/HXWindow.h"
-#include "ui/TestClock.h"
-#include "ui/UiScene.h"
 
 namespace {
 
@@ -44,20 +42,8 @@ struct Kind {
   std::function<Made()> make;
 };
 
-class Pressable : public uitest::Scene {
+class Pressable : public widgettest::WidgetScene {
  protected:
-  void SetUp() override {
-    Scene::SetUp();
-    if (HasFatalFailure()) return;  // no stage
-    clock_.Install();
-    hx_register_elements();
-    ASSERT_NE(Build("pressable.xml"), nullptr);
-  }
-  void TearDown() override {
-    Scene::TearDown();
-    clock_.Uninstall();
-  }
-
   // Every window of the last case goes before the next case starts.
   void ClearStage() {
     for (GLWindow* w : GLWindow::GetWindowsArray()) w->Destroy();
@@ -65,16 +51,12 @@ class Pressable : public uitest::Scene {
     link_.changes.clear();
     callbacks_ = 0;
   }
-  // A plain window base to hold a shell widget (it loads the window skin).
-  GLWindow* Holder() {
-    HXWinBase* w = new HXWinBase(nullptr, false);
-    w->Create(300, 200, nullptr);
-    w->SetPositionLT(10, 10);
-    Frame();
-    return w;
-  }
-  // The control element of one row of the test window.
+  // The control element of one row of the test window (pressable.xml).
   GLWindow* Element(int row) {
+    if (!root_) {
+      hx_register_elements();
+      if (!Build("pressable.xml")) return nullptr;
+    }
     HXWindow* win = new HXWindow(FindWindow(100), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
                                  HXDEF::hxwindow_tpos, nullptr, nullptr);
     Frames(3);
@@ -92,10 +74,6 @@ class Pressable : public uitest::Scene {
     int n = 0;
     for (const auto& c : link_.changes) n += c.sid == sid;
     return n;
-  }
-  static BiInt Centre(const GLWindow* w) {
-    const GLRect r = w->GetScreenRect();
-    return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   // Lets a list that was dragged spring back to rest.
   void Settle() {
@@ -135,7 +113,6 @@ class Pressable : public uitest::Scene {
     };
   }
 
-  testclock::Clock clock_;
   int callbacks_ = 0;
 
  private:
