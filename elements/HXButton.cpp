@@ -9,7 +9,6 @@ namespace {
 std::string fontPath() { return std::string(vglobe::gdata) + HXDEF::hxfont; }
 const VRGBA kWhite{255, 255, 255, 255};
 const VRGBA kPressedTint{197, 216, 255, 255};
-bool primary(vKEY_MOUSE::vMBUTTON b) { return b == vKEY_MOUSE::vMB_PRIMARY; }
 }  // namespace
 
 // --- button -----------------------------------------------------------------------
@@ -52,10 +51,7 @@ void HXButton::shape() {
   face_.SetVertex(v, 8, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
 }
 
-void HXButton::setPressed(bool on) {
-  pressed_ = on;
-  face_.SetColor(on ? &kPressedTint : &kWhite);
-}
+void HXButton::OnPressChanged(bool on) { face_.SetColor(on ? &kPressedTint : &kWhite); }
 
 void HXButton::OnDraw(GLWindow*, GLCamera*, long) {
   face_.Draw();
@@ -64,15 +60,6 @@ void HXButton::OnDraw(GLWindow*, GLCamera*, long) {
     text_.Draw(caption_.c_str());
   }
 }
-
-void HXButton::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (primary(b)) setPressed(true);
-}
-void HXButton::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (primary(b)) setPressed(false);
-}
-void HXButton::OnTouchDown(GLWindow*, long, const BiInt&, long) { setPressed(true); }
-void HXButton::OnTouchUp(GLWindow*, long, const BiInt&, long) { setPressed(false); }
 
 // --- check box ----------------------------------------------------------------------
 
@@ -110,7 +97,7 @@ void HXCheckBox::SetEnabled(bool enabled) {
     vMutexLocker lock(colorLock_);
     captionColor_ = enabled ? VRGBA{255, 255, 255, 255} : VRGBA{100, 100, 100, 255};
   }
-  GLWindow::SetEnabled(enabled);
+  HXPressable::SetEnabled(enabled);
 }
 
 void HXCheckBox::OnDraw(GLWindow*, GLCamera*, long) {
@@ -126,28 +113,14 @@ void HXCheckBox::OnDraw(GLWindow*, GLCamera*, long) {
   }
 }
 
-void HXCheckBox::setPressed(bool on) {
-  pressed_ = on;
-  box_.SetColor(on ? &kPressedTint : &kWhite);
-}
+void HXCheckBox::OnPressChanged(bool on) { box_.SetColor(on ? &kPressedTint : &kWhite); }
 
-void HXCheckBox::act() {
+void HXCheckBox::OnActivate() {
   if (mode_ == kCheck || mode_ == kStar)
     checked_ = !checked_;
   else
     checked_ = true;  // a radio-style box is unchecked by its owner only
 }
-
-void HXCheckBox::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (primary(b)) setPressed(true);
-}
-void HXCheckBox::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { setPressed(false); }
-void HXCheckBox::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  if (pressed_) act();
-}
-void HXCheckBox::OnTouchDown(GLWindow*, long, const BiInt&, long) { setPressed(true); }
-void HXCheckBox::OnTouchUp(GLWindow*, long, const BiInt&, long) { setPressed(false); }
-void HXCheckBox::OnTouchClick(GLWindow*, long, const BiInt&) { act(); }
 
 // --- arrow / plus key ------------------------------------------------------------
 
@@ -191,12 +164,5 @@ void HXLRPlus::OnDraw(GLWindow*, GLCamera*, long) {
     case kPlus: base = 4; break;
     default: return;
   }
-  pics_[base + (pressed_ ? 1 : 0)].Draw();
+  pics_[base + (GetPressed() ? 1 : 0)].Draw();
 }
-
-void HXLRPlus::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (primary(b)) pressed_ = true;
-}
-void HXLRPlus::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { pressed_ = false; }
-void HXLRPlus::OnTouchDown(GLWindow*, long, const BiInt&, long) { pressed_ = true; }
-void HXLRPlus::OnTouchUp(GLWindow*, long, const BiInt&, long) { pressed_ = false; }

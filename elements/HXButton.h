@@ -1,7 +1,8 @@
 // The plain widgets the shell windows reuse, drawn from the window skin:
 // HXButton (a push button with a caption), HXCheckBox (a box with a mark and a
 // caption; check, radio and star marks) and HXLRPlus (an arrow or plus key).
-// Owners install their own click callbacks; the widgets only draw their state.
+// Owners install their own click callbacks; the widgets only draw their state
+// (presses and clicks are HXPressable's).
 #pragma once
 
 #include <string>
@@ -9,59 +10,50 @@
 #include "base/vMutex.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
-#include "gl/GLWindow.h"
+#include "ui/HXPressable.h"
 
-class HXButton : public GLWindow {
+class HXButton : public HXPressable {
  public:
   HXButton(long width, long left, long top, const wchar_t* caption, GLWindow* parent);
   // The height every button is created with (the skin's button part).
   static int GetButtonHeight();
-  bool GetPressed() const { return pressed_; }
   const std::wstring& GetCaption() const { return caption_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnResize(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+ protected:
+  void OnPressChanged(bool pressed) override;
 
  private:
   void shape();
-  void setPressed(bool on);
   GLTex face_;
   GLText text_;
   bool fontLoaded_ = false;
   std::wstring caption_;
-  bool pressed_ = false;
 };
 
-class HXCheckBox : public GLWindow {
+class HXCheckBox : public HXPressable {
  public:
   enum { kCheck = 0, kRadio = 1, kStar = 2 };
 
   HXCheckBox(long width, long left, long top, const wchar_t* caption, int mode, GLWindow* parent);
   bool GetChecked() const { return checked_; }
   void SetChecked(bool on) { checked_ = on; }
-  bool GetPressed() const { return pressed_; }
   int GetMode() const { return mode_; }
   void SetEnabled(bool enabled) override;
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+ protected:
+  // Runs before the owner's click callback, so the callback sees the new state.
+  void OnActivate() override;
+  void OnPressChanged(bool pressed) override;
 
  private:
-  void act();
-  void setPressed(bool on);
   int mode_;
-  bool pressed_ = false;
   GLTex box_, mark_;
   bool checked_ = false;
   GLText text_;
@@ -72,25 +64,19 @@ class HXCheckBox : public GLWindow {
   VRGBA captionColor_{255, 255, 255, 255};
 };
 
-class HXLRPlus : public GLWindow {
+class HXLRPlus : public HXPressable {
  public:
   enum { kLeft = -1, kNone = 0, kRight = 1, kPlus = 2 };
 
   HXLRPlus(int left, int top, int width, int height, GLWindow* parent);
   void SetType(int kind);
   int GetType() const { return kind_; }
-  bool GetPressed() const { return pressed_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
 
  private:
   // Left arrow up/down, right arrow up/down, plus up/down.
   GLTex pics_[6];
   int kind_ = kLeft;
-  bool pressed_ = false;
 };

@@ -66,28 +66,14 @@ void HXChrTDay::OnDraw(GLWindow*, GLCamera*, long) {
   }
 }
 
-void HXChrTDay::press() {
+void HXChrTDay::OnPressChanged(bool pressed) {
   std::lock_guard<std::mutex> l(lock_);
-  if (!selected_) setColourLocked(kPressed);
+  if (!selected_) setColourLocked(pressed ? kPressed : kNormal);
 }
 
-void HXChrTDay::release() {
-  std::lock_guard<std::mutex> l(lock_);
-  if (!selected_) setColourLocked(kNormal);
-}
-
-void HXChrTDay::select() {
+void HXChrTDay::OnActivate() {
   std::lock_guard<std::mutex> l(lock_);
   if (selected_) return;
   selected_ = true;
   setColourLocked(kSelected);
 }
-
-void HXChrTDay::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press();
-}
-void HXChrTDay::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXChrTDay::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { select(); }
-void HXChrTDay::OnTouchDown(GLWindow*, long, const BiInt&, long) { press(); }
-void HXChrTDay::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
-void HXChrTDay::OnTouchClick(GLWindow*, long, const BiInt&) { select(); }

@@ -8,9 +8,9 @@
 
 #include "gl/GLObj.h"
 #include "gl/GLText.h"
-#include "gl/GLWindow.h"
+#include "ui/HXPressable.h"
 
-class HXChrTDay : public GLWindow {
+class HXChrTDay : public HXPressable {
  public:
   HXChrTDay(int width, int height, int left, int top, GLWindow* parent);
 
@@ -21,18 +21,14 @@ class HXChrTDay : public GLWindow {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+ protected:
+  // Selects the tab; the owner's click callback runs after it.
+  void OnActivate() override;
+  void OnPressChanged(bool pressed) override;
 
  private:
   void setColourLocked(const VRGBA& c);
-  void press();
-  void release();
-  void select();
 
   mutable std::mutex lock_;  // label, state and colour
   std::wstring label_;

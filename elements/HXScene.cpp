@@ -5,7 +5,7 @@
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 
-HXScene::HXScene(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
+HXScene::HXScene(GLWindow* parent, HXELEMENTDATA* element) : HXPressableElement(kControl) {
   SetCanFocus(false);
   if (element && element->data && element->data_count > 0) data_ = element->data[0];
   // The builder stores a colour written RRGGBB as the bytes BB, GG, RR (then
@@ -33,38 +33,16 @@ void HXScene::OnCreate(GLWindow*, GLCamera*) {
   }
 }
 
+// The "on" picture shows exactly while the key is pressed.
 void HXScene::OnDraw(GLWindow*, GLCamera*, long) {
-  if (pressed_)
+  if (GetPressed())
     on_.Draw();
   else
     off_.Draw();
 }
 
-void HXScene::press() {
-  armed_ = true;
-  pressed_ = true;
-}
-
-void HXScene::release() {
-  armed_ = false;
-  pressed_ = false;
-}
-
-void HXScene::CancelClick() { release(); }
-
-void HXScene::trigger() {
-  if (!armed_) return;
-  pressed_ = false;
+void HXScene::OnActivate() {
   const unsigned char one = 1;
   // Forced: a scene already at 1 must still reach the server.
   if (data_) data_->SetDataUser(&one, 1, true);
 }
-
-void HXScene::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press();
-}
-void HXScene::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXScene::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { trigger(); }
-void HXScene::OnTouchDown(GLWindow*, long, const BiInt&, long) { press(); }
-void HXScene::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
-void HXScene::OnTouchClick(GLWindow*, long, const BiInt&) { trigger(); }

@@ -5,7 +5,7 @@
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 
-HXSeeker::HXSeeker(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
+HXSeeker::HXSeeker(GLWindow* parent, HXELEMENTDATA* element) : HXPressableElement(kControl) {
   SetCanFocus(false);
   // Half a seeker is no seeker: without both parameters it stays fully unbound.
   HXData* l = hx_record_binding(element, 0);
@@ -17,34 +17,19 @@ HXSeeker::HXSeeker(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kC
   Create(HXDEF::hxseeker_width, HXDEF::hxthermo_height, parent);
 }
 
-void HXSeeker::press(int x) {
-  armed_ = true;
-  state_ = x < HXDEF::hxseeker_width / 2 ? kLeft : kRight;
+void HXSeeker::OnPressChanged(bool pressed) {
+  if (!pressed)
+    state_ = kNone;
+  else
+    state_ = GetPressPoint().x < HXDEF::hxseeker_width / 2 ? kLeft : kRight;
 }
 
-void HXSeeker::letGo() {
-  armed_ = false;
-  state_ = kNone;
-}
-
-void HXSeeker::CancelClick() { letGo(); }
-
-void HXSeeker::click() {
-  if (!armed_) return;
+void HXSeeker::OnActivate() {
   const int s = GetState();
   HXData* d = s == kLeft ? left_ : (s == kRight ? right_ : nullptr);
   const unsigned char one = 1;
   if (d) d->SetDataUser(&one, 1, true);  // forced: every click reaches the server
 }
-
-void HXSeeker::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
-}
-void HXSeeker::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { letGo(); }
-void HXSeeker::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { click(); }
-void HXSeeker::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.x); }
-void HXSeeker::OnTouchUp(GLWindow*, long, const BiInt&, long) { letGo(); }
-void HXSeeker::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
 
 void HXSeeker::OnCreate(GLWindow*, GLCamera*) {
   if (!HXFuncObj::Init(this)) return;  // no pictures

@@ -9,9 +9,9 @@
 #include "app/model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
-#include "ui/HXWListElement.h"
+#include "ui/HXPressable.h"
 
-class HXSeeker : public HXWListElement, public HXFuncObj {
+class HXSeeker : public HXPressableElement<>, public HXFuncObj {
  public:
   enum { kNone = 0, kLeft = 1, kRight = 2 };
 
@@ -22,21 +22,15 @@ class HXSeeker : public HXWListElement, public HXFuncObj {
   HXData* GetLeftBinding() const { return left_; }
   HXData* GetRightBinding() const { return right_; }
 
-  void CancelClick() override;
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+ protected:
+  // The press picks the key (by where it went down); the click sends on it.
+  void OnPressChanged(bool pressed) override;
+  void OnActivate() override;
 
  private:
-  void press(int x);
-  void letGo();
-  void click();
-
   HXData* left_ = nullptr;
   HXData* right_ = nullptr;
   GLTex leftOn_, leftOff_, rightOn_, rightOff_;

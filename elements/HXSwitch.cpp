@@ -5,7 +5,8 @@
 
 // --- switch ---------------------------------------------------------------------
 
-HXSwitch::HXSwitch(int onPart, int offPart, GLWindow* parent, HXELEMENTDATA* element) : HXOnOff(onPart, offPart) {
+HXSwitch::HXSwitch(int onPart, int offPart, GLWindow* parent, HXELEMENTDATA* element)
+    : HXPressableElement(onPart, offPart) {
   bindRecord(element);
   Create(HXDEF::hxswitch_width, HXDEF::hxswitch_height, parent);
 }
@@ -14,14 +15,14 @@ HXSwitch::HXSwitch(GLWindow* parent, HXELEMENTDATA* element)
     : HXSwitch(HXFuncGfx::kSwitchOn, HXFuncGfx::kSwitchOff, parent, element) {}
 
 HXSwitch::HXSwitch(int width, int height, int left, int top, GLWindow* parent)
-    : HXOnOff(HXFuncGfx::kSwitchOn, HXFuncGfx::kSwitchOff) {
+    : HXPressableElement(HXFuncGfx::kSwitchOn, HXFuncGfx::kSwitchOff) {
   placedByRow_ = false;
   Create(width, height, parent);
   SetPositionLT(left, top);
 }
 
 HXSwitch::HXSwitch(int width, int height, int left, int top, HXData* data, GLWindow* parent)
-    : HXOnOff(HXFuncGfx::kSwitchOn, HXFuncGfx::kSwitchOff) {
+    : HXPressableElement(HXFuncGfx::kSwitchOn, HXFuncGfx::kSwitchOff) {
   placedByRow_ = false;
   bind(data);
   Create(width, height, parent);
@@ -40,19 +41,6 @@ void HXSwitch::toggle() {
   if (event_) event_(v, eventUser_);
 }
 
-void HXSwitch::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) armed_ = true;
-}
-void HXSwitch::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { armed_ = false; }
-void HXSwitch::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  if (armed_) toggle();
-}
-void HXSwitch::OnTouchDown(GLWindow*, long, const BiInt&, long) { armed_ = true; }
-void HXSwitch::OnTouchUp(GLWindow*, long, const BiInt&, long) { armed_ = false; }
-void HXSwitch::OnTouchClick(GLWindow*, long, const BiInt&) {
-  if (armed_) toggle();
-}
-
 // --- power ------------------------------------------------------------------------
 
 HXPower::HXPower(GLWindow* parent, HXELEMENTDATA* element)
@@ -66,7 +54,8 @@ void HXPower::toggle() {
 
 // --- pulse ------------------------------------------------------------------------
 
-HXPulse::HXPulse(GLWindow* parent, HXELEMENTDATA* element) : HXOnOff(HXFuncGfx::kPulseOn, HXFuncGfx::kPulseOff) {
+HXPulse::HXPulse(GLWindow* parent, HXELEMENTDATA* element)
+    : HXPressableElement(HXFuncGfx::kPulseOn, HXFuncGfx::kPulseOff) {
   bindRecord(element);
   Create(HXDEF::hxswitch_width, HXDEF::hxswitch_height, parent);
 }
@@ -74,37 +63,33 @@ HXPulse::HXPulse(GLWindow* parent, HXELEMENTDATA* element) : HXOnOff(HXFuncGfx::
 HXPulse::~HXPulse() {
   // A key destroyed while held (window closed, reload, logout) must not leave the
   // output on: the release it will never get is sent now.
-  if (held_) {
-    held_ = false;
-    setValue(reverse_);
-    send(reverse_);
-  }
+  if (GetPressed()) rest();
 }
 
-void HXPulse::hold() {
-  SetCaptureEvents(true);  // the release comes back here; the list cannot scroll
-  held_ = true;
-  setValue(!reverse_);
-  send(!reverse_);
-}
-
-void HXPulse::letGo() {
-  SetCaptureEvents(false);
-  held_ = false;
+void HXPulse::rest() {
   setValue(reverse_);
   send(reverse_);
+}
+
+void HXPulse::OnPressChanged(bool pressed) {
+  // Held, the release comes back here and the list cannot scroll.
+  SetCaptureEvents(pressed);
+  if (!pressed) return rest();
+  setValue(!reverse_);
+  send(!reverse_);
 }
 
 void HXPulse::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
   // Losing the capture (another window took it, this one was hidden) means the
   // release will never arrive here.
-  if (held_ && GLWindow::GetCaptureEventsWindow() != this) letGo();
+  if (GetPressed() && GLWindow::GetCaptureEventsWindow() != this) CancelPress();
   HXOnOff::OnDraw(sender, cam, arg);
 }
 
-void HXPulse::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) hold();
+void HXPulse::OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  const bool held = GetPressed();
+  HXPressableElement::OnMouseUp(sender, b, p, flags);
+  // Any mouse release puts the contact back at rest, even one of a button that
+  // never pressed it: resending the rest value is always safe.
+  if (!held) rest();
 }
-void HXPulse::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { letGo(); }
-void HXPulse::OnTouchDown(GLWindow*, long, const BiInt&, long) { hold(); }
-void HXPulse::OnTouchUp(GLWindow*, long, const BiInt&, long) { letGo(); }

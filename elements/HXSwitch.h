@@ -3,8 +3,9 @@
 #pragma once
 
 #include "elements/HXOnOff.h"
+#include "ui/HXPressable.h"
 
-class HXSwitch : public HXOnOff {
+class HXSwitch : public HXPressableElement<HXOnOff> {
  public:
   typedef void (*SwitchEvent)(bool value, void* user);
 
@@ -24,15 +25,10 @@ class HXSwitch : public HXOnOff {
     eventUser_ = user;
   }
 
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
 
  protected:
   HXSwitch(int onPart, int offPart, GLWindow* parent, HXELEMENTDATA* element);
+  void OnActivate() override { toggle(); }
   virtual void toggle();
 
  private:
@@ -48,20 +44,19 @@ class HXPower : public HXSwitch {
   void toggle() override;  // without the switch event
 };
 
-class HXPulse : public HXOnOff {
+// The contact follows the press itself, not the click: on while pressed.
+class HXPulse : public HXPressableElement<HXOnOff> {
  public:
   HXPulse(GLWindow* parent, HXELEMENTDATA* element);
   ~HXPulse() override;
-  bool Held() const { return held_; }
+  bool Held() const { return GetPressed(); }
 
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
   void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+ protected:
+  void OnPressChanged(bool pressed) override;
 
  private:
-  void hold();
-  void letGo();
-  bool held_ = false;
+  void rest();
 };

@@ -36,7 +36,7 @@ void HXVKey::SetKey(const HXVKEYDATA* key) {
 void HXVKey::SetBackColor(const VRGBA* c) {
     if (!c) return;
     m_back = *c;
-    if (!m_down) m_face.SetColor(&m_back);
+    if (!GetPressed()) m_face.SetColor(&m_back);
 }
 
 std::wstring HXVKey::GetCaption() const {
@@ -85,28 +85,17 @@ bool HXVKey::sends() const {
     return m_sendsKeys && (m_key.vkey != 0 || m_key.chr[0] != 0);
 }
 
-void HXVKey::press() {
-    if (m_down) return;
-    m_down = true;
-    m_face.SetColor(&kPressedTint);
-    if (!sends() || !m_events) return;
-    m_sentCode = static_cast<unsigned long>(m_shift ? m_key.vkey_shift : m_key.vkey);
-    m_sentChar[0] = m_shift ? m_key.chr_shift[0] : m_key.chr[0];
-    m_events->SendKeyDown(m_sentCode, nullptr, m_sentChar);
+void HXVKey::OnPressChanged(bool pressed) {
+    m_face.SetColor(pressed ? &kPressedTint : &m_back);
+    if (!m_events) return;
+    if (pressed && sends()) {
+        m_sentCode = static_cast<unsigned long>(m_shift ? m_key.vkey_shift : m_key.vkey);
+        m_sentChar[0] = m_shift ? m_key.chr_shift[0] : m_key.chr[0];
+        m_keyDown = true;
+        m_events->SendKeyDown(m_sentCode, nullptr, m_sentChar);
+    } else if (!pressed && m_keyDown) {
+        // The key-up matches the key-down even if the key or shift changed in between.
+        m_keyDown = false;
+        m_events->SendKeyUp(m_sentCode, nullptr, m_sentChar);
+    }
 }
-
-void HXVKey::release() {
-    if (!m_down) return;
-    m_down = false;
-    m_face.SetColor(&m_back);
-    if (!sends() || !m_events) return;
-    // The key-up matches the key-down even if shift changed in between.
-    m_events->SendKeyUp(m_sentCode, nullptr, m_sentChar);
-}
-
-void HXVKey::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-    if (b == vKEY_MOUSE::vMB_PRIMARY) press();
-}
-void HXVKey::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXVKey::OnTouchDown(GLWindow*, long, const BiInt&, long) { press(); }
-void HXVKey::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }

@@ -1,7 +1,9 @@
 // HXVKey — one key of the on-screen keyboard. A key that sends keys injects a
 // key-down on press and a key-up on release through the main environment's
 // event manager, exactly where a hardware key arrives, so the focused text
-// field handles it. Keys never take the focus themselves.
+// field handles it. Keys never take the focus themselves. A key acts on the
+// press itself rather than on the click, as a hardware key does; keys without
+// keys to send (shift, func) act through their owner's click callbacks.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@
 #include "elements/HXVKeyLayout.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
-#include "gl/GLWindow.h"
+#include "ui/HXPressable.h"
 
 class GLEventMng;
 
@@ -21,7 +23,7 @@ struct HXVKeyPicture {
     int width = 0, height = 0;
 };
 
-class HXVKey : public GLWindow {
+class HXVKey : public HXPressable {
 public:
     // face and icon are copied; a null icon draws none.
     HXVKey(int width, int height, int left, int top, const HXVKeyPicture* face,
@@ -38,14 +40,12 @@ public:
 
     void OnCreate(GLWindow* sender, GLCamera* cam) override;
     void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-    void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-    void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-    void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-    void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+
+protected:
+    // Key-down with the press, the matching key-up when it ends.
+    void OnPressChanged(bool pressed) override;
 
 private:
-    void press();
-    void release();
     bool sends() const;
 
     HXVKeyPicture m_faceInfo, m_iconInfo;
@@ -54,7 +54,7 @@ private:
     HXVKEYDATA m_key{};
     bool m_sendsKeys;
     bool m_shift = false;
-    bool m_down = false;
+    bool m_keyDown = false;  // a key-down went out and its key-up is owed
     unsigned long m_sentCode = 0;
     wchar_t m_sentChar[2] = {0, 0};
     VRGBA m_back{255, 255, 255, 255};

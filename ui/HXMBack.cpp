@@ -74,20 +74,11 @@ void HXMBack::OnDraw(GLWindow*, GLCamera*, long) {
     const float p = slide_.GetPoint(hxclock::Now());
     SetPositionLT(static_cast<int>(p), 0);
   }
-  face_.Draw(pressed_);
+  face_.Draw(GetPressed());
 }
 
-void HXMBack::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) pressed_ = true;
-}
-void HXMBack::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { pressed_ = false; }
-void HXMBack::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  if (pressed_ && back_) back_(backUser_);
-}
-void HXMBack::OnTouchDown(GLWindow*, long, const BiInt&, long) { pressed_ = true; }
-void HXMBack::OnTouchUp(GLWindow*, long, const BiInt&, long) { pressed_ = false; }
-void HXMBack::OnTouchClick(GLWindow*, long, const BiInt&) {
-  if (pressed_ && back_) back_(backUser_);
+void HXMBack::OnActivate() {
+  if (back_) back_(backUser_);
 }
 
 // --- strip ------------------------------------------------------------------------
@@ -149,11 +140,4 @@ void HXMSettings::OnCreate(GLWindow*, GLCamera*) {
   face_.Shape(GetAspect());
 }
 
-void HXMSettings::OnDraw(GLWindow*, GLCamera*, long) { face_.Draw(pressed_); }
-
-void HXMSettings::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) pressed_ = true;
-}
-void HXMSettings::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { pressed_ = false; }
-void HXMSettings::OnTouchDown(GLWindow*, long, const BiInt&, long) { pressed_ = true; }
-void HXMSettings::OnTouchUp(GLWindow*, long, const BiInt&, long) { pressed_ = false; }
+void HXMSettings::OnDraw(GLWindow*, GLCamera*, long) { face_.Draw(GetPressed()); }

@@ -7,6 +7,7 @@
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
+#include "ui/HXPressable.h"
 
 // A button face made of the two halves of one picture: released left, pressed right.
 class HXMTwoFace {
@@ -20,7 +21,7 @@ class HXMTwoFace {
   GLTex up_, down_;
 };
 
-class HXMBack : public GLWindow {
+class HXMBack : public HXPressable {
  public:
   typedef void (*BackEvent)(void* user);
 
@@ -31,16 +32,12 @@ class HXMBack : public GLWindow {
   }
   void ShowAnim();
   void HideAnim();
-  bool GetPressed() const { return pressed_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+
+ protected:
+  void OnActivate() override;
 
  private:
   static void _on_hidden(vAnimation*, float, void* user);
@@ -48,7 +45,6 @@ class HXMBack : public GLWindow {
   vAnimation slide_;
   BackEvent back_ = nullptr;
   void* backUser_ = nullptr;
-  bool pressed_ = false;
 };
 
 class HXMStrip : public GLWindow {
@@ -68,19 +64,14 @@ class HXMStrip : public GLWindow {
   int w_;
 };
 
-class HXMSettings : public GLWindow {
+// The application installs its click callbacks; the button only draws its press.
+class HXMSettings : public HXPressable {
  public:
   HXMSettings();
-  bool GetPressed() const { return pressed_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
 
  private:
   HXMTwoFace face_;
-  bool pressed_ = false;
 };

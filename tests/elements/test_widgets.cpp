@@ -1,27 +1,12 @@
 // Button, check box and arrow key: pressed tint, the check modes, kinds.
 #include <gtest/gtest.h>
 
+#include "WidgetScene.h"
 #include "elements/HXButton.h"
-#include "ui/HXWinBase.h"
-#include "ui/UiScene.h"
 
 namespace {
 
-class Widgets : public uitest::Scene {
- protected:
-  // A plain window base to hold the widgets (it loads the window skin).
-  GLWindow* Holder() {
-    HXWinBase* w = new HXWinBase(nullptr, false);
-    w->Create(300, 200, nullptr);
-    w->SetPositionLT(10, 10);
-    Frame();
-    return w;
-  }
-  BiInt Centre(GLWindow* w) {
-    const GLRect r = w->GetScreenRect();
-    return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-};
+using Widgets = widgettest::WidgetScene;
 
 TEST_F(Widgets, CheckBoxModes) {
   GLWindow* h = Holder();
