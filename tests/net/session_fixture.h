@@ -92,6 +92,15 @@ inline fake::Bytes Accepted(uint32_t id) {
   return b;
 }
 
+// A send side that accepts session 1 and then holds its connection open,
+// silent, until the gate opens: for tests about what the receive side does.
+inline fake::Script HeldSendSide(fake::Gate& gate) {
+  return [&gate](fake::Conn& c) {
+    AcceptSend(c, Accepted(1));
+    gate.Wait();
+  };
+}
+
 class SessionTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -153,10 +153,7 @@ TEST_F(SessionTest, ServerCommandsUnknownShortPayloadsAndOneLossReport) {
 
 TEST_F(SessionTest, StallInsideAFrameIsALoss) {
   fake::Gate release;
-  fake::Server peer({[&](fake::Conn& conn) {
-                       AcceptSend(conn, Accepted(1));
-                       release.Wait();
-                     },
+  fake::Server peer({HeldSendSide(release),
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendRaw({0x06, 8, 0});  // a frame that never ends
@@ -228,10 +225,7 @@ TEST_F(SessionTest, ServerHeartbeatsKeepTheSessionAlive) {
 
 TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
   fake::Gate release;
-  fake::Server peer({[&](fake::Conn& conn) {
-                       AcceptSend(conn, Accepted(1));
-                       release.Wait();
-                     },
+  fake::Server peer({HeldSendSide(release),
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendCode(cmdServerTerminated);
@@ -301,10 +295,7 @@ TEST_F(SessionTest, HandlersMayTakeTheirOwnLocksWhileOtherThreadsSend) {
     }
   };
   fake::Gate release;
-  fake::Server peer({[&](fake::Conn& conn) {
-                       AcceptSend(conn, Accepted(1));
-                       release.Wait();
-                     },
+  fake::Server peer({HeldSendSide(release),
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendFrame({7, 0, 0, 0, 0, 0, 'x'});
@@ -340,10 +331,7 @@ TEST_F(SessionTest, SecondConnectStopsTheRunningSessionFirst) {
 
 TEST_F(SessionTest, ThrowingLogLevelEndsTheSessionNotTheProgram) {
   fake::Gate release;
-  fake::Server peer({[&](fake::Conn& conn) {
-                       AcceptSend(conn, Accepted(1));
-                       release.Wait();
-                     },
+  fake::Server peer({HeldSendSide(release),
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendFrame({5, 0});  // unknown: logged, which throws at this level
@@ -390,10 +378,7 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
   t.frameMs = 60000;  // far longer than the wait below
   SetLimits(t);
   fake::Gate release;
-  fake::Server peer({[&](fake::Conn& conn) {
-                       AcceptSend(conn, Accepted(1));
-                       release.Wait();
-                     },
+  fake::Server peer({HeldSendSide(release),
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendCode(cmdReload);
