@@ -7,39 +7,21 @@
 
 #include <vector>
 
-#include "elements/HXElementKinds.h"
-#include "ui/HXWElement.h"
-#include "ui/HXWList.h"
-#include "ui/HXWindow.h"
-#include "ui/TestClock.h"
-#include "ui/UiScene.h"
+#include "DescriptionScene.h"
 
 namespace elementtest {
 
 using Bytes = std::vector<unsigned char>;
 
-class ElementScene : public uitest::Scene {
+class ElementScene : public DescriptionScene {
  protected:
-  explicit ElementScene(int windowIid) : windowIid_(windowIid) {}
+  explicit ElementScene(int windowIid) : DescriptionScene("choices.xml"), windowIid_(windowIid) {}
   void SetUp() override {
-    Scene::SetUp();
+    DescriptionScene::SetUp();
     if (HasFatalFailure()) return;
-    clock_.Install();
-    hx_register_elements();
-    ASSERT_NE(Build("choices.xml"), nullptr);
     Open();
   }
-  void TearDown() override {
-    Scene::TearDown();
-    clock_.Uninstall();
-  }
-  void Open() {
-    win_ = new HXWindow(FindWindow(windowIid_), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
-                        HXDEF::hxwindow_tpos, nullptr, nullptr);
-    Frames(3);
-    ASSERT_NE(win_->GetList(), nullptr);
-    link_.changes.clear();
-  }
+  void Open() { OpenWindow(windowIid_); }
   HXWElement* Row(int i) { return win_->GetList()->GetRow(i); }
   template <class T>
   T* Control(int i) {
@@ -49,7 +31,6 @@ class ElementScene : public uitest::Scene {
     const GLRect r = w->GetScreenRect();
     return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
-  void ClickAt(const BiInt& p) { Click(p.x, p.y); }
   // Moves the clock on and draws, so animations advance exactly.
   void Advance(int ms, int steps = 4) {
     for (int i = 0; i < steps; ++i) {
@@ -79,8 +60,6 @@ class ElementScene : public uitest::Scene {
     return n;
   }
 
-  testclock::Clock clock_;
-  HXWindow* win_ = nullptr;
   int windowIid_;
 };
 

@@ -9,12 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "elements/HXElementKinds.h"
-#include "ui/HXWElement.h"
-#include "ui/HXWList.h"
-#include "ui/HXWindow.h"
-#include "ui/TestClock.h"
-#include "ui/UiScene.h"
+#include "DescriptionScene.h"
 
 namespace lamptest {
 
@@ -22,28 +17,10 @@ using Bytes = std::vector<unsigned char>;
 enum Window { kLamp = 100, kLampSwitch = 200, kWeek = 300 };
 enum Sid { kLampSid = 901, kCeilingSid = 902, kCeilingOnOff = 903, kWeekSid = 910 };
 
-class Scene : public uitest::Scene {
+class Scene : public elementtest::DescriptionScene {
  protected:
-  void SetUp() override {
-    uitest::Scene::SetUp();
-    if (HasFatalFailure()) return;
-    clock_.Install();
-    HXDEF::hxtemp_unit = 0;
-    hx_register_elements();
-    ASSERT_NE(Build("lamps.xml"), nullptr);
-  }
-  void TearDown() override {
-    uitest::Scene::TearDown();
-    clock_.Uninstall();
-    HXDEF::hxtemp_unit = 0;
-  }
-  void Open(int iid) {
-    win_ = new HXWindow(FindWindow(iid), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
-                        HXDEF::hxwindow_tpos, nullptr, nullptr);
-    Frames(3);
-    ASSERT_NE(win_->GetList(), nullptr);
-    link_.changes.clear();
-  }
+  Scene() : DescriptionScene("lamps.xml") {}
+  void Open(int iid) { OpenWindow(iid); }
   void Close() {
     win_->Destroy();
     Frames(2);
@@ -57,13 +34,6 @@ class Scene : public uitest::Scene {
   static BiInt At(const GLWindow* w, int x, int y = -1) {
     const GLRect r = w->GetScreenRect();
     return BiInt(r.left + x, y < 0 ? (r.top + r.bottom) / 2 : r.top + y);
-  }
-  void Press(const BiInt& p) { Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0); }
-  void Move(const BiInt& p) { Ev()->_fireMouseMove(p, 1); }
-  void Release(const BiInt& p) { Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0); }
-  void ClickAt(const BiInt& p) {
-    Press(p);
-    Release(p);
   }
   // Press at `from`, move in steps to `to`, release there.
   void Drag(const BiInt& from, const BiInt& to, int steps = 6) {
@@ -80,9 +50,6 @@ class Scene : public uitest::Scene {
     return out;
   }
   void Server(int sid, const Bytes& b) { HXData::DispatchServerValue(sid, b.data(), static_cast<long>(b.size())); }
-
-  testclock::Clock clock_;
-  HXWindow* win_ = nullptr;
 };
 
 }  // namespace lamptest

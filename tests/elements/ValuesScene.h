@@ -7,12 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "elements/HXElementKinds.h"
-#include "ui/HXWElement.h"
-#include "ui/HXWList.h"
-#include "ui/HXWindow.h"
-#include "ui/TestClock.h"
-#include "ui/UiScene.h"
+#include "DescriptionScene.h"
 
 namespace valuestest {
 
@@ -27,26 +22,14 @@ inline Bytes FloatBytes(float f) {
   return b;
 }
 
-class Scene : public uitest::Scene {
+class Scene : public elementtest::DescriptionScene {
  protected:
+  Scene() : DescriptionScene("values.xml") {}
   void SetUp() override {
-    uitest::Scene::SetUp();
+    DescriptionScene::SetUp();
     if (HasFatalFailure()) return;
-    clock_.Install();
-    HXDEF::hxtemp_unit = 0;
-    hx_register_elements();
-    ASSERT_NE(Build("values.xml"), nullptr);
-    win_ = new HXWindow(FindWindow(100), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
-                        HXDEF::hxwindow_tpos, nullptr, nullptr);
-    Frames(2);
-    ASSERT_NE(win_->GetList(), nullptr);
+    OpenWindow(100, 2);
     ASSERT_EQ(win_->GetList()->GetRowCount(), static_cast<size_t>(kRowCount));
-    link_.changes.clear();
-  }
-  void TearDown() override {
-    uitest::Scene::TearDown();
-    clock_.Uninstall();
-    HXDEF::hxtemp_unit = 0;
   }
 
   HXWElement* RowAt(int i) { return win_->GetList()->GetRow(i); }
@@ -59,13 +42,6 @@ class Scene : public uitest::Scene {
   BiInt At(int i, int x) {
     const GLRect r = ControlRect(i);
     return BiInt(r.left + x, (r.top + r.bottom) / 2);
-  }
-  void Press(const BiInt& p) { Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0); }
-  void Move(const BiInt& p) { Ev()->_fireMouseMove(p, 1); }
-  void Release(const BiInt& p) { Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0); }
-  void ClickAt(const BiInt& p) {
-    Press(p);
-    Release(p);
   }
 
   void ServerFloat(int sid, float v) { HXData::DispatchServerValue(sid, &v, 4); }
@@ -89,9 +65,6 @@ class Scene : public uitest::Scene {
       }
     return px;
   }
-
-  testclock::Clock clock_;
-  HXWindow* win_ = nullptr;
 };
 
 }  // namespace valuestest
