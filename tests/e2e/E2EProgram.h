@@ -45,8 +45,10 @@
 #include "support/GLTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/OxaSimProcess.h"
+#include "support/Waits.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"
+#include "ui/HXMenuLayout.h"
 #include "ui/HXWindow.h"
 
 namespace e2e {
@@ -61,13 +63,19 @@ public:
     bool Ok() const { return ok_; }
     GLTestContext& Ctx() { return *ctx_; }
 
-    // The next frame drawn, read on the display thread before its swap.
+    // The next frame drawn, read on the display thread before its swap; an
+    // empty one (and a failure) when none came. Never call it holding the
+    // window lock: the display thread needs it to draw.
     FrameImage NextFrame() {
         std::unique_lock<std::mutex> lock(m_);
         want_ = true;
         got_ = false;
         VRedraw::Mark();  // an idle stage draws no frame of its own
-        cv_.wait_for(lock, std::chrono::seconds(5), [this] { return got_; });
+        if (!cv_.wait_for(lock, std::chrono::seconds(5), [this] { return got_; })) {
+            want_ = false;
+            ADD_FAILURE() << "no frame was drawn within 5 s";
+            return FrameImage();
+        }
         return frame_;
     }
 
@@ -123,7 +131,6 @@ private:
     std::atomic<uint64_t> shown_{0};
 };
 
-// Polls until pred() holds (every 10 ms, up to ms).
 // Reads window state under the window lock: the display thread changes it.
 // Only reads: the window manager's own unlock would mark a frame to draw,
 // which would keep an idle stage from ever settling.
@@ -133,13 +140,66 @@ auto Locked(F f) -> decltype(f()) {
     return f();
 }
 
-// The predicate runs under the window lock, so it may read any window.
+// Polls until pred() holds (every 10 ms, up to ms of wall-clock time). The
+// predicate runs under the window lock, so it may read any window.
 inline bool WaitFor(const std::function<bool()>& pred, int ms = 8000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (Locked(pred)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return Locked(pred);
+    return testwait::Eventually([&] { return Locked(pred); }, std::chrono::milliseconds(ms),
+                                std::chrono::milliseconds(10));
+}
+
+// Whether a press at p (screen pixels) would be delivered to w or to one of
+// its children: the hit test finds it there, it is created, enabled and not
+// on its way out, and no window outside w holds the capture. Under the lock.
+inline bool Reaches(GLWindow* w, const BiInt& p) {
+    auto within = [w](GLWindow* c) {
+        for (GLWindow* a = c; a; a = a->GetParent())
+            if (a == w) return true;
+        return false;
+    };
+    if (!GLWindow::WinExist(w)) return false;
+    GLWindow* capture = GLWindow::gWinMng.GetCapture();
+    if (capture && !within(capture)) return false;
+    GLWindow* hit = GLWindow::gWinMng.HitTest(p);
+    return hit && within(hit) && hit->GetCreated() && hit->GetEnabled() &&
+           hit->GetPendingState() != GLWindow::kDestroyPending;
+}
+
+// The centre of a window on screen (under the lock).
+inline BiInt Centre(const GLWindow* w) {
+    const GLRect r = w->GetScreenRect();
+    return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Where a press picks icon i of the menu as it stands now (scrolled, narrowed
+// or not); x -1 when the icon is out of sight. Under the lock.
+inline BiInt IconPoint(HXMenu* menu, int i) {
+    const GLRect r = menu->GetScreenRect();
+    int first = -1, last = -1;
+    for (int y = 0; y < r.bottom - r.top; ++y)
+        if (hxmenu::IconAt(menu->Column(), y, menu->Scroller().CameraY(), menu->IconScale()) == i) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    if (first < 0) return BiInt(-1, -1);
+    return BiInt((r.left + r.right) / 2, r.top + (first + last) / 2);
+}
+
+// The window an icon of the main menu opened has come in: the menu made room
+// for it (narrowed to the strip) and neither the window's entrance nor the
+// menu's own change of width plays any more. Under the lock.
+inline bool WindowIn(HXMenu* menu) {
+    HXWindow* w = HXMenu::gWin;
+    return w && GLWindow::WinExist(w) && w->GetCreated() && w->GetVisible() && GLWindow::WinExist(menu) &&
+           menu->GetRect().left == 0 && !menu->Animating();
+}
+
+// Waits until the display thread has run every job handed to it so far, and
+// the jobs those handed on in turn (two passes): whatever they were to show
+// is on the stage or never will be.
+inline bool DisplayCaughtUp(int ms = 8000) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    GLWindow::gWinMng.Post([done] { GLWindow::gWinMng.Post([done] { *done = true; }); });
+    return testwait::Eventually([&] { return done->load(); }, std::chrono::milliseconds(ms));
 }
 
 class Program : public ::testing::Test {
@@ -173,15 +233,36 @@ protected:
         Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
         Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
     }
-    // Clicks the centre of a window (screen coordinates).
+    // Clicks the centre of a window (screen coordinates), once a click there
+    // reaches it (created, in place, nothing over it).
     void ClickWindow(GLWindow* w) {
-        GLRect r;
-        {
-            hxshell::WinLock lock;
-            ASSERT_TRUE(GLWindow::WinExist(w));
-            r = w->GetScreenRect();
-        }
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        BiInt at(-1, -1);
+        ASSERT_TRUE(WaitFor([&] {
+            if (!GLWindow::WinExist(w)) return false;
+            at = Centre(w);
+            return Reaches(w, at);
+        })) << "a click at the window's centre never reached it";
+        Click(at.x, at.y);
+    }
+    // Clicks p once a click there reaches the shell's window h.
+    template <typename T>
+    void ClickWhenReached(const hxshell::WinHandle<T>& h, const BiInt& p) {
+        ASSERT_TRUE(WaitFor([&] {
+            T* w = hxshell::Live(h);
+            return w && Reaches(w, p);
+        })) << "a click at " << p.x << "," << p.y << " never reached the window";
+        Click(p.x, p.y);
+    }
+    // Clicks icon i of a menu once the menu stands still and takes the click.
+    bool ClickIcon(HXMenu* menu, int i) {
+        BiInt at(-1, -1);
+        const bool ok = WaitFor([&] {
+            if (!GLWindow::WinExist(menu) || menu->Animating()) return false;
+            at = IconPoint(menu, i);
+            return at.x >= 0 && Reaches(menu, at);
+        });
+        if (ok) Click(at.x, at.y);
+        return ok;
     }
     // Waits until the window exists and has been created on screen.
     template <typename T>
@@ -229,9 +310,18 @@ protected:
         hxshell::WinLock lock;
         return HXDEF::hxversion;
     }
+    // The notice's OK button, near the bottom of the stage: clicked once a
+    // click there reaches it (the button is made after the box).
     void PressOk(HXMessageBox* box) {
         ASSERT_NE(box, nullptr);
-        Click(160, 480 - 30);  // the notice's OK button, near the bottom of the stage
+        ASSERT_TRUE(WaitFor([&] { return OkReady(box); })) << "the notice's OK button never took a click";
+        const BiInt ok = OkPoint();
+        Click(ok.x, ok.y);
+    }
+    static BiInt OkPoint() { return BiInt(160, 480 - 30); }
+    // The box's OK button (not the box around it) takes a click now.
+    static bool OkReady(HXMessageBox* box) {
+        return Reaches(box, OkPoint()) && GLWindow::gWinMng.HitTest(OkPoint()) != box;
     }
 
     // Types text on the on-screen keyboard (switching key sets and shift as needed).
@@ -252,22 +342,9 @@ protected:
     // it has slid in (left at -1 when it did not open).
     GLRect OpenLightsWindow(HXMenu* menu) {
         GLRect r{-1, -1, -1, -1};
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        GLRect mr;
-        {
-            hxshell::WinLock lock;
-            mr = menu->GetScreenRect();
-        }
-        Click((mr.left + mr.right) / 2, 240 - 51);  // the first of two icons, centred on the stage
-        if (!WaitFor([] {
-                hxshell::WinLock lock;
-                return HXMenu::gWin != nullptr;
-            }))
-            return r;
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
-        hxshell::WinLock lock;
-        if (HXMenu::gWin) r = HXMenu::gWin->GetScreenRect();
-        return r;
+        if (!ClickIcon(menu, 0)) return r;
+        if (!WaitFor([&] { return WindowIn(menu); })) return r;
+        return Locked([&] { return HXMenu::gWin ? HXMenu::gWin->GetScreenRect() : r; });
     }
     // Where the first row's switch sits in that window (right end of the row).
     static BiInt FirstSwitch(const GLRect& wr) {
@@ -348,7 +425,6 @@ protected:
         HXLogIn* login = WaitLive(hxshell::gLogin);
         ASSERT_NE(login, nullptr);
         ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::string address = Address();
         const std::pair<int, std::string> fields[] = {
             {HXLogIn::kAddress, address}, {HXLogIn::kUser, user}, {HXLogIn::kPassword, psw}};
@@ -365,13 +441,23 @@ protected:
         FillLogin(user, psw);
         return WaitMenu();
     }
+    // Opens the settings window with its button in the top-left corner; the
+    // window once all its boxes and buttons are made.
     HXWSettings* OpenSettingsWindow() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Click(20, 20);
+        ClickWhenReached(hxshell::gBtnSettings, BiInt(20, 20));
         HXWSettings* s = WaitLive(hxshell::gSettings);
-        if (s) WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (s) {
+            EXPECT_TRUE(WaitFor([&] { return SettingsMade(s); })) << "the settings window was never made";
+        }
         return s;
+    }
+    static bool SettingsMade(HXWSettings* s) {
+        if (!GLWindow::WinExist(s)) return false;
+        for (int i = 0; i < HXWSettings::kBoxCount; ++i)
+            if (!s->GetBox(i) || !s->GetBox(i)->GetCreated()) return false;
+        for (int i = 0; i < HXWSettings::kButtonCount; ++i)
+            if (!s->GetButton(i) || !s->GetButton(i)->GetCreated()) return false;
+        return true;
     }
     void LogoutFromSettings() {
         HXWSettings* s = OpenSettingsWindow();

@@ -138,6 +138,10 @@ TEST_F(DrawOnDemand, TheCaretBlinksWithOneFramePerBlink) {
     FrameImage second;
     ASSERT_TRUE(Display::Get().Take(&second, 3000)) << "the caret stopped blinking";
     EXPECT_GT(differing(first, second), 0u) << "the blink did not change the picture";
-    EXPECT_LE(raster.FramesDrawn() - drawn, 2u) << "frames were drawn between two blinks";
-    EXPECT_GE(raster.Rounds() - rounds, 15u) << "blinks come about twice a second, not every frame";
+    const uint64_t framesBetween = raster.FramesDrawn() - drawn, roundsBetween = raster.Rounds() - rounds;
+    EXPECT_LE(framesBetween, 2u) << "frames were drawn between two blinks";
+    // Rounds went by without a frame between the blinks, so they do not come
+    // every frame. How many depends on the machine's speed (a loaded machine
+    // makes fewer rounds in the same half second), so only "some" is asked.
+    EXPECT_GE(roundsBetween, framesBetween + 3) << "blinks come with every frame";
 }

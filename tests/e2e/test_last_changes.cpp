@@ -76,17 +76,17 @@ TEST_F(LastChanges, TheWeekArrivesWholeWhenItsWindowCloses) {
     const std::string line = EditWeek();
     ASSERT_FALSE(line.empty());
     const size_t mark = sim_.LineCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(sim_.WaitForLine("sid=607", 10, mark), -1) << "nothing leaves while the window is open";
-    BiInt back;
-    {
-        hxshell::WinLock lock;
-        HXMenu* menu = hxshell::Live(hxshell::gMenu);
-        ASSERT_NE(menu, nullptr);
-        const GLRect r = menu->GetBack()->GetScreenRect();
-        back = BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-    Click(back.x, back.y);
+    // Nothing leaves while the window is open: a change sent after the edit
+    // (the "All off" command icon of the narrowed menu beside the window)
+    // arrives, and no block came before it or with it.
+    HXMenu* menu = e2e::Locked([] { return hxshell::Live(hxshell::gMenu); });
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ClickIcon(menu, 1));
+    ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=9 value=01", mark));
+    const std::vector<std::string> lines = sim_.Lines();
+    for (size_t i = mark; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find("sid=607"), std::string::npos) << "left while the window was open: " << lines[i];
+    ClickWindow(e2e::Locked([&] { return static_cast<GLWindow*>(menu->GetBack()); }));
     EXPECT_TRUE(Delivered(line, mark));
 }
 
@@ -101,8 +101,7 @@ TEST_F(LastChanges, TheWeekArrivesAfterALogoutFromTheSettingsWindow) {
     HXWSettings* s = WaitLive(hxshell::gSettings);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ClickWindow(s->GetButton(HXWSettings::kLogout));
+    ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
     ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
     EXPECT_TRUE(Delivered(line, mark));
 }

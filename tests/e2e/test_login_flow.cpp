@@ -28,19 +28,12 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
     EXPECT_EQ(hxshell::Live(hxshell::gKeyboard), nullptr);
 
     // Settings: the client's version and the server's.
-    ASSERT_TRUE(WaitFor([] {
-        hxshell::WinLock lock;
-        GLWindow* b = hxshell::Live(hxshell::gBtnSettings);
-        return b && b->GetHitRect().left >= 0;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu settles
-    Click(20, 20);
+    ClickWhenReached(hxshell::gBtnSettings, BiInt(20, 20));
     HXWSettings* settings = WaitLive(hxshell::gSettings);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
     EXPECT_FALSE(e2e::Locked([&] { return menu->GetEnabled(); }));  // the menu waits while settings are open
     ASSERT_TRUE(WaitFor([&] { return settings->GetButton(HXWSettings::kCancel) != nullptr; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ClickWindow(e2e::Locked([&] { return settings->GetButton(HXWSettings::kCancel); }));
     ASSERT_TRUE(WaitFor([&] { return hxshell::gSettings.load() == nullptr && menu->GetEnabled(); }));
 

@@ -46,7 +46,6 @@ protected:
             HXMessageBox* box = WaitBox(t);
             ASSERT_NE(box, nullptr) << "no box \"" << std::string(t, t + std::wcslen(t)) << "\"";
             ASSERT_TRUE(WaitFor([&] { return TopBox() == box; }));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             PressOk(box);
             ASSERT_TRUE(WaitGone(box));
         }
@@ -137,7 +136,8 @@ TEST_F(NeverStuck, TypingAfterAServerNoticeOverTheLoginWindow) {
     ASSERT_NE(box, nullptr);
     // The box (its OK button) has the keyboard now.
     ASSERT_TRUE(WaitFor([&] { return box->IsCreated() && !Field(login, HXLogIn::kName)->GetFocus(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The frame shows the whole box: its text laid out and its OK button made.
+    ASSERT_TRUE(WaitFor([&] { return OkReady(box) && !box->GetLines().empty(); }));
     EXPECT_TRUE(golden::MatchesGolden("app", "e2e_notice_euro", e2e::Display::Get().NextFrame(), 12));
     Type(L"x");  // the box has the keyboard: nothing reaches the fields
     EXPECT_EQ(FieldText(login, HXLogIn::kName), L"");
@@ -260,7 +260,9 @@ TEST_F(NeverStuck, ValidationNoticesInTheirOrder) {
         Return();
         HXMessageBox* box = WaitBox(c.notice);
         ASSERT_NE(box, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Notices are made by the display thread from the work the Return
+        // handed it: once it has run all of that, any second one would be up.
+        ASSERT_TRUE(e2e::DisplayCaughtUp());
         EXPECT_EQ(TopBox(), box);  // one notice only
         EXPECT_FALSE(hx_session_busy());
         PressOk(box);

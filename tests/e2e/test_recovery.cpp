@@ -56,10 +56,19 @@ TEST_F(Recovery, UnusableDescriptionNoticeLeadsBackToLogin) {
 TEST_F(Recovery, TwoReloadsInARowBuildOneMenu) {
     StartSim();
     ASSERT_NE(OpenAndLogIn(), nullptr);
+    const size_t mark = sim_.LineCount();
     ASSERT_TRUE(sim_.Control("reload"));
     ASSERT_TRUE(sim_.Control("reload"));
     ASSERT_TRUE(WaitFor([] { return countMenus() == 1 && hxshell::Live(hxshell::gMenu); }, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // both answers are in
+    // Both answers are in: the server answered two requests, and a notice it
+    // sends after them reached the screen. The client reads in order and
+    // hands a new interface to the display thread before that notice, so a
+    // second menu would be up by now.
+    const long first = sim_.WaitForLine("get-data kind=1", 10000, mark);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(sim_.WaitForLine("get-data kind=1", 10000, static_cast<size_t>(first) + 1), 0);
+    ASSERT_TRUE(sim_.Control("info 0 marker"));
+    ASSERT_NE(WaitBox(L"marker"), nullptr);
     EXPECT_EQ(countMenus(), 1);
 }
 

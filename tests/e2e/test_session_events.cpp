@@ -95,7 +95,14 @@ TEST_F(SessionEvents, ReturnTwiceStartsOneAttempt) {
     Return();  // a second Return while the first attempt runs
     Return();
     ASSERT_NE(WaitMenu(), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A second attempt would run in a worker of its own, started by the
+    // Return that asked for it. Once every worker has ended, the server has
+    // logged whatever such an attempt did before it reads a control line sent
+    // now.
+    ASSERT_TRUE(hxshell::JoinWorkers(10000));
+    const size_t mark = sim_.LineCount();
+    ASSERT_TRUE(sim_.Control("clients"));
+    ASSERT_GE(sim_.WaitForLine("control clients", 5000, mark), 0);
     EXPECT_EQ(countLines(sim_.Lines(), "ready"), 1u);
 }
 

@@ -72,9 +72,14 @@ TEST_F(StartAndDemo, DemoWithoutServerThenRealLoginSendsNothingOfTheDemo) {
     LogoutFromSettings();
     ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
     FillLogin("alice", "wonderland");
-    ASSERT_NE(WaitMenu(), nullptr);
+    HXMenu* menu = WaitMenu();
+    ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(vglobe::gdemo);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A change the user sends now (the menu's "All off" command icon) goes
+    // behind whatever the client had queued: once it is in, so is the rest.
+    const size_t mark = sim_.LineCount();
+    ASSERT_TRUE(ClickIcon(menu, 1));
+    ASSERT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=9 value=01", 5000, mark), 0);
     // The demo's parameters (1xx..9xx) never reach the server.
     for (const char* sid : {"sid=101", "sid=603", "sid=801", "sid=903"})
         EXPECT_EQ(countLines(sim_.Lines(), sid), 0u) << sid;

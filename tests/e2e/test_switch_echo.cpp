@@ -1,6 +1,7 @@
 // A change the user makes waits for the server: the row shows its amber bar
 // from the press until the server's echo, and only then.
 #include "e2e/E2EProgram.h"
+#include "elements/HXOnOff.h"
 #include "ui/HXWElement.h"
 
 namespace {
@@ -26,8 +27,21 @@ protected:
         const uint8_t* px = f.At(row.left, (row.top + row.bottom) / 2);
         return px && px[0] > 220 && px[1] > 160 && px[1] < 235 && px[2] < 60;
     }
+    // The on/off control of the row titled `title`, or null.
+    static HXOnOff* SwitchTitled(const std::wstring& title) {
+        return e2e::Locked([&]() -> HXOnOff* {
+            for (GLWindow* w : GLWindow::GetWindowsArray())
+                if (auto* row = dynamic_cast<HXWElement*>(w))
+                    if (row->GetListElement() && title == row->GetListElement()->name &&
+                        row->GetPendingState() != GLWindow::kDestroyPending)
+                        return dynamic_cast<HXOnOff*>(row->GetControl());
+            return nullptr;
+        });
+    }
+    // Not under the window lock (as WaitFor would poll): the display thread
+    // needs it to draw the frame looked at.
     static bool BarShownWithin(const GLRect& row, bool shown, int ms) {
-        return WaitFor([&] { return BarShown(row) == shown; }, ms);
+        return testwait::Eventually([&] { return BarShown(row) == shown; }, std::chrono::milliseconds(ms));
     }
 };
 
@@ -51,8 +65,15 @@ TEST_F(SwitchEcho, PendingBarShowsFromThePressUntilTheEcho) {
     ASSERT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=5 value=01", 5000, mark), 0);
     ASSERT_GE(sim_.WaitForLine("echo held sid=5", 5000, mark), 0);
     EXPECT_TRUE(BarShownWithin(row, true, 2000)) << "the change is not shown as waiting";
-    // Still waiting a while later: nothing but the echo clears it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Still waiting after later news from the server: a device changes the
+    // next row's parameter, which arrives after everything the server sent
+    // before it. Once that row shows it, the first row is still waiting:
+    // nothing but its own echo clears it.
+    HXOnOff* kitchen = SwitchTitled(L"Kitchen");
+    ASSERT_NE(kitchen, nullptr) << "no switch in the second row";
+    ASSERT_FALSE(e2e::Locked([&] { return kitchen->GetValue(); }));
+    ASSERT_TRUE(sim_.Control("set 6 01"));
+    ASSERT_TRUE(WaitFor([&] { return kitchen->GetValue(); })) << "the other row never took the server's value";
     EXPECT_TRUE(BarShown(row));
 
     ASSERT_TRUE(sim_.Control("hold off"));

@@ -53,19 +53,10 @@ TEST_F(DemoCamera, PlaysTheShippedClipThenLogoutClosesIt) {
     ASSERT_TRUE(vglobe::gdemo);
 
     // The fifth icon of the demo's root menu: Cameras.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu settles
-    BiInt at;
-    {
-        hxshell::WinLock lock;
-        const hxmenu::Column& c = menu->Column();
-        const GLRect mr = menu->GetScreenRect();
-        at = BiInt((mr.left + mr.right) / 2, mr.top + int((1.0f - hxmenu::IconCentre(c, 4)) / c.u));
-    }
-    Click(at.x, at.y);
+    ASSERT_TRUE(ClickIcon(menu, 4));
+    ASSERT_TRUE(WaitFor([&] { return e2e::WindowIn(menu); })) << "the Cameras window did not come in";
     GLRect row{-1, -1, -1, -1};
     ASSERT_TRUE(WaitFor([&] { row = RowTitled(L"Entrance camera"); return row.left >= 0 && row.left < 320; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the window slides in
-    row = RowTitled(L"Entrance camera");
     Click(row.left + 40, (row.top + row.bottom) / 2);
 
     ASSERT_TRUE(WaitFor([] { return Uploads() >= 10; }, 20000)) << "uploads " << Uploads();

@@ -21,6 +21,7 @@
 #include "ui/HXWindow.h"
 #include "ui/TestClock.h"
 #include "ui/UiScene.h"
+#include "support/Waits.h"
 #include "video/StreamServer.h"
 
 namespace cameratest {
@@ -107,16 +108,15 @@ class CameraScene : public uitest::Scene {
     w = nullptr;
   }
 
-  // Draws frames (the test thread is the display thread) until `done` holds.
+  // Draws frames (the test thread is the display thread) until `done` holds:
+  // one frame per poll, at most one every 5 ms, which leaves the decoder
+  // threads the processor.
   template <class F>
   bool FramesUntil(F done, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    return testwait::Eventually([&] {
       Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+      return done();
+    }, std::chrono::milliseconds(static_cast<long>(seconds * 1000)), std::chrono::milliseconds(5));
   }
 
   // The picture's rectangle on screen: the row's width, the stream's aspect,

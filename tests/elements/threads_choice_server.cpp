@@ -24,6 +24,7 @@
 #include "elements/HXScene.h"
 #include "net/obrBrekClient.h"
 #include "support/OxaSimProcess.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -51,14 +52,14 @@ class OnServer : public elementtest::ElementScene {
     windowIid_ = iid;
     Open();
   }
+  // Draws frames until `done` holds (at most five seconds): this thread is
+  // the display thread, so every poll draws one frame.
   template <class F>
   bool FramesUntil(F done) {
-    for (int i = 0; i < 500; ++i) {
+    return testwait::Eventually([&] {
       Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    }, std::chrono::seconds(5), std::chrono::milliseconds(10));
   }
   bool Sent(int sid, const char* hex) {
     return sim_.WaitForLine("cmd=8 parameter-change sid=" + std::to_string(sid) + " value=" + hex, 5000, mark_) >= 0;
@@ -136,12 +137,20 @@ TEST_F(OnServer, ProtectedSwitchSendsOnlyAfterTheRightPassword) {
 // closes the window again and again: the text is kept under the element's own
 // lock and laid out by the drawing thread (TSan watches).
 TEST_F(OnServer, LabelValuesWhileTheWindowComesAndGoes) {
+  // The feeder sends the next value once the server has taken the last one
+  // (its log shows the control line): a steady stream the server keeps up
+  // with, paced by the server itself.
   std::atomic<bool> stop{false};
+  std::atomic<int> taken{0};
   std::thread server([&] {
-    int i = 0;
-    while (!stop) {
-      sim_.Control("set 801 3" + std::to_string(i++ % 10));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    size_t from = sim_.LineCount();
+    for (int i = 0; !stop; ++i) {
+      const std::string set = "set 801 3" + std::to_string(i % 10);
+      if (!sim_.Control(set)) return;
+      const long at = sim_.WaitForLine("control " + set, 5000, from);
+      if (at < 0) return;
+      from = static_cast<size_t>(at) + 1;
+      ++taken;
     }
   });
   for (int round = 0; round < 15; ++round) {
@@ -150,6 +159,7 @@ TEST_F(OnServer, LabelValuesWhileTheWindowComesAndGoes) {
   }
   stop = true;
   server.join();
+  EXPECT_GT(taken.load(), 0) << "no value reached the server while the window came and went";
   sim_.Control("set 801 4f4b");
   auto* label = Control<HXLabel>(0);
   EXPECT_TRUE(FramesUntil([&] { return label->GetText() == L"OK"; }));

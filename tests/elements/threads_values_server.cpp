@@ -15,6 +15,7 @@
 #include "elements/HXStepper.h"
 #include "net/obrBrekClient.h"
 #include "support/OxaSimProcess.h"
+#include "support/Waits.h"
 #include "ValuesScene.h"
 
 namespace {
@@ -48,15 +49,14 @@ class ValuesOnServer : public valuestest::Scene {
     Scene::TearDown();
     client_.Close();
   }
-  // Draws frames until `done` holds (at most five seconds).
+  // Draws frames until `done` holds (at most five seconds): this thread is
+  // the display thread, so every poll draws one frame.
   template <class F>
   bool FramesUntil(F done) {
-    for (int i = 0; i < 500; ++i) {
+    return testwait::Eventually([&] {
       Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    }, std::chrono::seconds(5), std::chrono::milliseconds(10));
   }
   bool Sent(int sid, const Bytes& value, size_t from = 0) {
     return sim_.WaitForLine("cmd=8 parameter-change sid=" + std::to_string(sid) + " value=" + Hex(value), 5000,

@@ -27,13 +27,15 @@ namespace testwait {
 using namespace std::chrono_literals;
 
 // Polls `done` until it holds or `limit` has passed; answers done() at the end.
+// `every` is the poll interval, not a guess at how long anything takes: a
+// predicate that does work of its own (draws a frame, as a display loop
+// would) may ask for a longer one so the poll does not become a busy loop.
 template <class Pred>
-bool Eventually(Pred done, std::chrono::milliseconds limit = 10s) {
+bool Eventually(Pred done, std::chrono::milliseconds limit = 10s, std::chrono::milliseconds every = 1ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return done();
-        // The poll interval, not a guess at how long anything takes.
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(every);
     }
     return true;
 }

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Waits.h"
 #include "video/VideoLog.h"
 
 extern char** environ;
@@ -54,12 +55,8 @@ inline int FreePort() {
 
 // Waits (bounded) until `done` answers true; polls every 5 ms.
 inline bool WaitFor(const std::function<bool()>& done, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return testwait::Eventually(done, std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                              std::chrono::milliseconds(5));
 }
 
 // A child process; killed and reaped by the destructor.
@@ -93,17 +90,16 @@ class Process {
   // Waits (bounded) for the child to end by itself; its exit code or -1.
   int Wait(double seconds) {
     if (pid_ <= 0) return -1;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
-    while (Clock::now() < end) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = testwait::Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                                            std::chrono::milliseconds(static_cast<long>(seconds * 1000)),
+                                            std::chrono::milliseconds(10));
+    if (!ended) {
+      Kill();
+      return -1;
     }
-    Kill();
-    return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
