@@ -7,9 +7,12 @@
 // atlas, a video frame) without taking ownership.
 //
 // A missing or broken picture leaves the object empty and disabled: Draw() then
-// does nothing. Texture work runs on the display thread.
+// does nothing. Texture work runs on the display thread; only the enabled flag
+// may also be switched from another thread (Play/Stop of a video by its owner's
+// worker), so it is atomic.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -87,5 +90,5 @@ class GLTex : public GLObj {
   bool ownsTexture_ = false;
   float texU_ = 1.0f;
   float texV_ = 1.0f;
-  bool enabled_ = false;
+  std::atomic<bool> enabled_{false};
 };

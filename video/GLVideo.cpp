@@ -102,6 +102,7 @@ bool GLVideo::load(const char* url, const char* format, bool localFile) {
   playVideo_ = dec->HasVideo();
   playAudio_ = dec->HasAudio();
   if (playAudio_) startAudio(dec);
+  stopped_ = false;
   newLoad_ = true;
   return true;
 }
@@ -123,7 +124,10 @@ bool GLVideo::Play() {
   if (!dec) return false;
   const bool started = dec->Play();
   paused_ = !started;
-  if (started) GLTex::Play();
+  if (started) {
+    stopped_ = false;
+    GLTex::Play();
+  }
   return started;
 }
 
@@ -142,6 +146,9 @@ bool GLVideo::Playing() {
 
 bool GLVideo::Stop() {
   stopAudio();
+  // Before disabling: an upload running now on the display thread sees it
+  // and disables the picture again after enabling it (see upload()).
+  stopped_ = true;
   GLTex::Stop();
   std::shared_ptr<VAVideo> dec;
   {
@@ -280,6 +287,8 @@ bool GLVideo::upload(const VAVFrame& frame) {
     return false;
   }
   AssignTexture(slot.id);
+  // A Stop on another thread since this frame was fetched wins.
+  if (stopped_) GLTex::Stop();
   ++uploads_;
   return true;
 }

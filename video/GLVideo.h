@@ -190,6 +190,7 @@ class GLVideo : public GLTex, public ALObj {
   std::atomic<bool> newLoad_{false};
   std::atomic<bool> seeking_{false};
   std::atomic<bool> paused_{false};
+  std::atomic<bool> stopped_{false};  // Stop came after the last Load or Play
 
   // Sound.
   std::thread audioThread_;

@@ -126,6 +126,8 @@ TEST_F(GLVideoTest, StopOnAnotherThreadWhileDrawing) {
   stopper.join();
   DrawFrame(*scene_, v);
   EXPECT_FALSE(v.Playing());
+  // A frame uploaded while the stop ran must not switch the picture back on.
+  EXPECT_FALSE(v.GetEnabled());
   v.DisposeTextures();
 }
 
