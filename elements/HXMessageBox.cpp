@@ -2,14 +2,11 @@
 
 #include "app/model/HXDEF.h"
 #include "app/model/vglobe.h"
-#include "base/VThread.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
 
 namespace {
 constexpr int kOkWidth = 80;
-constexpr int kCreateWaitMs = 10;
-constexpr int kCreateWaits = 99;
 // Room kept between a text line and each side frame, in pixels.
 constexpr int kTextMargin = 6;
 
@@ -135,7 +132,9 @@ void HXMessageBox::layout() {
 }
 
 void HXMessageBox::SetMsgText(const wchar_t* text) {
-    for (int i = 0; i < kCreateWaits && !m_created.load(); ++i) VThread::SleepM(kCreateWaitMs);
+    // No need to wait for the box to be created: OnCreate lays out whatever
+    // text is set by then. (Callers hold the window lock, which the creating
+    // pass needs, so waiting here could only stall.)
     vMutexLocker lock(m_lock);
     m_text = text ? text : L"";
     m_lines = splitLines(m_text);

@@ -1,8 +1,6 @@
 #include "ui/HXMenu.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "app/model/HXDEF.h"
 #include "app/model/HXData.h"
@@ -348,11 +346,8 @@ void HXMenu::OnChangeWindow(HXWINDOWDESC* desc) {
 }
 
 void HXMenu::OnReadyWindowOff() {
-  if (isMain_ && GetRect().left != 0) {
-    // The window is published on the thread that created it.
-    for (int i = 0; i < 1000 && !gWin; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!gWin) return;
-  }
+  // The window pass reports readiness under the window lock, which openWindow
+  // held while it published the window: no window here means it was closed.
   if (!gWin) return;
   // The main menu stays over the window it opens (its narrow column, the back
   // button). A submenu's window comes in over the submenu: the submenu stays

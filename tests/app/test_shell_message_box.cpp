@@ -2,6 +2,7 @@
 // text changed while shown, background colours of server notices.
 #include "app/test_shell_scene.h"
 
+#include "base/vMutex.h"
 #include "elements/HXMessageBox.h"
 
 namespace {
@@ -45,6 +46,21 @@ TEST_F(ShellMessageBox, ProgressBoxHasNoButtonAndTakesNewText) {
     Frame();
     EXPECT_EQ(box->GetMsgText(), L"building user interface...");
     EXPECT_TRUE(golden::MatchesGolden("app", "progress_box", Read()));
+}
+
+// The shell changes a progress box's text under the window lock, sometimes
+// before the window pass has created the box: the text is kept and laid out
+// when the box is created.
+TEST_F(ShellMessageBox, TextSetBeforeTheBoxIsCreatedIsWhatItShows) {
+    HXMessageBox* box = new HXMessageBox(280, 240, 20, 120, L"Login", L"Connecting...", 0);
+    {
+        vMutexLocker lock(GLWindow::gWinMng.Mutex());
+        box->SetMsgText(L"building user interface...");
+        EXPECT_FALSE(box->IsCreated());
+    }
+    Frames(2);
+    EXPECT_TRUE(box->IsCreated());
+    EXPECT_EQ(box->GetLines(), (std::vector<std::wstring>{L"building user interface..."}));
 }
 
 TEST_F(ShellMessageBox, ServerNoticeColours) {
