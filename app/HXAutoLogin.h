@@ -8,7 +8,7 @@
 #include "app/LoginFile.h"
 
 struct HXAutoLogin {
-    std::string address, user, psw;  // narrow (UTF-8), trimmed
+  std::string address, user, psw;  // narrow (UTF-8), trimmed
 };
 
 // The first entry decides whether anything was saved with its settings and

@@ -12,30 +12,30 @@ namespace {
 // One link object for the whole run: creation sends its request outside the
 // binding lock, so the link it read must stay valid when the client changes.
 class ClientLink : public HXDataLink {
-public:
-    void SetClient(obrin::obrBrekClient* client) { m_client = client; }
-    void RequestValue(int sid) override {
-        unsigned long s = static_cast<unsigned long>(static_cast<unsigned int>(sid));
-        if (obrin::obrBrekClient* c = m_client) c->Send_GetMarlotParameterValue(s, false);
-    }
-    void SendChange(int sid, const void* data, long size) override {
-        unsigned long s = static_cast<unsigned long>(static_cast<unsigned int>(sid));
-        if (obrin::obrBrekClient* c = m_client)
-            c->Send_MarlotParameterChange(s, data, static_cast<unsigned long>(size), false);
-    }
+ public:
+  void SetClient(obrin::obrBrekClient* client) { m_client = client; }
+  void RequestValue(int sid) override {
+    unsigned long s = static_cast<unsigned long>(static_cast<unsigned int>(sid));
+    if (obrin::obrBrekClient* c = m_client) c->Send_GetMarlotParameterValue(s, false);
+  }
+  void SendChange(int sid, const void* data, long size) override {
+    unsigned long s = static_cast<unsigned long>(static_cast<unsigned int>(sid));
+    if (obrin::obrBrekClient* c = m_client)
+      c->Send_MarlotParameterChange(s, data, static_cast<unsigned long>(size), false);
+  }
 
-private:
-    std::atomic<obrin::obrBrekClient*> m_client{nullptr};
+ private:
+  std::atomic<obrin::obrBrekClient*> m_client{nullptr};
 };
 
 }  // namespace
 
 void HXData::SetNetClient(obrin::obrBrekClient* client) {
-    static ClientLink* link = new ClientLink;  // lives until exit
-    link->SetClient(client);
-    HXData::SetLink(client ? link : nullptr);
-    if (client) {
-        client->m_onMarlotParameterValue = &HXData::_on_data_value;
-        client->m_onMarlotParameterChanged = &HXData::_on_data_changed;
-    }
+  static ClientLink* link = new ClientLink;  // lives until exit
+  link->SetClient(client);
+  HXData::SetLink(client ? link : nullptr);
+  if (client) {
+    client->m_onMarlotParameterValue = &HXData::_on_data_value;
+    client->m_onMarlotParameterChanged = &HXData::_on_data_changed;
+  }
 }

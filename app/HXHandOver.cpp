@@ -27,17 +27,19 @@ namespace {
 
 // Closing the notice of an unusable description ends the session and returns
 // to the login window (there may be no login window left to go back to).
-void logoutOnClose(GLWindow* w, void*) { hx_logout(w); }
+void logoutOnClose(GLWindow* w, void*) {
+  hx_logout(w);
+}
 
 void interfaceError(const wchar_t* text) {
-    const std::wstring why = text;
-    OnDisplay([why] {
-        DestroyAndClear(gMsg);
-        HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Connection", why.c_str());
-        box->SetDestroyEvent(&logoutOnClose, nullptr);
-        if (GLWindow* kb = Live(gKeyboard)) kb->SetEnabled(true);
-        if (GLWindow* login = Live(gLogin)) login->SetEnabled(true);
-    });
+  const std::wstring why = text;
+  OnDisplay([why] {
+    DestroyAndClear(gMsg);
+    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Connection", why.c_str());
+    box->SetDestroyEvent(&logoutOnClose, nullptr);
+    if (GLWindow* kb = Live(gKeyboard)) kb->SetEnabled(true);
+    if (GLWindow* login = Live(gLogin)) login->SetEnabled(true);
+  });
 }
 
 // ---- the awaited interface ----
@@ -52,123 +54,122 @@ uint64_t gWatchGeneration = 0;  // changes with every request and every end of o
 std::thread gWatch;
 
 void watchRequest(uint64_t generation, int ms) {
-    {
-        std::unique_lock<std::mutex> l(gWatchLock);
-        if (gWatchWake.wait_for(l, std::chrono::milliseconds(ms),
-                                [&] { return gWatchGeneration != generation; }))
-            return;
-    }
-    bool outstanding = true;
-    if (!gInterfaceRequest.compare_exchange_strong(outstanding, false)) return;  // it just came
-    std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
-    interfaceError(L"Interface data uknown error");
+  {
+    std::unique_lock<std::mutex> l(gWatchLock);
+    if (gWatchWake.wait_for(l, std::chrono::milliseconds(ms), [&] { return gWatchGeneration != generation; })) return;
+  }
+  bool outstanding = true;
+  if (!gInterfaceRequest.compare_exchange_strong(outstanding, false)) return;  // it just came
+  std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
+  interfaceError(L"Interface data uknown error");
 }
 
 // Ends the running watch (never called on the watch thread itself).
 void stopWatch() {
-    std::thread old;
-    {
-        std::lock_guard<std::mutex> l(gWatchLock);
-        ++gWatchGeneration;
-        old = std::move(gWatch);
-    }
-    gWatchWake.notify_all();
-    if (old.joinable()) old.join();
+  std::thread old;
+  {
+    std::lock_guard<std::mutex> l(gWatchLock);
+    ++gWatchGeneration;
+    old = std::move(gWatch);
+  }
+  gWatchWake.notify_all();
+  if (old.joinable()) old.join();
 }
 
 void startWatch() {
-    stopWatch();
-    std::lock_guard<std::mutex> l(gWatchLock);
-    gWatch = std::thread(watchRequest, gWatchGeneration, gInterfaceWaitMs.load());
+  stopWatch();
+  std::lock_guard<std::mutex> l(gWatchLock);
+  gWatch = std::thread(watchRequest, gWatchGeneration, gInterfaceWaitMs.load());
 }
 
 // The last watch ends with the program.
 struct WatchEnd {
-    ~WatchEnd() { stopWatch(); }
+  ~WatchEnd() { stopWatch(); }
 } gWatchEnd;
 
 // Everything an interface left on the stage, before another one is shown.
 void destroyShownInterface() {
-    DestroyAndClear(gSettings);
-    DestroyAndClear(gBtnSettings);
-    DestroyAndClear(gMenu);
-    // The menu's open window and submenu are the application's to tear down.
-    if (HXMenu::gWin && Exists(HXMenu::gWin)) HXMenu::gWin->Destroy();
-    if (HXMenu::gMenu && Exists(HXMenu::gMenu)) HXMenu::gMenu->Destroy();
+  DestroyAndClear(gSettings);
+  DestroyAndClear(gBtnSettings);
+  DestroyAndClear(gMenu);
+  // The menu's open window and submenu are the application's to tear down.
+  if (HXMenu::gWin && Exists(HXMenu::gWin)) HXMenu::gWin->Destroy();
+  if (HXMenu::gMenu && Exists(HXMenu::gMenu)) HXMenu::gMenu->Destroy();
 }
 
 // The windows of a new interface, on the display thread.
 void showInterface(const TreeRef& tree) {
-    DestroyAndClear(gMsg);
-    if (!tree) {
-        HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"oxa remote", L"errore dati interfccia");
-        box->SetDestroyEvent(&logoutOnClose, nullptr);
-        return;
-    }
-    if (CurrentTree()) {
-        // An interface is still up (it outlived a logout or reload that should
-        // have ended it). The new one is shown all the same: the old windows
-        // go, and each keeps the old tree alive until the display pass has
-        // deleted it, so nothing reads freed records.
-        std::fprintf(stderr, "oxa remote: a new interface replaces one still shown\n");
-        destroyShownInterface();
-    }
-    SetCurrentTree(tree);
-    HXMSettings* button = new HXMSettings();
-    button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);
-    button->SetTouchClickEvent(&On_T_SettingsClick, nullptr);
-    gBtnSettings = button;
-    const int iw = HXDEF::hxicon_width;
-    HXMenu* menu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, tree.get(), true);
-    menu->SetKeepAlive(tree);
-    gMenu = menu;
+  DestroyAndClear(gMsg);
+  if (!tree) {
+    HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"oxa remote", L"errore dati interfccia");
+    box->SetDestroyEvent(&logoutOnClose, nullptr);
+    return;
+  }
+  if (CurrentTree()) {
+    // An interface is still up (it outlived a logout or reload that should
+    // have ended it). The new one is shown all the same: the old windows
+    // go, and each keeps the old tree alive until the display pass has
+    // deleted it, so nothing reads freed records.
+    std::fprintf(stderr, "oxa remote: a new interface replaces one still shown\n");
+    destroyShownInterface();
+  }
+  SetCurrentTree(tree);
+  HXMSettings* button = new HXMSettings();
+  button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);
+  button->SetTouchClickEvent(&On_T_SettingsClick, nullptr);
+  gBtnSettings = button;
+  const int iw = HXDEF::hxicon_width;
+  HXMenu* menu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, tree.get(), true);
+  menu->SetKeepAlive(tree);
+  gMenu = menu;
 }
 
 }  // namespace
 
 void hx_interface_requested(bool on) {
-    gInterfaceRequest = on;
-    if (on)
-        startWatch();
-    else
-        stopWatch();
+  gInterfaceRequest = on;
+  if (on)
+    startWatch();
+  else
+    stopWatch();
 }
 
 bool hx_take_interface_request() {
-    const bool was = gInterfaceRequest.exchange(false);
-    if (was) stopWatch();
-    return was;
+  const bool was = gInterfaceRequest.exchange(false);
+  if (was) stopWatch();
+  return was;
 }
 
-void hx_set_interface_wait(int ms) { gInterfaceWaitMs = ms; }
+void hx_set_interface_wait(int ms) {
+  gInterfaceWaitMs = ms;
+}
 
-void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data,
-                     unsigned long size) {
-    // A block nobody asked for (a second reload answered twice) would build a
-    // second menu over the first tree.
-    if (!hx_take_interface_request()) return;
-    if (!data || size == 0) {
-        interfaceError(L"Interface data corrupted");
-        return;
-    }
-    if (kind != obrin::eDataInterface) {
-        interfaceError(L"Interface data uknown error");
-        return;
-    }
-    OnDisplay([] {
-        DestroyAndClear(gKeyboard);
-        DestroyAndClear(gLogin);
-    });
-    const std::string buffer(reinterpret_cast<const char*>(data), size);
-    build_ui_interface(buffer.c_str());
+void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data, unsigned long size) {
+  // A block nobody asked for (a second reload answered twice) would build a
+  // second menu over the first tree.
+  if (!hx_take_interface_request()) return;
+  if (!data || size == 0) {
+    interfaceError(L"Interface data corrupted");
+    return;
+  }
+  if (kind != obrin::eDataInterface) {
+    interfaceError(L"Interface data uknown error");
+    return;
+  }
+  OnDisplay([] {
+    DestroyAndClear(gKeyboard);
+    DestroyAndClear(gLogin);
+  });
+  const std::string buffer(reinterpret_cast<const char*>(data), size);
+  build_ui_interface(buffer.c_str());
 }
 
 void build_ui_interface(const char* xml) {
-    OnDisplay([] {
-        if (HXMessageBox* msg = Live(gMsg)) msg->SetMsgText(L"building user interface...");
-    });
-    // The tree is built here, off the display thread; only its windows are
-    // made there. A job that never runs still frees the tree it holds.
-    TreeRef tree = MakeTree(xml ? hx_build_tree(xml) : nullptr);
-    OnDisplay([tree] { showInterface(tree); });
+  OnDisplay([] {
+    if (HXMessageBox* msg = Live(gMsg)) msg->SetMsgText(L"building user interface...");
+  });
+  // The tree is built here, off the display thread; only its windows are
+  // made there. A job that never runs still frees the tree it holds.
+  TreeRef tree = MakeTree(xml ? hx_build_tree(xml) : nullptr);
+  OnDisplay([tree] { showInterface(tree); });
 }

@@ -4,8 +4,7 @@
 
 #include "net/obrBrekClient.h"
 
-void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data,
-                     unsigned long size);
+void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data, unsigned long size);
 // Builds the tree from a NUL-terminated UTF-8 document and opens the menu, or
 // tells the user the description could not be used.
 void build_ui_interface(const char* xml);

@@ -16,277 +16,276 @@ const wchar_t* const kLabels[HXLogIn::kFieldCount] = {L"name", L"OXA ip address"
 constexpr unsigned long kTab = 48, kReturn = 36;
 constexpr int kFieldHeight = 20;
 
-std::string loginPath() { return std::string(vglobe::gwork) + kLoginFileName; }
+std::string loginPath() {
+  return std::string(vglobe::gwork) + kLoginFileName;
+}
 }  // namespace
 
-HXLogIn::HXLogIn(long width, long height, long left, long top, GLWindow* parent)
-    : HXWinBase(nullptr, false) {
-    SetCanFocus(false);
-    SetTitle(L"LOGIN");
-    Create(static_cast<int>(width), static_cast<int>(height), parent);
-    SetPositionLT(static_cast<int>(left), static_cast<int>(top));
+HXLogIn::HXLogIn(long width, long height, long left, long top, GLWindow* parent) : HXWinBase(nullptr, false) {
+  SetCanFocus(false);
+  SetTitle(L"LOGIN");
+  Create(static_cast<int>(width), static_cast<int>(height), parent);
+  SetPositionLT(static_cast<int>(left), static_cast<int>(top));
 }
 
 HXLogIn::~HXLogIn() = default;
 
 void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
-    HXWinBase::OnCreate(sender, cam);
-    const BiInt sz = GetSize();
-    const int W = sz.x;
-    const int bar = GetTitleBarHeight();
+  HXWinBase::OnCreate(sender, cam);
+  const BiInt sz = GetSize();
+  const int W = sz.x;
+  const int bar = GetTitleBarHeight();
 
-    m_prev = new HXLRPlus(5, 0, W / 4, bar, this);
-    m_prev->SetType(HXLRPlus::kLeft);
-    m_next = new HXLRPlus(W - W / 4 - 5, 0, W / 4, bar, this);
-    m_next->SetType(HXLRPlus::kPlus);
-    for (HXLRPlus* k : {m_prev, m_next}) {
-        k->SetMouseClickEvent(&keyMouse, this);
-        k->SetTouchClickEvent(&keyTouch, this);
-    }
+  m_prev = new HXLRPlus(5, 0, W / 4, bar, this);
+  m_prev->SetType(HXLRPlus::kLeft);
+  m_next = new HXLRPlus(W - W / 4 - 5, 0, W / 4, bar, this);
+  m_next->SetType(HXLRPlus::kPlus);
+  for (HXLRPlus* k : {m_prev, m_next}) {
+    k->SetMouseClickEvent(&keyMouse, this);
+    k->SetTouchClickEvent(&keyTouch, this);
+  }
 
-    const bool small = GLEnv::MainSize().width <= 640;
-    const int u = small ? 4 : 10, s = small ? 3 : 10;
-    const GLRect ca = GetClientArea();
-    const int L = ca.left, T = ca.top, R = ca.right;
-    const int c = HXDEF::hxcheckbox_width;
-    const int fx = L + 4 * u, fw = R - 4 * u - 2 * c - 2 * L;
-    const int bx = R - 3 * u - c - 2 * L;
-    int rows[kFieldCount];
-    rows[kName] = T + u + 16;
-    rows[kAddress] = rows[kName] + 2 * u + 28;
-    rows[kUser] = rows[kAddress] + 3 * u + 28;
-    rows[kPassword] = rows[kUser] + 2 * u + 28;
+  const bool small = GLEnv::MainSize().width <= 640;
+  const int u = small ? 4 : 10, s = small ? 3 : 10;
+  const GLRect ca = GetClientArea();
+  const int L = ca.left, T = ca.top, R = ca.right;
+  const int c = HXDEF::hxcheckbox_width;
+  const int fx = L + 4 * u, fw = R - 4 * u - 2 * c - 2 * L;
+  const int bx = R - 3 * u - c - 2 * L;
+  int rows[kFieldCount];
+  rows[kName] = T + u + 16;
+  rows[kAddress] = rows[kName] + 2 * u + 28;
+  rows[kUser] = rows[kAddress] + 3 * u + 28;
+  rows[kPassword] = rows[kUser] + 2 * u + 28;
 
-    const std::string font = std::string(vglobe::gdata) + HXDEF::hxfont;
-    for (int i = 0; i < kFieldCount; ++i) {
-        m_fields[i] = new HXEdit(fw, kFieldHeight, fx, rows[i], font.c_str(), HXDEF::hxwtitle_height, this);
-        m_fields[i]->SetFontColor(114, 204, 255, 255);
-        m_fields[i]->SetKeyDownEvent(&fieldKeyDown, this);
-        m_fields[i]->SetMouseDownEvent(&fieldMouseDown, this);
-        m_fields[i]->SetTouchDownEvent(&fieldTouchDown, this);
-        m_labelsLoaded = m_labels[i].Load(font, static_cast<unsigned>(HXDEF::hxwtitle_height));
-    }
-    m_fields[kPassword]->SetPassword(true);
+  const std::string font = std::string(vglobe::gdata) + HXDEF::hxfont;
+  for (int i = 0; i < kFieldCount; ++i) {
+    m_fields[i] = new HXEdit(fw, kFieldHeight, fx, rows[i], font.c_str(), HXDEF::hxwtitle_height, this);
+    m_fields[i]->SetFontColor(114, 204, 255, 255);
+    m_fields[i]->SetKeyDownEvent(&fieldKeyDown, this);
+    m_fields[i]->SetMouseDownEvent(&fieldMouseDown, this);
+    m_fields[i]->SetTouchDownEvent(&fieldTouchDown, this);
+    m_labelsLoaded = m_labels[i].Load(font, static_cast<unsigned>(HXDEF::hxwtitle_height));
+  }
+  m_fields[kPassword]->SetPassword(true);
 
-    m_fav = new HXCheckBox(c, bx, rows[kName] - s, nullptr, HXCheckBox::kStar, this);
-    m_saveSettings = new HXCheckBox(c, bx, rows[kUser] - s, nullptr, HXCheckBox::kCheck, this);
-    m_savePsw = new HXCheckBox(c, bx, rows[kPassword] - s, nullptr, HXCheckBox::kCheck, this);
-    for (HXCheckBox* b : {m_fav, m_saveSettings, m_savePsw}) {
-        b->SetMouseClickEvent(&boxMouse, this);
-        b->SetTouchClickEvent(&boxTouch, this);
-    }
+  m_fav = new HXCheckBox(c, bx, rows[kName] - s, nullptr, HXCheckBox::kStar, this);
+  m_saveSettings = new HXCheckBox(c, bx, rows[kUser] - s, nullptr, HXCheckBox::kCheck, this);
+  m_savePsw = new HXCheckBox(c, bx, rows[kPassword] - s, nullptr, HXCheckBox::kCheck, this);
+  for (HXCheckBox* b : {m_fav, m_saveSettings, m_savePsw}) {
+    b->SetMouseClickEvent(&boxMouse, this);
+    b->SetTouchClickEvent(&boxTouch, this);
+  }
 
-    const int cw = R - 4 * u - c - 2 * L;
-    m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, L"connect", this);
-    m_connectBtn->SetMouseClickEvent(&connectMouse, this);
-    m_connectBtn->SetTouchClickEvent(&connectTouch, this);
+  const int cw = R - 4 * u - c - 2 * L;
+  m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, L"connect", this);
+  m_connectBtn->SetMouseClickEvent(&connectMouse, this);
+  m_connectBtn->SetTouchClickEvent(&connectTouch, this);
 
-    // Labels: left-aligned with their field, just above it.
-    const float a = GetAspect();
-    for (int i = 0; i < kFieldCount; ++i) {
-        const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(kLabels[i])) : 0.0f;
-        m_labelX[i] = -a + (static_cast<float>(fx) + w / 2.0f) * 2.0f * a / static_cast<float>(W);
-        m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - 10 + 2) / static_cast<float>(sz.y);
-    }
+  // Labels: left-aligned with their field, just above it.
+  const float a = GetAspect();
+  for (int i = 0; i < kFieldCount; ++i) {
+    const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(kLabels[i])) : 0.0f;
+    m_labelX[i] = -a + (static_cast<float>(fx) + w / 2.0f) * 2.0f * a / static_cast<float>(W);
+    m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - 10 + 2) / static_cast<float>(sz.y);
+  }
 
-    // The list shows at once; saved passwords follow from the keyring thread.
-    std::vector<HXLoginEntry> entries;
-    hx_read_logins(loginPath(), entries, nullptr);
-    askStoredPasswords(entries);
-    m_list.Load(std::move(entries));
-    showForm();
-    m_ready = true;
+  // The list shows at once; saved passwords follow from the keyring thread.
+  std::vector<HXLoginEntry> entries;
+  hx_read_logins(loginPath(), entries, nullptr);
+  askStoredPasswords(entries);
+  m_list.Load(std::move(entries));
+  showForm();
+  m_ready = true;
 }
 
 void HXLogIn::askStoredPasswords(const std::vector<HXLoginEntry>& entries) {
-    std::vector<HXLoginEntry> wanted;
-    for (const HXLoginEntry& e : entries)
-        if (e.save_psw && e.psw.empty()) wanted.push_back(e);
-    if (wanted.empty()) return;
-    const uint64_t id = Id();
-    hxkeyring::Run([id, wanted](CredentialStore& store) mutable {
-        hx_fill_passwords(wanted, store);
-        for (HXLoginEntry& e : wanted) {
-            if (e.psw.empty()) continue;
-            // The window may be gone by now: it is found again by its id.
-            hxshell::OnDisplay([id, local = e.local, user = e.user, psw = e.psw]() mutable {
-                if (auto* login = dynamic_cast<HXLogIn*>(hxshell::FindWindow(id)))
-                    login->OnStoredPassword(local, user, psw);
-                std::fill(psw.begin(), psw.end(), L'\0');
-            });
-            std::fill(e.psw.begin(), e.psw.end(), L'\0');
-        }
-    });
+  std::vector<HXLoginEntry> wanted;
+  for (const HXLoginEntry& e : entries)
+    if (e.save_psw && e.psw.empty()) wanted.push_back(e);
+  if (wanted.empty()) return;
+  const uint64_t id = Id();
+  hxkeyring::Run([id, wanted](CredentialStore& store) mutable {
+    hx_fill_passwords(wanted, store);
+    for (HXLoginEntry& e : wanted) {
+      if (e.psw.empty()) continue;
+      // The window may be gone by now: it is found again by its id.
+      hxshell::OnDisplay([id, local = e.local, user = e.user, psw = e.psw]() mutable {
+        if (auto* login = dynamic_cast<HXLogIn*>(hxshell::FindWindow(id))) login->OnStoredPassword(local, user, psw);
+        std::fill(psw.begin(), psw.end(), L'\0');
+      });
+      std::fill(e.psw.begin(), e.psw.end(), L'\0');
+    }
+  });
 }
 
 void HXLogIn::OnStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw) {
-    if (!m_ready || GetPendingState() == kDestroyPending) return;
-    if (m_list.SetStoredPassword(local, user, psw) && m_fields[kPassword]->GetText().empty())
-        m_fields[kPassword]->SetText(psw);
+  if (!m_ready || GetPendingState() == kDestroyPending) return;
+  if (m_list.SetStoredPassword(local, user, psw) && m_fields[kPassword]->GetText().empty())
+    m_fields[kPassword]->SetText(psw);
 }
 
 void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
-    HXWinBase::OnDraw(sender, cam, arg);
-    if (m_ready) restoreFocus();
-    if (!m_labelsLoaded) return;
-    for (int i = 0; i < kFieldCount; ++i) {
-        m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
-        m_labels[i].Draw(kLabels[i]);
-    }
+  HXWinBase::OnDraw(sender, cam, arg);
+  if (m_ready) restoreFocus();
+  if (!m_labelsLoaded) return;
+  for (int i = 0; i < kFieldCount; ++i) {
+    m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
+    m_labels[i].Draw(kLabels[i]);
+  }
 }
 
 bool HXLogIn::coveredByAnotherWindow() {
-    const std::vector<GLWindow*> order = gWinMng.GetDrawList();
-    bool above = false;
-    for (GLWindow* w : order) {
-        if (w == this) {
-            above = true;
-            continue;
-        }
-        // The on-screen keyboard never takes the focus; it types into ours.
-        if (above && w->GetVisible() && w->GetCanFocus() && w->GetPendingState() != kDestroyPending)
-            return true;
+  const std::vector<GLWindow*> order = gWinMng.GetDrawList();
+  bool above = false;
+  for (GLWindow* w : order) {
+    if (w == this) {
+      above = true;
+      continue;
     }
-    return false;
+    // The on-screen keyboard never takes the focus; it types into ours.
+    if (above && w->GetVisible() && w->GetCanFocus() && w->GetPendingState() != kDestroyPending) return true;
+  }
+  return false;
 }
 
 void HXLogIn::restoreFocus() {
-    if (!GetEnabled() || !GetVisible()) return;
-    if (GLWindow* f = gWinMng.GetFocus()) {
-        // The fields took the focus one after the other as they were created:
-        // that is no choice of the user's. Any other holder keeps it.
-        if (m_hadFocus || f->GetParent() != this) return;
-    }
-    if (coveredByAnotherWindow()) return;
-    int field = m_focusField;
-    if (!m_hadFocus) {
-        field = kName;
-        for (int i = 0; i < kFieldCount; ++i)
-            if (m_fields[i]->GetText().empty()) {
-                field = i;
-                break;
-            }
-    }
-    m_focusField = field;
-    m_hadFocus = true;
-    m_fields[field]->SetFocus(true);
+  if (!GetEnabled() || !GetVisible()) return;
+  if (GLWindow* f = gWinMng.GetFocus()) {
+    // The fields took the focus one after the other as they were created:
+    // that is no choice of the user's. Any other holder keeps it.
+    if (m_hadFocus || f->GetParent() != this) return;
+  }
+  if (coveredByAnotherWindow()) return;
+  int field = m_focusField;
+  if (!m_hadFocus) {
+    field = kName;
+    for (int i = 0; i < kFieldCount; ++i)
+      if (m_fields[i]->GetText().empty()) {
+        field = i;
+        break;
+      }
+  }
+  m_focusField = field;
+  m_hadFocus = true;
+  m_fields[field]->SetFocus(true);
 }
 
 void HXLogIn::OnDestroy(GLWindow* sender) {
-    HXWinBase::OnDestroy(sender);
-    if (!m_ready) return;
-    readForm();
-    m_list.Finish();
-    if (!m_list.ListChanged()) return;
-    // The file now; the passwords on the keyring thread (a save never blocks a frame).
-    std::vector<HXLoginEntry> entries = m_list.Entries();
-    if (!hx_write_logins(loginPath(), entries, nullptr)) return;
-    hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
-        hx_sync_passwords(entries, store);
-        for (HXLoginEntry& e : entries) std::fill(e.psw.begin(), e.psw.end(), L'\0');
-    });
+  HXWinBase::OnDestroy(sender);
+  if (!m_ready) return;
+  readForm();
+  m_list.Finish();
+  if (!m_list.ListChanged()) return;
+  // The file now; the passwords on the keyring thread (a save never blocks a frame).
+  std::vector<HXLoginEntry> entries = m_list.Entries();
+  if (!hx_write_logins(loginPath(), entries, nullptr)) return;
+  hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
+    hx_sync_passwords(entries, store);
+    for (HXLoginEntry& e : entries) std::fill(e.psw.begin(), e.psw.end(), L'\0');
+  });
 }
 
 void HXLogIn::readForm() {
-    HXLogInForm& f = m_list.Form();
-    f.name = m_fields[kName]->GetText();
-    f.local = m_fields[kAddress]->GetText();
-    f.user = m_fields[kUser]->GetText();
-    f.psw = m_fields[kPassword]->GetText();
-    f.favorite = m_fav->GetChecked();
-    f.save_settings = m_saveSettings->GetChecked();
-    f.save_psw = m_savePsw->GetChecked();
+  HXLogInForm& f = m_list.Form();
+  f.name = m_fields[kName]->GetText();
+  f.local = m_fields[kAddress]->GetText();
+  f.user = m_fields[kUser]->GetText();
+  f.psw = m_fields[kPassword]->GetText();
+  f.favorite = m_fav->GetChecked();
+  f.save_settings = m_saveSettings->GetChecked();
+  f.save_psw = m_savePsw->GetChecked();
 }
 
 void HXLogIn::showForm() {
-    const HXLogInForm& f = m_list.Form();
-    m_fields[kName]->SetText(f.name);
-    m_fields[kAddress]->SetText(f.local);
-    m_fields[kUser]->SetText(f.user);
-    m_fields[kPassword]->SetText(f.psw);
-    m_fav->SetChecked(f.favorite);
-    m_saveSettings->SetChecked(f.save_settings);
-    m_savePsw->SetChecked(f.save_psw);
-    m_savePsw->SetEnabled(f.save_psw_enabled);
-    m_prev->SetVisible(m_list.PrevVisible());
-    if (m_list.PrevVisible()) m_prev->SetType(HXLRPlus::kLeft);
-    m_next->SetType(m_list.NextKey());
-    SetTitle(m_list.Title().c_str());
+  const HXLogInForm& f = m_list.Form();
+  m_fields[kName]->SetText(f.name);
+  m_fields[kAddress]->SetText(f.local);
+  m_fields[kUser]->SetText(f.user);
+  m_fields[kPassword]->SetText(f.psw);
+  m_fav->SetChecked(f.favorite);
+  m_saveSettings->SetChecked(f.save_settings);
+  m_savePsw->SetChecked(f.save_psw);
+  m_savePsw->SetEnabled(f.save_psw_enabled);
+  m_prev->SetVisible(m_list.PrevVisible());
+  if (m_list.PrevVisible()) m_prev->SetType(HXLRPlus::kLeft);
+  m_next->SetType(m_list.NextKey());
+  SetTitle(m_list.Title().c_str());
 }
 
 void HXLogIn::Connect() {
-    if (!m_connect || !m_ready) return;
-    const std::wstring user = m_fields[kUser]->GetText();
-    const std::wstring psw = m_fields[kPassword]->GetText();
-    const std::wstring address = m_fields[kAddress]->GetText();
-    m_connect(user.c_str(), psw.c_str(), address.c_str(), m_connectCtx);
+  if (!m_connect || !m_ready) return;
+  const std::wstring user = m_fields[kUser]->GetText();
+  const std::wstring psw = m_fields[kPassword]->GetText();
+  const std::wstring address = m_fields[kAddress]->GetText();
+  m_connect(user.c_str(), psw.c_str(), address.c_str(), m_connectCtx);
 }
 
 void HXLogIn::onFieldKey(int field, unsigned long code) {
-    if (code == kTab) {
-        m_focusField = (field + 1) % kFieldCount;
-        m_hadFocus = true;
-        m_fields[m_focusField]->SetFocus(true);
-    } else if (code == kReturn) {
-        Connect();
-    } else {
-        m_list.OnFieldKey();
-    }
+  if (code == kTab) {
+    m_focusField = (field + 1) % kFieldCount;
+    m_hadFocus = true;
+    m_fields[m_focusField]->SetFocus(true);
+  } else if (code == kReturn) {
+    Connect();
+  } else {
+    m_list.OnFieldKey();
+  }
 }
 
 void HXLogIn::onBox(HXCheckBox* box, bool byMouse) {
-    readForm();
-    const HXLogInList::Box which = box == m_fav            ? HXLogInList::kFavourite
-                                   : box == m_saveSettings ? HXLogInList::kSaveSettings
-                                                           : HXLogInList::kSavePsw;
-    m_list.OnBoxClick(which, byMouse);
-    const HXLogInForm& f = m_list.Form();
-    m_savePsw->SetChecked(f.save_psw);
-    m_savePsw->SetEnabled(f.save_psw_enabled);
+  readForm();
+  const HXLogInList::Box which = box == m_fav            ? HXLogInList::kFavourite
+                                 : box == m_saveSettings ? HXLogInList::kSaveSettings
+                                                         : HXLogInList::kSavePsw;
+  m_list.OnBoxClick(which, byMouse);
+  const HXLogInForm& f = m_list.Form();
+  m_savePsw->SetChecked(f.save_psw);
+  m_savePsw->SetEnabled(f.save_psw_enabled);
 }
 
 void HXLogIn::onTitleKey(HXLRPlus* key) {
-    readForm();
-    if (key == m_prev) {
-        if (!m_prev->GetVisible()) return;
-        m_list.OnPrev();
-    } else {
-        m_list.OnNextKey();
-    }
-    showForm();
+  readForm();
+  if (key == m_prev) {
+    if (!m_prev->GetVisible()) return;
+    m_list.OnPrev();
+  } else {
+    m_list.OnNextKey();
+  }
+  showForm();
 }
 
 void HXLogIn::fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self) {
-    auto* me = static_cast<HXLogIn*>(self);
-    for (int i = 0; i < kFieldCount; ++i)
-        if (me->m_fields[i] == w) me->onFieldKey(i, code);
+  auto* me = static_cast<HXLogIn*>(self);
+  for (int i = 0; i < kFieldCount; ++i)
+    if (me->m_fields[i] == w) me->onFieldKey(i, code);
 }
 void HXLogIn::fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
-    auto* me = static_cast<HXLogIn*>(self);
-    for (int i = 0; i < kFieldCount; ++i)
-        if (me->m_fields[i] == w) {
-            me->m_focusField = i;
-            me->m_hadFocus = true;
-        }
+  auto* me = static_cast<HXLogIn*>(self);
+  for (int i = 0; i < kFieldCount; ++i)
+    if (me->m_fields[i] == w) {
+      me->m_focusField = i;
+      me->m_hadFocus = true;
+    }
 }
 void HXLogIn::fieldTouchDown(GLWindow* w, long, const BiInt& p, long, void* self) {
-    fieldMouseDown(w, vKEY_MOUSE::vMB_PRIMARY, p, 0, self);
+  fieldMouseDown(w, vKEY_MOUSE::vMB_PRIMARY, p, 0, self);
 }
 void HXLogIn::boxMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
-    static_cast<HXLogIn*>(self)->onBox(static_cast<HXCheckBox*>(w), true);
+  static_cast<HXLogIn*>(self)->onBox(static_cast<HXCheckBox*>(w), true);
 }
 void HXLogIn::boxTouch(GLWindow* w, long, const BiInt&, void* self) {
-    static_cast<HXLogIn*>(self)->onBox(static_cast<HXCheckBox*>(w), false);
+  static_cast<HXLogIn*>(self)->onBox(static_cast<HXCheckBox*>(w), false);
 }
 void HXLogIn::keyMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self) {
-    if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXLogIn*>(self)->onTitleKey(static_cast<HXLRPlus*>(w));
+  if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXLogIn*>(self)->onTitleKey(static_cast<HXLRPlus*>(w));
 }
 void HXLogIn::keyTouch(GLWindow* w, long, const BiInt&, void* self) {
-    static_cast<HXLogIn*>(self)->onTitleKey(static_cast<HXLRPlus*>(w));
+  static_cast<HXLogIn*>(self)->onTitleKey(static_cast<HXLRPlus*>(w));
 }
 void HXLogIn::connectMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self) {
-    if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXLogIn*>(self)->Connect();
+  if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXLogIn*>(self)->Connect();
 }
 void HXLogIn::connectTouch(GLWindow*, long, const BiInt&, void* self) {
-    static_cast<HXLogIn*>(self)->Connect();
+  static_cast<HXLogIn*>(self)->Connect();
 }

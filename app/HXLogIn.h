@@ -18,72 +18,71 @@ class HXLRPlus;
 class HXButton;
 
 class HXLogIn : public HXWinBase {
-public:
-    typedef void (*ConnectEvent)(const wchar_t* user, const wchar_t* psw, const wchar_t* address,
-                                 void* context);
-    enum Field { kName, kAddress, kUser, kPassword, kFieldCount };
+ public:
+  typedef void (*ConnectEvent)(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void* context);
+  enum Field { kName, kAddress, kUser, kPassword, kFieldCount };
 
-    HXLogIn(long width, long height, long left, long top, GLWindow* parent);
-    ~HXLogIn() override;
+  HXLogIn(long width, long height, long left, long top, GLWindow* parent);
+  ~HXLogIn() override;
 
-    void SetConnectEvent(ConnectEvent fn, void* context) {
-        m_connect = fn;
-        m_connectCtx = context;
-    }
-    // Calls the connect event with the user, password and address as typed.
-    void Connect();
-    // Null before creation; for tests and tools.
-    HXEdit* GetField(int i) const { return i >= 0 && i < kFieldCount ? m_fields[i] : nullptr; }
-    HXCheckBox* GetFavouriteBox() const { return m_fav; }
-    HXCheckBox* GetSaveSettingsBox() const { return m_saveSettings; }
-    HXCheckBox* GetSavePswBox() const { return m_savePsw; }
-    HXButton* GetConnectButton() const { return m_connectBtn; }
-    bool IsReady() const { return m_ready; }
-    // A saved password read from the credential store after the window opened
-    // (the store answers on its own thread): kept in the entry and shown when
-    // that entry is on screen and its password field is still empty.
-    void OnStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw);
+  void SetConnectEvent(ConnectEvent fn, void* context) {
+    m_connect = fn;
+    m_connectCtx = context;
+  }
+  // Calls the connect event with the user, password and address as typed.
+  void Connect();
+  // Null before creation; for tests and tools.
+  HXEdit* GetField(int i) const { return i >= 0 && i < kFieldCount ? m_fields[i] : nullptr; }
+  HXCheckBox* GetFavouriteBox() const { return m_fav; }
+  HXCheckBox* GetSaveSettingsBox() const { return m_saveSettings; }
+  HXCheckBox* GetSavePswBox() const { return m_savePsw; }
+  HXButton* GetConnectButton() const { return m_connectBtn; }
+  bool IsReady() const { return m_ready; }
+  // A saved password read from the credential store after the window opened
+  // (the store answers on its own thread): kept in the entry and shown when
+  // that entry is on screen and its password field is still empty.
+  void OnStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw);
 
-    void OnCreate(GLWindow* sender, GLCamera* cam) override;
-    void OnDestroy(GLWindow* sender) override;
-    void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDestroy(GLWindow* sender) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-private:
-    void askStoredPasswords(const std::vector<HXLoginEntry>& entries);
-    void readForm();   // widgets -> list model form
-    void showForm();   // list model form, keys, title -> widgets
-    void onFieldKey(int field, unsigned long code);
-    void onBox(HXCheckBox* box, bool byMouse);
-    void onTitleKey(HXLRPlus* key);
-    // Gives the keyboard focus back to a field when nothing holds it and no
-    // other window covers this one (a notice just closed, a retry enabled it).
-    void restoreFocus();
-    bool coveredByAnotherWindow();
+ private:
+  void askStoredPasswords(const std::vector<HXLoginEntry>& entries);
+  void readForm();  // widgets -> list model form
+  void showForm();  // list model form, keys, title -> widgets
+  void onFieldKey(int field, unsigned long code);
+  void onBox(HXCheckBox* box, bool byMouse);
+  void onTitleKey(HXLRPlus* key);
+  // Gives the keyboard focus back to a field when nothing holds it and no
+  // other window covers this one (a notice just closed, a retry enabled it).
+  void restoreFocus();
+  bool coveredByAnotherWindow();
 
-    static void fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self);
-    static void fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
-    static void fieldTouchDown(GLWindow* w, long, const BiInt&, long, void* self);
-    static void boxMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
-    static void boxTouch(GLWindow* w, long, const BiInt&, void* self);
-    static void keyMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
-    static void keyTouch(GLWindow* w, long, const BiInt&, void* self);
-    static void connectMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
-    static void connectTouch(GLWindow* w, long, const BiInt&, void* self);
+  static void fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self);
+  static void fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
+  static void fieldTouchDown(GLWindow* w, long, const BiInt&, long, void* self);
+  static void boxMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
+  static void boxTouch(GLWindow* w, long, const BiInt&, void* self);
+  static void keyMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
+  static void keyTouch(GLWindow* w, long, const BiInt&, void* self);
+  static void connectMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
+  static void connectTouch(GLWindow* w, long, const BiInt&, void* self);
 
-    HXLogInList m_list;
-    HXEdit* m_fields[kFieldCount] = {};
-    int m_focusField = kName;
-    bool m_hadFocus = false;  // a field had the focus (m_focusField names it)
-    HXCheckBox* m_fav = nullptr;
-    HXCheckBox* m_saveSettings = nullptr;
-    HXCheckBox* m_savePsw = nullptr;
-    HXLRPlus* m_prev = nullptr;
-    HXLRPlus* m_next = nullptr;
-    HXButton* m_connectBtn = nullptr;
-    GLText m_labels[kFieldCount];
-    float m_labelX[kFieldCount] = {}, m_labelY[kFieldCount] = {};
-    bool m_labelsLoaded = false;
-    bool m_ready = false;
-    ConnectEvent m_connect = nullptr;
-    void* m_connectCtx = nullptr;
+  HXLogInList m_list;
+  HXEdit* m_fields[kFieldCount] = {};
+  int m_focusField = kName;
+  bool m_hadFocus = false;  // a field had the focus (m_focusField names it)
+  HXCheckBox* m_fav = nullptr;
+  HXCheckBox* m_saveSettings = nullptr;
+  HXCheckBox* m_savePsw = nullptr;
+  HXLRPlus* m_prev = nullptr;
+  HXLRPlus* m_next = nullptr;
+  HXButton* m_connectBtn = nullptr;
+  GLText m_labels[kFieldCount];
+  float m_labelX[kFieldCount] = {}, m_labelY[kFieldCount] = {};
+  bool m_labelsLoaded = false;
+  bool m_ready = false;
+  ConnectEvent m_connect = nullptr;
+  void* m_connectCtx = nullptr;
 };

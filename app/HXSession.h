@@ -42,8 +42,7 @@ void hx_logout(GLWindow* keep);
 bool hx_session_busy();
 // A notice with an OK button; any thread may ask for one: the display thread
 // builds it in its next pass.
-void hx_notice(const wchar_t* title, const wchar_t* text,
-               void (*onDestroy)(GLWindow*, void*) = nullptr);
+void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*) = nullptr);
 // A progress box without button (display thread, or under the window lock).
 HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text);
 // Waits until none of the windows registered now is left (bounded); false on time-out.

@@ -34,29 +34,29 @@ GLWindow* FindWindow(uint64_t id);
 // else null; hold the window lock (WinLock) while using what it returns.
 template <typename T>
 class WinHandle {
-public:
-    WinHandle() = default;
-    WinHandle(std::nullptr_t) {}
-    WinHandle& operator=(std::nullptr_t) {
-        id_ = 0;
-        return *this;
-    }
-    WinHandle& operator=(T* w) {
-        id_ = w ? static_cast<GLWindow*>(w)->Id() : 0;
-        return *this;
-    }
-    T* load() const {
-        const uint64_t id = id_.load();
-        return id ? static_cast<T*>(FindWindow(id)) : nullptr;
-    }
-    T* exchange(std::nullptr_t) {
-        const uint64_t id = id_.exchange(0);
-        return id ? static_cast<T*>(FindWindow(id)) : nullptr;
-    }
-    bool Is(const GLWindow* w) const { return w && id_.load() == w->Id(); }
+ public:
+  WinHandle() = default;
+  WinHandle(std::nullptr_t) {}
+  WinHandle& operator=(std::nullptr_t) {
+    id_ = 0;
+    return *this;
+  }
+  WinHandle& operator=(T* w) {
+    id_ = w ? static_cast<GLWindow*>(w)->Id() : 0;
+    return *this;
+  }
+  T* load() const {
+    const uint64_t id = id_.load();
+    return id ? static_cast<T*>(FindWindow(id)) : nullptr;
+  }
+  T* exchange(std::nullptr_t) {
+    const uint64_t id = id_.exchange(0);
+    return id ? static_cast<T*>(FindWindow(id)) : nullptr;
+  }
+  bool Is(const GLWindow* w) const { return w && id_.load() == w->Id(); }
 
-private:
-    std::atomic<uint64_t> id_{0};
+ private:
+  std::atomic<uint64_t> id_{0};
 };
 
 extern WinHandle<HXWWelcome> gWlc;
@@ -102,7 +102,9 @@ void SetCredentials(std::unique_ptr<CredentialStore> store);
 
 // The window if it is still registered, else null.
 template <typename T>
-T* Live(const WinHandle<T>& h) { return h.load(); }
+T* Live(const WinHandle<T>& h) {
+  return h.load();
+}
 bool Exists(const GLWindow* w);
 
 // Requests destruction of the window held in h (if it still exists) and clears h.
@@ -127,9 +129,9 @@ void LockWindows();
 void UnlockWindows();
 template <typename T>
 void DestroyAndClear(WinHandle<T>& h) {
-    LockWindows();
-    if (T* w = h.exchange(nullptr)) DestroyWindow(static_cast<GLWindow*>(w));
-    UnlockWindows();
+  LockWindows();
+  if (T* w = h.exchange(nullptr)) DestroyWindow(static_cast<GLWindow*>(w));
+  UnlockWindows();
 }
 }  // namespace hxshell
 
@@ -137,14 +139,14 @@ namespace hxshell {
 // Holds the window manager's lock: a window found to exist stays alive until
 // the lock is released (the display pass deletes windows under it).
 class WinLock {
-public:
-    WinLock() { LockWinMngShell(); }
-    ~WinLock() { UnlockWinMngShell(); }
-    WinLock(const WinLock&) = delete;
-    WinLock& operator=(const WinLock&) = delete;
+ public:
+  WinLock() { LockWinMngShell(); }
+  ~WinLock() { UnlockWinMngShell(); }
+  WinLock(const WinLock&) = delete;
+  WinLock& operator=(const WinLock&) = delete;
 
-private:
-    static void LockWinMngShell();
-    static void UnlockWinMngShell();
+ private:
+  static void LockWinMngShell();
+  static void UnlockWinMngShell();
 };
 }  // namespace hxshell

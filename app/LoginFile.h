@@ -9,13 +9,13 @@
 class CredentialStore;
 
 struct HXLoginEntry {
-    std::wstring name;   // the entry's title
-    std::wstring local;  // server address
-    std::wstring user;
-    std::wstring psw;    // only in memory
-    bool favorite = false;
-    bool save_settings = false;
-    bool save_psw = false;
+  std::wstring name;   // the entry's title
+  std::wstring local;  // server address
+  std::wstring user;
+  std::wstring psw;  // only in memory
+  bool favorite = false;
+  bool save_settings = false;
+  bool save_psw = false;
 };
 
 // Case-insensitive (ASCII) ascending order of names.
@@ -29,15 +29,13 @@ bool hx_login_less(const HXLoginEntry& a, const HXLoginEntry& b);
 std::vector<HXLoginEntry> hx_parse_logins(const std::string& text, CredentialStore* store);
 
 // False when the file is missing, unreadable or corrupt (out is then empty).
-bool hx_read_logins(const std::string& path, std::vector<HXLoginEntry>& out,
-                    CredentialStore* store);
+bool hx_read_logins(const std::string& path, std::vector<HXLoginEntry>& out, CredentialStore* store);
 
 // Writes a sorted copy of the list atomically and brings the store in line
 // (passwords of entries without "save_psw" are removed from it). An empty list
 // deletes the file. False when the file could not be written or deleted; the
 // previous file then stays whole.
-bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries,
-                     CredentialStore* store);
+bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries, CredentialStore* store);
 
 // The store's part alone, for the keyring thread: fills in the saved password
 // of every entry that saves one and has none yet; brings the store in line

@@ -31,8 +31,7 @@ void RasterInit(void* window) {
   gEnv.SetContextCurrent(true);
   gEnv.SetClearMode(GL_COLOR_BUFFER_BIT);
   gEnv.SetDepthTest(false);
-  gEnv.SetClearColor(kStageClear[0] / 255.0f, kStageClear[1] / 255.0f, kStageClear[2] / 255.0f,
-                     1.0f);
+  gEnv.SetClearColor(kStageClear[0] / 255.0f, kStageClear[1] / 255.0f, kStageClear[2] / 255.0f, 1.0f);
   gCam.Position(0.0f, 0.0f, GLCamera::kDistance)->LookAt(0.0f, 0.0f, 0.0f)->UpVector(0.0f, 1.0f, 0.0f);
   gCam.Reset();
   gCam.Setup();
@@ -50,12 +49,18 @@ void OnDisplay(void* user, unsigned long seconds, long microseconds) {
   hx_background_draw();
 }
 
-void RasterEnd(void* window) { gEnv.SetWindow(nullptr); }
+void RasterEnd(void* window) {
+  gEnv.SetWindow(nullptr);
+}
 
 namespace {
 // The window manager's per-frame pass and its final free-all, on the display thread.
-void windowsWork(void* mng) { static_cast<GLWinMng*>(mng)->DoWindowsWork(); }
-void windowsFreeAll(void* mng) { static_cast<GLWinMng*>(mng)->FreeAll(); }
+void windowsWork(void* mng) {
+  static_cast<GLWinMng*>(mng)->DoWindowsWork();
+}
+void windowsFreeAll(void* mng) {
+  static_cast<GLWinMng*>(mng)->FreeAll();
+}
 }  // namespace
 
 bool RasterStart(GLSurface* window) {
@@ -75,4 +80,6 @@ bool RasterStart(GLSurface* window) {
   return gInitCv.wait_for(lock, kInitWait, [] { return gInitDone; });
 }
 
-void RasterStop() { raster.Stop(); }
+void RasterStop() {
+  raster.Stop();
+}

@@ -28,7 +28,9 @@ int refuse(const std::string& why) {
 // The shell's start decision (welcome window, automatic login or the login
 // window) is called here, on the main thread, once the GL environment is
 // ready.
-void open_shell(VDisplay* display) { hx_open(display); }
+void open_shell(VDisplay* display) {
+  hx_open(display);
+}
 
 }  // namespace
 
@@ -36,8 +38,7 @@ int RasterMain(int argc, char** argv) {
   hx_trace_startup("main");
   std::string error;
   vglobe::Init();
-  if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error))
-    return refuse(error + "; not starting");
+  if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
   // Before any window: an empty stage would hide what is wrong.
   if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
   // The server link's error log: beside the program in a build tree, in the
@@ -67,8 +68,7 @@ int RasterMain(int argc, char** argv) {
   // The stage is the window's drawing area as the desktop gave it, read once.
   HXDEF::hx_init(window.Width(), window.Height());
 
-  if (!RasterStart(&window))
-    std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
+  if (!RasterStart(&window)) std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
   hx_trace_startup("gl-ready");
   open_shell(&raster);
   hx_trace_startup("shell-open");

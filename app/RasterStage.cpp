@@ -16,19 +16,17 @@ bool LoadRasterStage(const std::string& path, RasterStage* stage, std::string* e
   }
   const TiXmlElement* root = doc.RootElement();
   int w = 0, h = 0;
-  if (!root || std::string(root->Value()) != "window" ||
-      root->QueryIntAttribute("width", &w) != TIXML_SUCCESS ||
+  if (!root || std::string(root->Value()) != "window" || root->QueryIntAttribute("width", &w) != TIXML_SUCCESS ||
       root->QueryIntAttribute("height", &h) != TIXML_SUCCESS) {
-    if (error)
-      *error = path + ": expected <window width=\"..\" height=\"..\"/>; using the default 320 x 480 stage";
+    if (error) *error = path + ": expected <window width=\"..\" height=\"..\"/>; using the default 320 x 480 stage";
     return false;
   }
   if (w < RasterStage::kMinSide || w > RasterStage::kMaxSide || h < RasterStage::kMinSide ||
       h > RasterStage::kMaxSide) {
     if (error)
-      *error = path + ": stage " + std::to_string(w) + " x " + std::to_string(h) +
-               " is outside " + std::to_string(RasterStage::kMinSide) + ".." +
-               std::to_string(RasterStage::kMaxSide) + "; using the default 320 x 480 stage";
+      *error = path + ": stage " + std::to_string(w) + " x " + std::to_string(h) + " is outside " +
+               std::to_string(RasterStage::kMinSide) + ".." + std::to_string(RasterStage::kMaxSide) +
+               "; using the default 320 x 480 stage";
     return false;
   }
   stage->width = w;

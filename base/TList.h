@@ -4,7 +4,7 @@
 #include <vector>
 
 class TList {
-public:
+ public:
   unsigned Count() const { return static_cast<unsigned>(items_.size()); }
   // The entry at index, or null when index >= Count().
   void* Get(unsigned index) const { return index < items_.size() ? items_[index] : nullptr; }
@@ -18,6 +18,6 @@ public:
   // The entries themselves (null when empty), valid until the next change.
   void** GetBuffer() { return items_.empty() ? nullptr : items_.data(); }
 
-private:
+ private:
   std::vector<void*> items_;
 };

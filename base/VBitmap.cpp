@@ -21,10 +21,14 @@ Kind kindOf(const char* path) {
 
 bool decode(Kind kind, FILE* f, VDecodedImage& img) {
   switch (kind) {
-    case Kind::Bmp: return VDecodeBmp(f, img);
-    case Kind::Png: return VDecodePng(f, img);
-    case Kind::Jpeg: return VDecodeJpeg(f, img);
-    case Kind::None: break;
+    case Kind::Bmp:
+      return VDecodeBmp(f, img);
+    case Kind::Png:
+      return VDecodePng(f, img);
+    case Kind::Jpeg:
+      return VDecodeJpeg(f, img);
+    case Kind::None:
+      break;
   }
   return false;
 }

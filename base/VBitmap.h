@@ -16,7 +16,7 @@
 #include <vector>
 
 class VBitmap {
-public:
+ public:
   // Limits against forged headers: no image dimension above kMaxDimension,
   // and no more than kMaxPixels pixels in all.
   static constexpr int kMaxDimension = 16384;
@@ -38,7 +38,7 @@ public:
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-private:
+ private:
   bool loadStream(int kind, std::FILE* stream);  // takes the stream and closes it
 
   std::vector<unsigned char> bits_;

@@ -68,7 +68,9 @@ timespec VEvent::Deadline(long nowSec, long nowUsec, long sec, long usec) {
   return ts;
 }
 
-timespec VEvent::AbsDeadline(long sec, long usec) { return Deadline(0, 0, sec, usec); }
+timespec VEvent::AbsDeadline(long sec, long usec) {
+  return Deadline(0, 0, sec, usec);
+}
 
 timespec VEvent::RelDeadline(long sec, long usec) {
   long nowS = 0, nowUs = 0;
@@ -81,8 +83,7 @@ int VEvent::waitUntil(const timespec* deadline) {
   if (pthread_mutex_lock(&mutex_) != 0) return kFailed;
   int code = kSignalled;
   while (!signalled_) {
-    const int rc = deadline ? pthread_cond_timedwait(&cond_, &mutex_, deadline)
-                            : pthread_cond_wait(&cond_, &mutex_);
+    const int rc = deadline ? pthread_cond_timedwait(&cond_, &mutex_, deadline) : pthread_cond_wait(&cond_, &mutex_);
     if (rc == 0 || rc == EINTR) continue;  // spurious or real wake-up: re-check
     if (signalled_) break;                 // signalled right at the deadline
     code = rc == ETIMEDOUT ? kTimedOut : rc == EPERM ? kNotOwner : kFailed;
@@ -92,7 +93,9 @@ int VEvent::waitUntil(const timespec* deadline) {
   return code;
 }
 
-int VEvent::WaitRet() { return waitUntil(nullptr); }
+int VEvent::WaitRet() {
+  return waitUntil(nullptr);
+}
 
 int VEvent::WaitRet(uint32_t ms) {
   return WaitRet(static_cast<long>(ms / 1000), static_cast<long>(ms % 1000) * 1000);
@@ -112,8 +115,18 @@ int VEvent::WaitUntilRet(long sec, long usec) {
   return waitUntil(&d);
 }
 
-bool VEvent::Wait() { return WaitRet() == kSignalled; }
-bool VEvent::Wait(uint32_t ms) { return WaitRet(ms) == kSignalled; }
-bool VEvent::Wait(long sec, long usec) { return WaitRet(sec, usec) == kSignalled; }
-bool VEvent::WaitUntil(uint64_t ms) { return WaitUntilRet(ms) == kSignalled; }
-bool VEvent::WaitUntil(long sec, long usec) { return WaitUntilRet(sec, usec) == kSignalled; }
+bool VEvent::Wait() {
+  return WaitRet() == kSignalled;
+}
+bool VEvent::Wait(uint32_t ms) {
+  return WaitRet(ms) == kSignalled;
+}
+bool VEvent::Wait(long sec, long usec) {
+  return WaitRet(sec, usec) == kSignalled;
+}
+bool VEvent::WaitUntil(uint64_t ms) {
+  return WaitUntilRet(ms) == kSignalled;
+}
+bool VEvent::WaitUntil(long sec, long usec) {
+  return WaitUntilRet(sec, usec) == kSignalled;
+}

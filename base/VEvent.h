@@ -10,7 +10,7 @@
 #include <ctime>
 
 class VEvent {
-public:
+ public:
   enum : int { kSignalled = 0, kTimedOut = 60, kFailed = 61, kNotOwner = 62 };
 
   VEvent();
@@ -44,7 +44,7 @@ public:
   // Relative deadline from now.
   static timespec RelDeadline(long sec, long usec);
 
-private:
+ private:
   int waitUntil(const timespec* deadline);  // null: no deadline
 
   pthread_mutex_t mutex_{};

@@ -17,8 +17,12 @@ constexpr long kHeadersSize = 54;  // 14-byte file header + 40-byte information 
 uint32_t u32(const unsigned char* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t i32(const unsigned char* p) { return static_cast<int32_t>(u32(p)); }
+uint16_t u16(const unsigned char* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+int32_t i32(const unsigned char* p) {
+  return static_cast<int32_t>(u32(p));
+}
 
 // Size of the stream (a file or a memory stream); the position is kept.
 long long streamSize(FILE* f) {
@@ -77,8 +81,7 @@ bool VDecodeBmp(FILE* f, VDecodedImage& out) {
   for (long long r = 0; r < height; ++r) {
     unsigned char* row = sink.NextRow();
     if (!row || std::fread(row, 1, rowBytes, f) != rowBytes) return false;
-    if (filePitch > rowBytes && std::fread(pad, 1, filePitch - rowBytes, f) != filePitch - rowBytes)
-      return false;
+    if (filePitch > rowBytes && std::fread(pad, 1, filePitch - rowBytes, f) != filePitch - rowBytes) return false;
     for (size_t x = 0; x < rowBytes; x += bytesPerPixel) {
       std::swap(row[x], row[x + 2]);  // B, G, R(, A) -> R, G, B(, A)
       if (bytesPerPixel == 4) row[x + 3] = 255;

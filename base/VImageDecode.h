@@ -14,7 +14,7 @@ struct VDecodedImage {
 // Small images get their whole buffer at once; big ones grow with the data
 // actually decoded, so a header that merely claims a huge size costs nothing.
 class VRowSink {
-public:
+ public:
   explicit VRowSink(VDecodedImage& img) : img_(img) {}
   // False when the dimensions are outside VBitmap's limits.
   bool Begin(long long width, long long height, int bytesPerPixel);
@@ -27,7 +27,7 @@ public:
   // that the bottom row comes first.
   bool Finish(bool reverse = true);
 
-private:
+ private:
   VDecodedImage& img_;
   size_t rowBytes_ = 0;
   size_t rows_ = 0;

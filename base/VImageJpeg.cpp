@@ -37,7 +37,9 @@ struct JpegReader {
   bool readImage();
 };
 
-void onFatal(j_common_ptr c) { std::longjmp(static_cast<JpegReader*>(c->client_data)->jump, 1); }
+void onFatal(j_common_ptr c) {
+  std::longjmp(static_cast<JpegReader*>(c->client_data)->jump, 1);
+}
 void onMessage(j_common_ptr) {}  // no messages: a failure is the result
 
 bool JpegReader::decode() {
@@ -56,8 +58,7 @@ bool JpegReader::readImage() {
   jpeg_stdio_src(&cinfo, file);
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
   // Checked before the decoder sets up its buffers for the claimed size.
-  if (cinfo.image_width > unsigned(VBitmap::kMaxDimension) ||
-      cinfo.image_height > unsigned(VBitmap::kMaxDimension) ||
+  if (cinfo.image_width > unsigned(VBitmap::kMaxDimension) || cinfo.image_height > unsigned(VBitmap::kMaxDimension) ||
       static_cast<long long>(cinfo.image_width) * cinfo.image_height > VBitmap::kMaxPixels)
     return false;
   cinfo.out_color_space = JCS_RGB;  // grey and YCbCr alike

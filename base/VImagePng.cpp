@@ -17,7 +17,9 @@
 
 namespace {
 
-[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}  // no messages: a failure is the result
 
 struct PngReader {
@@ -67,8 +69,7 @@ bool PngReader::setUp() {
 
   const int channels = png_get_channels(png, info);
   if (channels != 3 && channels != 4) return false;
-  if (!sink.Begin(png_get_image_width(png, info), png_get_image_height(png, info), channels))
-    return false;
+  if (!sink.Begin(png_get_image_width(png, info), png_get_image_height(png, info), channels)) return false;
   return png_get_rowbytes(png, info) == sink.RowBytes();
 }
 
@@ -91,8 +92,7 @@ bool PngReader::readRows() {
 
 bool VDecodePng(FILE* f, VDecodedImage& out) {
   unsigned char sig[4];
-  if (std::fread(sig, 1, sizeof sig, f) != sizeof sig || png_sig_cmp(sig, 0, sizeof sig) != 0)
-    return false;
+  if (std::fread(sig, 1, sizeof sig, f) != sizeof sig || png_sig_cmp(sig, 0, sizeof sig) != 0) return false;
   PngReader reader(f, out);
   return reader.decode();
 }

@@ -9,8 +9,8 @@ constexpr size_t kUpFrontBytes = 16u * 1024 * 1024;
 }  // namespace
 
 bool VRowSink::Begin(long long width, long long height, int bytesPerPixel) {
-  if (width <= 0 || height <= 0 || width > VBitmap::kMaxDimension ||
-      height > VBitmap::kMaxDimension || width * height > VBitmap::kMaxPixels)
+  if (width <= 0 || height <= 0 || width > VBitmap::kMaxDimension || height > VBitmap::kMaxDimension ||
+      width * height > VBitmap::kMaxPixels)
     return false;
   img_.width = static_cast<int>(width);
   img_.height = static_cast<int>(height);

@@ -17,7 +17,9 @@ bool gWakeSet = false;
 thread_local int tInFrame = 0;
 
 // "a is not later than b" on the wrapping millisecond clock.
-bool notAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) <= 0; }
+bool notAfter(uint32_t a, uint32_t b) {
+  return static_cast<int32_t>(a - b) <= 0;
+}
 
 }  // namespace
 
@@ -26,7 +28,9 @@ void Mark() {
   gGeneration.fetch_add(1, std::memory_order_release);
 }
 
-void RequestFrame() { gGeneration.fetch_add(1, std::memory_order_release); }
+void RequestFrame() {
+  gGeneration.fetch_add(1, std::memory_order_release);
+}
 
 void WakeAt(uint32_t ms) {
   // Keep the earliest: a later request never postpones an earlier one.
@@ -36,7 +40,9 @@ void WakeAt(uint32_t ms) {
   gWakeSet = true;
 }
 
-uint64_t Generation() { return gGeneration.load(std::memory_order_acquire); }
+uint64_t Generation() {
+  return gGeneration.load(std::memory_order_acquire);
+}
 
 bool FrameNeeded(uint64_t drawnGeneration, uint32_t nowMs) {
   if (Generation() != drawnGeneration) return true;
@@ -49,7 +55,11 @@ bool FrameNeeded(uint64_t drawnGeneration, uint32_t nowMs) {
   return false;
 }
 
-FrameScope::FrameScope() { ++tInFrame; }
-FrameScope::~FrameScope() { --tInFrame; }
+FrameScope::FrameScope() {
+  ++tInFrame;
+}
+FrameScope::~FrameScope() {
+  --tInFrame;
+}
 
 }  // namespace VRedraw

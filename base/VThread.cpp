@@ -23,7 +23,9 @@ VThread::VThread(VThreadWork work, void* user, bool createSuspended) {
   if (createSuspended) CreateSuspended(true);
 }
 
-VThread::~VThread() { Stop(); }
+VThread::~VThread() {
+  Stop();
+}
 
 void VThread::SetWork(VThreadWork work, void* user) {
   work_ = work;
@@ -40,7 +42,9 @@ void VThread::CreateSuspended(bool suspended) {
   Start(0);
 }
 
-bool VThread::Start(size_t stackSize) { return Start2(stackSize) == 0; }
+bool VThread::Start(size_t stackSize) {
+  return Start2(stackSize) == 0;
+}
 
 int VThread::Start2(size_t stackSize) {
   // Resume a thread that waits to be released.
@@ -158,14 +162,24 @@ void VThread::Kill() {
   if (Running()) pthread_kill(handle_.load(), SIGINT);
 }
 
-int VThread::WaitContinueRet(uint32_t ms) { return continue_.WaitRet(ms); }
-int VThread::WaitContinueRet(long sec, long usec) { return continue_.WaitRet(sec, usec); }
-int VThread::WaitContinueUntilRet(uint64_t ms) { return continue_.WaitUntilRet(ms); }
-int VThread::WaitContinueUntilRet(long sec, long usec) { return continue_.WaitUntilRet(sec, usec); }
+int VThread::WaitContinueRet(uint32_t ms) {
+  return continue_.WaitRet(ms);
+}
+int VThread::WaitContinueRet(long sec, long usec) {
+  return continue_.WaitRet(sec, usec);
+}
+int VThread::WaitContinueUntilRet(uint64_t ms) {
+  return continue_.WaitUntilRet(ms);
+}
+int VThread::WaitContinueUntilRet(long sec, long usec) {
+  return continue_.WaitUntilRet(sec, usec);
+}
 
 // The continue event being signalled means "stop"; any other outcome (the
 // deadline passed, or an unusable event) lets the work go on.
-bool VThread::WaitContinue(uint32_t ms) { return WaitContinueRet(ms) != VEvent::kSignalled; }
+bool VThread::WaitContinue(uint32_t ms) {
+  return WaitContinueRet(ms) != VEvent::kSignalled;
+}
 bool VThread::WaitContinue(long sec, long usec) {
   return WaitContinueRet(sec, usec) != VEvent::kSignalled;
 }
@@ -176,7 +190,9 @@ bool VThread::WaitContinueUntil(uint64_t ms) {
   return WaitContinueUntilRet(ms) != VEvent::kSignalled;
 }
 
-void VThread::SleepS(unsigned seconds) { SleepU(static_cast<unsigned long>(seconds) * 1000000ul); }
+void VThread::SleepS(unsigned seconds) {
+  SleepU(static_cast<unsigned long>(seconds) * 1000000ul);
+}
 
 void VThread::SleepM(unsigned milliseconds) {
   SleepU(static_cast<unsigned long>(milliseconds) * 1000ul);

@@ -23,7 +23,7 @@ typedef pthread_t VThreadHandle;
 typedef pthread_t VThreadID;
 
 class VThread {
-public:
+ public:
   VThread();
   // With createSuspended the thread is created at once and waits for the next Start().
   VThread(VThreadWork work, void* user, bool createSuspended);
@@ -72,15 +72,15 @@ public:
   static void SleepM(unsigned milliseconds);
   static void SleepU(unsigned long microseconds);
 
-private:
+ private:
   static void* threadMain(void* self);
   void body();
   bool onWorker() const;
   void join();
 
   std::atomic<VThreadHandle> handle_{};
-  VEvent start_;      // releases a thread created suspended
-  VEvent continue_;   // signalled by Stop; the waits watch it
+  VEvent start_;     // releases a thread created suspended
+  VEvent continue_;  // signalled by Stop; the waits watch it
   std::atomic<bool> autoRelease_{false};
   void* user_ = nullptr;
   VThreadWork work_ = nullptr;
@@ -95,8 +95,8 @@ private:
   // A stop that came while the thread still waited to be resumed: the work
   // function is then never called.
   std::atomic<bool> stopBeforeResume_{false};
-  std::mutex stateMutex_;  // orders the handle's store (Start) and clear (body)
-  std::mutex joinMutex_;   // one joiner at a time
+  std::mutex stateMutex_;   // orders the handle's store (Start) and clear (body)
+  std::mutex joinMutex_;    // one joiner at a time
   pthread_t joinHandle_{};  // under joinMutex_
   bool joinable_ = false;   // under joinMutex_: a created, not yet joined thread
 };

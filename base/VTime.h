@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class VTime {
-public:
+ public:
   // Wall-clock milliseconds (seconds * 1000 + microseconds / 1000), truncated to 32 bits.
   static uint32_t Time();
   // Microseconds since the epoch.

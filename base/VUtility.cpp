@@ -20,7 +20,9 @@ namespace {
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr size_t kCopyBlock = 98304;
 
-bool validCodePoint(uint32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
+bool validCodePoint(uint32_t cp) {
+  return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
 
 template <class Str>
 Str trim(const Str& text) {
@@ -129,7 +131,9 @@ std::vector<std::pair<std::string, bool>> listDir(const char* path) {
 
 // --- paths ---
 
-std::string VUtility::ExtractFilePath(const std::string& path) { return ExtractFilePath(path, "/"); }
+std::string VUtility::ExtractFilePath(const std::string& path) {
+  return ExtractFilePath(path, "/");
+}
 
 std::string VUtility::ExtractFilePath(const std::string& path, const std::string& delimiter) {
   if (delimiter.empty()) return std::string();
@@ -137,7 +141,9 @@ std::string VUtility::ExtractFilePath(const std::string& path, const std::string
   return pos == std::string::npos ? std::string() : path.substr(0, pos);
 }
 
-std::string VUtility::ExtractFileName(const std::string& path) { return ExtractFileName(path, "/"); }
+std::string VUtility::ExtractFileName(const std::string& path) {
+  return ExtractFileName(path, "/");
+}
 
 std::string VUtility::ExtractFileName(const std::string& path, const std::string& delimiter) {
   if (delimiter.empty()) return std::string();
@@ -157,8 +163,12 @@ std::string VUtility::IncludePathDelimiter(const std::string& path) {
 
 // --- trimming and case ---
 
-std::string VUtility::TrimString(const std::string& text) { return trim(text); }
-std::wstring VUtility::TrimString(const std::wstring& text) { return trim(text); }
+std::string VUtility::TrimString(const std::string& text) {
+  return trim(text);
+}
+std::wstring VUtility::TrimString(const std::wstring& text) {
+  return trim(text);
+}
 
 char* VUtility::ToUpperCase(char* text) {
   if (!text) return nullptr;
@@ -270,7 +280,9 @@ bool VUtility::DirectoryExists(const char* path) {
   return true;
 }
 
-bool VUtility::DelFile(const char* path) { return path && std::remove(path) == 0; }
+bool VUtility::DelFile(const char* path) {
+  return path && std::remove(path) == 0;
+}
 
 bool VUtility::LogFile(const char* text, const char* path) {
   if (!text || !path) return false;
@@ -281,7 +293,9 @@ bool VUtility::LogFile(const char* text, const char* path) {
   return (std::fclose(f) == 0) && ok;
 }
 
-bool VUtility::CreateDir(const char* path, bool) { return path && mkdir(path, 0770) == 0; }
+bool VUtility::CreateDir(const char* path, bool) {
+  return path && mkdir(path, 0770) == 0;
+}
 
 bool VUtility::RemoveDir(const char* path, bool removeSelf) {
   if (!path || !*path) return false;
@@ -332,7 +346,9 @@ std::vector<std::string> VUtility::DirListTypeArray(const char* path) {
   return out;
 }
 
-bool VUtility::SetCurrentDir(const char* path) { return path && chdir(path) == 0; }
+bool VUtility::SetCurrentDir(const char* path) {
+  return path && chdir(path) == 0;
+}
 
 std::string VUtility::GetCurrentDir() {
   char buf[257] = {};

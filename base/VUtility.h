@@ -13,7 +13,7 @@
 #include <vector>
 
 class VUtility {
-public:
+ public:
   // --- paths ---
   // Text before the last "/" (or delimiter); "" when there is none or the delimiter is empty.
   static std::string ExtractFilePath(const std::string& path);
@@ -43,17 +43,17 @@ public:
   static std::wstring ToLowerCase(const std::wstring& text);
 
   // --- UTF-8 (utfcpp) ---
-  static wchar_t* UTF8ToWideChar(const char* text);            // null gives null
-  static std::wstring UTF8ToWideString(const char* text);      // null gives ""
+  static wchar_t* UTF8ToWideChar(const char* text);        // null gives null
+  static std::wstring UTF8ToWideString(const char* text);  // null gives ""
   static std::wstring UTF8ToWideString(const std::string& text);
-  static char* WideCharToUTF8(const wchar_t* text);            // null gives null
+  static char* WideCharToUTF8(const wchar_t* text);  // null gives null
   static std::string WideStringToUTF8(const std::wstring& text);
 
   // --- current locale (the program never changes it) ---
-  static char* WideCharToCString(const wchar_t* text);         // null gives null
-  static std::string WideCharToString(const wchar_t* text);    // null gives ""
-  static wchar_t* StringToWideChar(const char* text);          // null gives null
-  static std::wstring StringToWideString(const char* text);    // null gives ""
+  static char* WideCharToCString(const wchar_t* text);       // null gives null
+  static std::string WideCharToString(const wchar_t* text);  // null gives ""
+  static wchar_t* StringToWideChar(const char* text);        // null gives null
+  static std::wstring StringToWideString(const char* text);  // null gives ""
 
   // --- files and directories ---
   static bool FileExists(const char* path);       // can be opened for reading

@@ -9,7 +9,9 @@ namespace {
 std::atomic<int> gPlaying{0};
 }
 
-vAnimation::vAnimation(const vAnimation& other) { *this = other; }
+vAnimation::vAnimation(const vAnimation& other) {
+  *this = other;
+}
 
 vAnimation& vAnimation::operator=(const vAnimation& other) {
   if (this == &other) return *this;
@@ -24,9 +26,13 @@ vAnimation& vAnimation::operator=(const vAnimation& other) {
   return *this;
 }
 
-vAnimation::~vAnimation() { setPlaying(false); }
+vAnimation::~vAnimation() {
+  setPlaying(false);
+}
 
-int vAnimation::PlayingCount() { return gPlaying.load(std::memory_order_acquire); }
+int vAnimation::PlayingCount() {
+  return gPlaying.load(std::memory_order_acquire);
+}
 
 void vAnimation::setPlaying(bool playing) {
   if (playing == playing_) return;
@@ -36,14 +42,18 @@ void vAnimation::setPlaying(bool playing) {
   if (playing) VRedraw::RequestFrame();
 }
 
-void vAnimation::Start() { Start(VTime::Time()); }
+void vAnimation::Start() {
+  Start(VTime::Time());
+}
 
 void vAnimation::Start(uint32_t now) {
   startTime_ = now;
   setPlaying(true);
 }
 
-float vAnimation::GetPoint() { return playing_ ? GetPoint(VTime::Time()) : 0.0f; }
+float vAnimation::GetPoint() {
+  return playing_ ? GetPoint(VTime::Time()) : 0.0f;
+}
 
 float vAnimation::GetPoint(uint32_t now) {
   if (!playing_) return 0.0f;

@@ -15,7 +15,7 @@ class vAnimation;
 typedef void (*vAnimationEndEvent)(vAnimation* animation, float end, void* user);
 
 class vAnimation {
-public:
+ public:
   vAnimation() = default;
   vAnimation(const vAnimation& other);
   vAnimation& operator=(const vAnimation& other);
@@ -47,7 +47,7 @@ public:
   float GetPoint();
   float GetPoint(uint32_t now);
 
-private:
+ private:
   void setPlaying(bool playing);
 
   vBezier2D curve_;

@@ -4,7 +4,8 @@ namespace {
 // One coordinate of the curve in power form: c*t + b*t^2 + a*t^3.
 struct Poly {
   double c, b, a;
-  Poly(double p1, double p2) : c(3.0 * p1), b(3.0 * (p2 - p1) - 3.0 * p1), a(1.0 - 3.0 * p1 - (3.0 * (p2 - p1) - 3.0 * p1)) {}
+  Poly(double p1, double p2)
+      : c(3.0 * p1), b(3.0 * (p2 - p1) - 3.0 * p1), a(1.0 - 3.0 * p1 - (3.0 * (p2 - p1) - 3.0 * p1)) {}
   double at(double t) const { return ((a * t + b) * t + c) * t; }
 };
 }  // namespace

@@ -4,7 +4,7 @@
 // tabulated once into 64 linear segments, so GetY is a binary search and one
 // multiply-add.
 class vBezier2D {
-public:
+ public:
   static constexpr int kSegments = 64;
 
   vBezier2D() = default;  // all zeros: every evaluation gives 0
@@ -15,7 +15,7 @@ public:
   // y at x for x >= 0; from 1 on the curve continues as y = x.
   float GetY(float x) const;
 
-private:
+ private:
   struct Segment {
     float slope;  // dy / dx over the segment
     float x0;     // x at the segment's start

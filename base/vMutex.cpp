@@ -15,11 +15,17 @@ vMutex::~vMutex() {
   if (attrOk_) pthread_mutexattr_destroy(&attr_);
 }
 
-int vMutex::Lock() { return mutexOk_ ? pthread_mutex_lock(&mutex_) : EINVAL; }
+int vMutex::Lock() {
+  return mutexOk_ ? pthread_mutex_lock(&mutex_) : EINVAL;
+}
 
-int vMutex::UnLock() { return mutexOk_ ? pthread_mutex_unlock(&mutex_) : EINVAL; }
+int vMutex::UnLock() {
+  return mutexOk_ ? pthread_mutex_unlock(&mutex_) : EINVAL;
+}
 
-bool vMutex::TryLock() { return mutexOk_ && pthread_mutex_trylock(&mutex_) == 0; }
+bool vMutex::TryLock() {
+  return mutexOk_ && pthread_mutex_trylock(&mutex_) == 0;
+}
 
 int vMutex::LockTry() {
   const int rc = Lock();

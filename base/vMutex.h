@@ -4,7 +4,7 @@
 #include <pthread.h>
 
 class vMutex {
-public:
+ public:
   vMutex();
   ~vMutex();
   vMutex(const vMutex&) = delete;
@@ -25,7 +25,7 @@ public:
   void unlock() { UnLock(); }
   bool try_lock() { return TryLock(); }
 
-private:
+ private:
   pthread_mutexattr_t attr_{};
   pthread_mutex_t mutex_{};
   bool attrOk_ = false;
@@ -34,12 +34,12 @@ private:
 
 // Scoped lock on a vMutex.
 class vMutexLocker {
-public:
+ public:
   explicit vMutexLocker(vMutex& m) : m_(m) { m_.Lock(); }
   ~vMutexLocker() { m_.UnLock(); }
   vMutexLocker(const vMutexLocker&) = delete;
   vMutexLocker& operator=(const vMutexLocker&) = delete;
 
-private:
+ private:
   vMutex& m_;
 };

@@ -6,14 +6,18 @@
 #include "ui/HXWinBase.h"
 
 namespace {
-std::string fontPath() { return std::string(vglobe::gdata) + HXDEF::hxfont; }
+std::string fontPath() {
+  return std::string(vglobe::gdata) + HXDEF::hxfont;
+}
 const VRGBA kWhite{255, 255, 255, 255};
 const VRGBA kPressedTint{197, 216, 255, 255};
 }  // namespace
 
 // --- button -----------------------------------------------------------------------
 
-int HXButton::GetButtonHeight() { return hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kButton); }
+int HXButton::GetButtonHeight() {
+  return hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kButton);
+}
 
 HXButton::HXButton(long width, long left, long top, const wchar_t* caption, GLWindow* parent)
     : caption_(caption ? caption : L"") {
@@ -29,29 +33,33 @@ void HXButton::OnCreate(GLWindow*, GLCamera*) {
   shape();
 }
 
-void HXButton::OnResize(GLWindow*, GLCamera*) { shape(); }
+void HXButton::OnResize(GLWindow*, GLCamera*) {
+  shape();
+}
 
 void HXButton::shape() {
   const BiInt s = GetSize();
   if (s.x <= 0 || s.y <= 0) return;
   const float a = GetAspect();
-  const float e = 2.0f * static_cast<float>(hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kButton)) * a /
-                  static_cast<float>(s.x);
+  const float e =
+      2.0f * static_cast<float>(hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kButton)) * a / static_cast<float>(s.x);
   const float* t = HXWinBase::SkinTex(hxwin::kButton);
   const unsigned tw = HXWinBase::gWGfx.GetTextureWidth();
   const float u0 = t[0], vb = t[1], vt = t[3];
   const float ul = t[2] - (tw ? 1.0f / static_cast<float>(tw) : 0.0f);  // one texel short of the edge
   // Left cap, the last column stretched along the middle, the cap mirrored.
   const float v[40] = {
-      u0, vb, -a, -1, 0,     u0, vt, -a, 1, 0,      //
+      u0, vb, -a,     -1, 0, u0, vt, -a,     1, 0,  //
       ul, vb, -a + e, -1, 0, ul, vt, -a + e, 1, 0,  //
-      ul, vb, a - e, -1, 0,  ul, vt, a - e, 1, 0,   //
-      u0, vb, a, -1, 0,      u0, vt, a, 1, 0,
+      ul, vb, a - e,  -1, 0, ul, vt, a - e,  1, 0,  //
+      u0, vb, a,      -1, 0, u0, vt, a,      1, 0,
   };
   face_.SetVertex(v, 8, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
 }
 
-void HXButton::OnPressChanged(bool on) { face_.SetColor(on ? &kPressedTint : &kWhite); }
+void HXButton::OnPressChanged(bool on) {
+  face_.SetColor(on ? &kPressedTint : &kWhite);
+}
 
 void HXButton::OnDraw(GLWindow*, GLCamera*, long) {
   face_.Draw();
@@ -113,7 +121,9 @@ void HXCheckBox::OnDraw(GLWindow*, GLCamera*, long) {
   }
 }
 
-void HXCheckBox::OnPressChanged(bool on) { box_.SetColor(on ? &kPressedTint : &kWhite); }
+void HXCheckBox::OnPressChanged(bool on) {
+  box_.SetColor(on ? &kPressedTint : &kWhite);
+}
 
 void HXCheckBox::OnActivate() {
   if (mode_ == kCheck || mode_ == kStar)
@@ -138,9 +148,10 @@ void HXLRPlus::OnCreate(GLWindow*, GLCamera*) {
   const BiInt s = GetSize();
   if (s.x <= 0 || s.y <= 0) return;
   const float a = GetAspect();
-  const float w = 2.0f * static_cast<float>(hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kArrowUp)) * a /
-                  static_cast<float>(s.x);
-  const float h = static_cast<float>(hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kArrowUp)) / static_cast<float>(s.y);
+  const float w =
+      2.0f * static_cast<float>(hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kArrowUp)) * a / static_cast<float>(s.x);
+  const float h =
+      static_cast<float>(hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kArrowUp)) / static_cast<float>(s.y);
   using hxquad::Tex;
   const Tex up(HXWinBase::SkinTex(hxwin::kArrowUp)), down(HXWinBase::SkinTex(hxwin::kArrowDown));
   hxquad::Rect(pics_[0], -a, -h, -a + w, h, up);
@@ -159,10 +170,17 @@ void HXLRPlus::OnCreate(GLWindow*, GLCamera*) {
 void HXLRPlus::OnDraw(GLWindow*, GLCamera*, long) {
   int base;
   switch (kind_) {
-    case kLeft: base = 0; break;
-    case kRight: base = 2; break;
-    case kPlus: base = 4; break;
-    default: return;
+    case kLeft:
+      base = 0;
+      break;
+    case kRight:
+      base = 2;
+      break;
+    case kPlus:
+      base = 4;
+      break;
+    default:
+      return;
   }
   pics_[base + (GetPressed() ? 1 : 0)].Draw();
 }

@@ -84,17 +84,25 @@ HXCamera::~HXCamera() {
   if (stream_) stream_->Close();
 }
 
-void HXCamera::SetLoadTimeOutForTests(int ms) { gLoadTimeOutMs = ms > 0 ? ms : kLoadTimeOutMs; }
+void HXCamera::SetLoadTimeOutForTests(int ms) {
+  gLoadTimeOutMs = ms > 0 ? ms : kLoadTimeOutMs;
+}
 
-int HXCamera::VideoCount() { return HXCameraStream::Alive(); }
+int HXCamera::VideoCount() {
+  return HXCameraStream::Alive();
+}
 
-bool HXCamera::WaitVideo() { return HXCameraStream::WaitAll(kWaitVideoMs); }
+bool HXCamera::WaitVideo() {
+  return HXCameraStream::WaitAll(kWaitVideoMs);
+}
 
 uint64_t HXCamera::GetUploadCount() const {
   return state_.load() == kPlaying ? stream_->Video().GetUploadCount() : 0;
 }
 
-bool HXCamera::StreamOpened() const { return stream_->GetPhase() == HXCameraStream::Phase::Opened; }
+bool HXCamera::StreamOpened() const {
+  return stream_->GetPhase() == HXCameraStream::Phase::Opened;
+}
 
 void HXCamera::OnCreate(GLWindow*, GLCamera*) {
   SetPositionLT(0, 0);
@@ -131,7 +139,7 @@ void HXCamera::beginPlaying(GLCamera* cam) {
   const int w = v.GetVideoWidth(), h = v.GetVideoHeight();
   const float c = w > 0 ? static_cast<float>(h) * a / static_cast<float>(w) : 1.0f;
   const float U = v.GetTexU(), V = v.GetTexV();
-  const float quad[] = {0, 0, -a, -c, 0,  0, V, -a, c, 0,  U, 0, a, -c, 0,  U, V, a, c, 0};
+  const float quad[] = {0, 0, -a, -c, 0, 0, V, -a, c, 0, U, 0, a, -c, 0, U, V, a, c, 0};
   v.SetVertex(quad, 4, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
   v.Play();
   const float z = cam ? cam->GetPosition()[2] : GLCamera::kDistance;

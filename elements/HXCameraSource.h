@@ -21,14 +21,12 @@ struct HXCameraSource {
   static constexpr size_t kShortest = 11;
   static constexpr const char* kAutoFormat = "auto";
 
-  std::string location;            // empty: nothing to open
+  std::string location;              // empty: nothing to open
   std::string format = kAutoFormat;  // "auto": let the decoder detect it
-  bool builtInDemo = false;        // the program's own clip, not `location`
+  bool builtInDemo = false;          // the program's own clip, not `location`
 
   // The format to force, or null to probe.
-  const char* ForcedFormat() const {
-    return format.empty() || format == kAutoFormat ? nullptr : format.c_str();
-  }
+  const char* ForcedFormat() const { return format.empty() || format == kAutoFormat ? nullptr : format.c_str(); }
 };
 
 // Reads a camera parameter's value (`size` bytes, not necessarily terminated).

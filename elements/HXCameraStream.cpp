@@ -38,14 +38,22 @@ namespace {
 
 const char* errorName(VAVLoadError e) {
   switch (e) {
-    case VAVLoadError::None: return "none";
-    case VAVLoadError::Refused: return "location refused";
-    case VAVLoadError::Open: return "cannot open";
-    case VAVLoadError::TimedOut: return "timed out";
-    case VAVLoadError::Cancelled: return "cancelled";
-    case VAVLoadError::NoStream: return "no stream";
-    case VAVLoadError::Decoder: return "no decoder";
-    case VAVLoadError::NoFrames: return "no frames";
+    case VAVLoadError::None:
+      return "none";
+    case VAVLoadError::Refused:
+      return "location refused";
+    case VAVLoadError::Open:
+      return "cannot open";
+    case VAVLoadError::TimedOut:
+      return "timed out";
+    case VAVLoadError::Cancelled:
+      return "cancelled";
+    case VAVLoadError::NoStream:
+      return "no stream";
+    case VAVLoadError::Decoder:
+      return "no decoder";
+    case VAVLoadError::NoFrames:
+      return "no frames";
   }
   return "unknown";
 }
@@ -113,8 +121,7 @@ void HXCameraStream::main() {
     } else {
       ok = video_->Load(source_.location.c_str(), source_.ForcedFormat());
     }
-    if (!ok)
-      VideoLog(VideoLogLevel::Warning, "camera: no picture: %s", errorName(video_->GetLoadError()));
+    if (!ok) VideoLog(VideoLogLevel::Warning, "camera: no picture: %s", errorName(video_->GetLoadError()));
     phase_.store(ok ? Phase::Opened : Phase::Failed, std::memory_order_release);
   }
   {
@@ -131,7 +138,9 @@ void HXCameraStream::main() {
   list.changed.notify_all();
 }
 
-int HXCameraStream::Alive() { return HXCameraStreamList::Get().alive.load(); }
+int HXCameraStream::Alive() {
+  return HXCameraStreamList::Get().alive.load();
+}
 
 bool HXCameraStream::WaitAll(int ms) {
   HXCameraStreamList& list = HXCameraStreamList::Get();

@@ -35,9 +35,13 @@ void HXChrProgram::SetOn(bool on) {
   dirty_ = true;
 }
 
-float HXChrProgram::At(int day, int hour) const { return valid(day, hour) ? points_[day * kHours + hour] : kDefault; }
+float HXChrProgram::At(int day, int hour) const {
+  return valid(day, hour) ? points_[day * kHours + hour] : kDefault;
+}
 
-bool HXChrProgram::Edited(int day, int hour) const { return valid(day, hour) && edited_[day * kHours + hour]; }
+bool HXChrProgram::Edited(int day, int hour) const {
+  return valid(day, hour) && edited_[day * kHours + hour];
+}
 
 std::vector<unsigned char> HXChrProgram::Block() const {
   std::vector<unsigned char> out(kBlockSize);

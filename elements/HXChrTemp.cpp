@@ -10,7 +10,9 @@
 
 namespace {
 constexpr int kBigStage = 641;
-bool fahrenheit() { return HXDEF::hxtemp_unit.load(std::memory_order_relaxed) != 0; }
+bool fahrenheit() {
+  return HXDEF::hxtemp_unit.load(std::memory_order_relaxed) != 0;
+}
 float word(const VRGBA& c) {
   const uint8_t b[4] = {c.r, c.g, c.b, c.a};
   float f;

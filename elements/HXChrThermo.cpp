@@ -195,7 +195,9 @@ void HXChrThermo::applyServerBlock() {
 
 // --- the block --------------------------------------------------------------------
 
-void HXChrThermo::OnDestroy(GLWindow*) { sendOnce(); }
+void HXChrThermo::OnDestroy(GLWindow*) {
+  sendOnce();
+}
 
 void HXChrThermo::sendOnce() {
   std::vector<unsigned char> block;

@@ -12,8 +12,8 @@ HXComboBox::HXComboBox(long width, long height, long left, long top, const char*
   init(width, height, left, top, font_size, parent);
 }
 
-HXComboBox::HXComboBox(long width, long height, long left, long top, const std::string& font_path,
-                       int font_size, GLWindow* parent)
+HXComboBox::HXComboBox(long width, long height, long left, long top, const std::string& font_path, int font_size,
+                       GLWindow* parent)
     : fontPath_(font_path), fontSize_(font_size) {
   init(width, height, left, top, font_size, parent);
 }
@@ -41,9 +41,15 @@ void HXComboBox::AddItem(const std::wstring& text) {
   vMutexLocker lock(itemLock_);
   items_.push_back(text);
 }
-void HXComboBox::AddItem(const wchar_t* text) { AddItem(std::wstring(text ? text : L"")); }
-void HXComboBox::AddItem(const std::string& text) { AddItem(hx_utf8_to_wide_lenient(text)); }
-void HXComboBox::AddItem(const char* text) { AddItem(std::string(text ? text : "")); }
+void HXComboBox::AddItem(const wchar_t* text) {
+  AddItem(std::wstring(text ? text : L""));
+}
+void HXComboBox::AddItem(const std::string& text) {
+  AddItem(hx_utf8_to_wide_lenient(text));
+}
+void HXComboBox::AddItem(const char* text) {
+  AddItem(std::string(text ? text : ""));
+}
 
 void HXComboBox::RemoveItem(int index) {
   vMutexLocker lock(itemLock_);
@@ -55,7 +61,9 @@ std::wstring HXComboBox::GetItem(int index) {
   return index >= 0 && index < static_cast<int>(items_.size()) ? items_[index] : std::wstring();
 }
 
-std::string HXComboBox::GetIntemC(int index) { return hx_wide_to_utf8(GetItem(index)); }
+std::string HXComboBox::GetIntemC(int index) {
+  return hx_wide_to_utf8(GetItem(index));
+}
 
 int HXComboBox::GetItemCount() {
   vMutexLocker lock(itemLock_);
@@ -137,9 +145,9 @@ void HXComboBox::OnDraw(GLWindow*, GLCamera*, long) {
       drawn_ = hxparam::FontCodes(shown_);
       const BiInt s = GetSize();
       const float a = GetAspect();
-      textX_ = s.x > 0 ? (static_cast<float>(render_.GetStringSize(drawn_.c_str())) + 4.0f) * a /
-                                 static_cast<float>(s.x) - a
-                       : 0.0f;
+      textX_ =
+          s.x > 0 ? (static_cast<float>(render_.GetStringSize(drawn_.c_str())) + 4.0f) * a / static_cast<float>(s.x) - a
+                  : 0.0f;
       textDirty_ = false;
     }
     if (!drawn_.empty()) {
@@ -159,7 +167,9 @@ void HXComboBox::OnDraw(GLWindow*, GLCamera*, long) {
 void HXComboBox::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) open();
 }
-void HXComboBox::OnTouchDown(GLWindow*, long, const BiInt&, long) { open(); }
+void HXComboBox::OnTouchDown(GLWindow*, long, const BiInt&, long) {
+  open();
+}
 
 void HXComboBox::open() {
   // Event thread, window lock held.

@@ -22,8 +22,7 @@ class HXComboBox : public GLWindow {
  public:
   typedef void (*SelectEvent)(int index, void* user);
 
-  HXComboBox(long width, long height, long left, long top, const char* font_path, int font_size,
-             GLWindow* parent);
+  HXComboBox(long width, long height, long left, long top, const char* font_path, int font_size, GLWindow* parent);
   HXComboBox(long width, long height, long left, long top, const std::string& font_path, int font_size,
              GLWindow* parent);
   ~HXComboBox() override;

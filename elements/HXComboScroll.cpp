@@ -157,12 +157,18 @@ void HXComboScroll::choose(int index) {
 void HXComboScroll::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) press(p);
 }
-void HXComboScroll::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt& p, long) { release(p, false); }
+void HXComboScroll::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt& p, long) {
+  release(p, false);
+}
 void HXComboScroll::OnMouseMove(GLWindow*, const BiInt& p, long) {
   if (pressed_ && !detached_) scroller_.Move(p.y);
 }
-void HXComboScroll::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p); }
-void HXComboScroll::OnTouchUp(GLWindow*, long, const BiInt& p, long) { release(p, true); }
+void HXComboScroll::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  press(p);
+}
+void HXComboScroll::OnTouchUp(GLWindow*, long, const BiInt& p, long) {
+  release(p, true);
+}
 void HXComboScroll::OnTouchMove(GLWindow*, long, const BiInt& p) {
   if (pressed_ && !detached_) scroller_.Move(p.y);
 }

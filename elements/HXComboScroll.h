@@ -21,8 +21,8 @@ class HXComboScroll : public GLWindow, public HXScroller::Host {
   typedef void (*CloseEvent)(int index, void* user);
 
   // `holder` gets the scroll indicator (it must not scroll with the list).
-  HXComboScroll(int width, int visible_height, const std::vector<std::wstring>& items,
-                const std::string& font_path, int font_size, GLWindow* parent, CloseEvent close, void* user);
+  HXComboScroll(int width, int visible_height, const std::vector<std::wstring>& items, const std::string& font_path,
+                int font_size, GLWindow* parent, CloseEvent close, void* user);
 
   void SetCloseEvent(CloseEvent fn, void* user) {
     close_ = fn;

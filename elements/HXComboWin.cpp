@@ -15,7 +15,9 @@ int stageHeight() {
 }
 }  // namespace
 
-int HXComboWin::RowHeight(int font_size) { return static_cast<int>(static_cast<float>(font_size) * 1.3f); }
+int HXComboWin::RowHeight(int font_size) {
+  return static_cast<int>(static_cast<float>(font_size) * 1.3f);
+}
 
 int HXComboWin::VisibleHeight(int font_size, int count, int stage_height) {
   const int r = RowHeight(font_size);
@@ -44,7 +46,9 @@ HXComboWin::HXComboWin(GLWindow* combo, const std::vector<std::wstring>& items, 
   place(1);
 }
 
-bool HXComboWin::comboAlive() const { return GLWindow::WinExist(combo_); }
+bool HXComboWin::comboAlive() const {
+  return GLWindow::WinExist(combo_);
+}
 
 void HXComboWin::place(int h) {
   top_ = down_ ? anchor_ : anchor_ - h + (h < full_ - 8 ? 2 : 0);
@@ -58,7 +62,9 @@ void HXComboWin::OnCreate(GLWindow*, GLCamera*) {
   shape();
 }
 
-void HXComboWin::OnResize(GLWindow*, GLCamera*) { shape(); }
+void HXComboWin::OnResize(GLWindow*, GLCamera*) {
+  shape();
+}
 
 void HXComboWin::shape() {
   const BiInt s = GetSize();
@@ -119,4 +125,6 @@ void HXComboWin::_on_list_close(int index, void* user) {
   GLWindow::UnlockWinMng();
 }
 
-void HXComboWin::_on_closed(vAnimation*, float, void* user) { static_cast<HXComboWin*>(user)->Destroy(); }
+void HXComboWin::_on_closed(vAnimation*, float, void* user) {
+  static_cast<HXComboWin*>(user)->Destroy();
+}

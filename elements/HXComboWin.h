@@ -21,8 +21,8 @@ class HXComboWin : public GLWindow {
  public:
   typedef void (*CloseEvent)(int index, void* user);
 
-  HXComboWin(GLWindow* combo, const std::vector<std::wstring>& items, const std::string& font_path,
-             int font_size, CloseEvent close, void* user);
+  HXComboWin(GLWindow* combo, const std::vector<std::wstring>& items, const std::string& font_path, int font_size,
+             CloseEvent close, void* user);
 
   void Close();
   bool OpensDownward() const { return down_; }

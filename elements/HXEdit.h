@@ -15,44 +15,42 @@
 #include "gl/GLWindow.h"
 
 class HXEdit : public GLWindow {
-public:
-    HXEdit(long width, long height, long left, long top, const char* font_path, int font_size,
-           GLWindow* parent);
-    ~HXEdit() override;
+ public:
+  HXEdit(long width, long height, long left, long top, const char* font_path, int font_size, GLWindow* parent);
+  ~HXEdit() override;
 
-    // Before the field exists on screen the text is kept and applied at creation.
-    void SetText(const std::wstring& text);
-    void SetText(const wchar_t* text) { SetText(std::wstring(text ? text : L"")); }
-    std::wstring GetText();
-    void SetPassword(bool on);
-    void SetFontColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    // What is drawn: the text in font codes, or the mask.
-    std::wstring GetShownText();
+  // Before the field exists on screen the text is kept and applied at creation.
+  void SetText(const std::wstring& text);
+  void SetText(const wchar_t* text) { SetText(std::wstring(text ? text : L"")); }
+  std::wstring GetText();
+  void SetPassword(bool on);
+  void SetFontColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  // What is drawn: the text in font codes, or the mask.
+  std::wstring GetShownText();
 
-    void OnCreate(GLWindow* sender, GLCamera* cam) override;
-    void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-    void OnFocus(GLWindow* sender) override;
-    void OnLostFocus(GLWindow* sender) override;
-    void OnKeyDown(GLWindow* sender, unsigned long code, const char* text,
-                   const wchar_t* wtext) override;
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnFocus(GLWindow* sender) override;
+  void OnLostFocus(GLWindow* sender) override;
+  void OnKeyDown(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext) override;
 
-private:
-    void restartBlink();
+ private:
+  void restartBlink();
 
-    vMutex m_lock;  // the text and mask (the event thread edits, drawing reads)
-    HXEditText m_text;
-    std::wstring m_pending;
-    bool m_hasPending = false;
-    bool m_created = false;
+  vMutex m_lock;  // the text and mask (the event thread edits, drawing reads)
+  HXEditText m_text;
+  std::wstring m_pending;
+  bool m_hasPending = false;
+  bool m_created = false;
 
-    std::string m_fontPath;
-    int m_fontSize;
-    GLText m_render;
-    VRGBA m_color{255, 255, 255, 255};
-    GLObj m_caret;
-    GLObj m_background;
+  std::string m_fontPath;
+  int m_fontSize;
+  GLText m_render;
+  VRGBA m_color{255, 255, 255, 255};
+  GLObj m_caret;
+  GLObj m_background;
 
-    bool m_focus = false;
-    bool m_blinkOn = true;
-    uint64_t m_blinkSince = 0;
+  bool m_focus = false;
+  bool m_blinkOn = true;
+  uint64_t m_blinkSince = 0;
 };

@@ -1,117 +1,121 @@
 #include "elements/HXEditText.h"
 
-HXEditText::HXEditText(int fieldWidth, Measure measure)
-    : m_fieldWidth(fieldWidth), m_measure(std::move(measure)) {
-    m_last = static_cast<float>(fieldWidth);
+HXEditText::HXEditText(int fieldWidth, Measure measure) : m_fieldWidth(fieldWidth), m_measure(std::move(measure)) {
+  m_last = static_cast<float>(fieldWidth);
 }
 
 void HXEditText::SetFieldWidth(int fieldWidth) {
-    m_fieldWidth = fieldWidth;
-    m_first = 0;
-    m_last = static_cast<float>(fieldWidth);
-    m_cameraColumn = 0;
-    scroll();
+  m_fieldWidth = fieldWidth;
+  m_first = 0;
+  m_last = static_cast<float>(fieldWidth);
+  m_cameraColumn = 0;
+  scroll();
 }
 
 void HXEditText::SetPassword(bool on) {
-    m_password = on;
-    m_mask.assign(m_text.size(), L'*');
+  m_password = on;
+  m_mask.assign(m_text.size(), L'*');
 }
 
 void HXEditText::SetText(const std::wstring& text) {
-    m_text.clear();
-    m_text.reserve(text.size());
-    for (wchar_t c : text) m_text.push_back(c == kEuro ? kFontEuro : c);
-    m_mask.assign(m_text.size(), L'*');
-    m_caret = m_text.size();
-    if (m_text.empty()) {
-        m_first = 0;
-        m_last = static_cast<float>(m_fieldWidth);
-        m_cameraColumn = 0;
-        return;
-    }
-    scroll();
+  m_text.clear();
+  m_text.reserve(text.size());
+  for (wchar_t c : text) m_text.push_back(c == kEuro ? kFontEuro : c);
+  m_mask.assign(m_text.size(), L'*');
+  m_caret = m_text.size();
+  if (m_text.empty()) {
+    m_first = 0;
+    m_last = static_cast<float>(m_fieldWidth);
+    m_cameraColumn = 0;
+    return;
+  }
+  scroll();
 }
 
 std::wstring HXEditText::GetText() const {
-    std::wstring out = m_text;
-    for (wchar_t& c : out)
-        if (c == kFontEuro) c = kEuro;
-    return out;
+  std::wstring out = m_text;
+  for (wchar_t& c : out)
+    if (c == kFontEuro) c = kEuro;
+  return out;
 }
 
 void HXEditText::insert(wchar_t c) {
-    m_text.insert(m_caret, 1, c == kEuro ? kFontEuro : c);
-    m_mask.push_back(L'*');
-    ++m_caret;
+  m_text.insert(m_caret, 1, c == kEuro ? kFontEuro : c);
+  m_mask.push_back(L'*');
+  ++m_caret;
 }
 
 void HXEditText::erase(size_t at) {
-    m_text.erase(at, 1);
-    // The mask always has one '*' per character, wherever the edit happened.
-    if (!m_mask.empty()) m_mask.pop_back();
+  m_text.erase(at, 1);
+  // The mask always has one '*' per character, wherever the edit happened.
+  if (!m_mask.empty()) m_mask.pop_back();
 }
 
 bool HXEditText::OnKey(unsigned long code, const wchar_t* wchars) {
-    switch (code) {
-    case kReturn: case kTab: case 50: case 52: case kEscape:
-    case kDown: case kUp:
-        return false;
+  switch (code) {
+    case kReturn:
+    case kTab:
+    case 50:
+    case 52:
+    case kEscape:
+    case kDown:
+    case kUp:
+      return false;
     case kBack:
-        if (m_caret == 0 || m_text.empty()) break;
-        erase(m_caret - 1);
-        --m_caret;
-        break;
+      if (m_caret == 0 || m_text.empty()) break;
+      erase(m_caret - 1);
+      --m_caret;
+      break;
     case kCanc:
-        if (m_caret < m_text.size()) erase(m_caret);
-        break;
+      if (m_caret < m_text.size()) erase(m_caret);
+      break;
     case kLeft:
-        if (m_caret > 0) --m_caret;
-        break;
+      if (m_caret > 0) --m_caret;
+      break;
     case kRight:
-        if (m_caret < m_text.size()) ++m_caret;
-        break;
+      if (m_caret < m_text.size()) ++m_caret;
+      break;
     default:
-        if (!wchars || wchars[0] == 0) return false;
-        insert(wchars[0]);
-        break;
-    }
-    scroll();
-    return true;
+      if (!wchars || wchars[0] == 0) return false;
+      insert(wchars[0]);
+      break;
+  }
+  scroll();
+  return true;
 }
 
 float HXEditText::width(const std::wstring& s) const {
-    return m_measure ? m_measure(s) : 0.0f;
+  return m_measure ? m_measure(s) : 0.0f;
 }
 
 float HXEditText::TextOffset(float aspect) const {
-    if (m_fieldWidth <= 0) return -aspect;
-    return width(Shown()) / static_cast<float>(m_fieldWidth) * aspect - aspect;
+  if (m_fieldWidth <= 0) return -aspect;
+  return width(Shown()) / static_cast<float>(m_fieldWidth) * aspect - aspect;
 }
 
 float HXEditText::CaretX(float aspect) const {
-    if (m_fieldWidth <= 0) return 0;
-    return 2.0f * aspect * (width(Shown().substr(0, m_caret)) / static_cast<float>(m_fieldWidth));
+  if (m_fieldWidth <= 0) return 0;
+  return 2.0f * aspect * (width(Shown().substr(0, m_caret)) / static_cast<float>(m_fieldWidth));
 }
 
 float HXEditText::CameraX(float aspect) const {
-    if (m_fieldWidth <= 0) return 0;
-    return 2.0f * aspect / static_cast<float>(m_fieldWidth) * m_cameraColumn;
+  if (m_fieldWidth <= 0) return 0;
+  return 2.0f * aspect / static_cast<float>(m_fieldWidth) * m_cameraColumn;
 }
 
 // Keeps the caret inside the visible pixel window: the window jumps so that the
 // caret sits at its right edge when it ran past it, or at its left edge when it
 // went before it.
 void HXEditText::scroll() {
-    const float p = width(Shown().substr(0, m_caret));
-    const float w = static_cast<float>(m_fieldWidth);
-    if (p > m_last) {
-        m_last = p;
-        m_first = p - w;
-        m_cameraColumn = m_first + 1;
-    } else if (p < m_first) {
-        m_first = p;
-        m_last = p + w;
-        m_cameraColumn = m_first;
-    }
+  const float p = width(Shown().substr(0, m_caret));
+  const float w = static_cast<float>(m_fieldWidth);
+  if (p > m_last) {
+    m_last = p;
+    m_first = p - w;
+    m_cameraColumn = m_first + 1;
+  } else if (p < m_first) {
+    m_first = p;
+    m_last = p + w;
+    m_cameraColumn = m_first;
+  }
 }

@@ -4,8 +4,7 @@
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 
-HXGfxInfo::HXGfxInfo(GLWindow* parent, HXELEMENTDATA* element)
-    : HXWListElement(kControl), state_(element) {
+HXGfxInfo::HXGfxInfo(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl), state_(element) {
   SetCanFocus(false);
   Create(HXDEF::hxswitch_width, HXDEF::hxswitch_height, parent);
 }

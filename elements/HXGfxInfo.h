@@ -20,7 +20,6 @@ class HXGfxInfo : public HXWListElement, public HXFuncObj {
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-
  private:
   HXOnOffState state_;
   GLTex on_, off_;

@@ -23,7 +23,6 @@ class HXLabelInfo : public HXWListElement, public HXFuncObj {
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-
  private:
   HXOnOffState state_;
   bool hasParam_ = false;

@@ -17,51 +17,48 @@
 class HXButton;
 
 class HXMessageBox : public HXWinBase {
-public:
-    // A notice: with an "OK" button.
-    HXMessageBox(long width, long height, long left, long top, const wchar_t* title,
-                 const wchar_t* text);
-    // with_ok 0: no button (a progress box the program closes).
-    HXMessageBox(long width, long height, long left, long top, const wchar_t* title,
-                 const wchar_t* text, int with_ok);
-    ~HXMessageBox() override;
+ public:
+  // A notice: with an "OK" button.
+  HXMessageBox(long width, long height, long left, long top, const wchar_t* title, const wchar_t* text);
+  // with_ok 0: no button (a progress box the program closes).
+  HXMessageBox(long width, long height, long left, long top, const wchar_t* title, const wchar_t* text, int with_ok);
+  ~HXMessageBox() override;
 
-    // Waits (briefly) for the box to be created so that a worker does not race
-    // its first layout; the text is kept in any case and drawn once it can be.
-    void SetMsgText(const wchar_t* text);
-    std::wstring GetMsgText();
-    void SetTxtColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    bool HasOkButton() const { return m_withOk; }
-    bool IsCreated() const { return m_created.load(); }
-    // The lines as laid out (for tests and tools).
-    std::vector<std::wstring> GetLines();
-    // Splits the text at its line breaks, then wraps each line at spaces so no
-    // line is wider than maxWidth (width() measures a text in the same unit).
-    // A single word wider than that is cut into pieces that fit; nothing is
-    // dropped. A non-positive maxWidth only splits at line breaks.
-    static std::vector<std::wstring> WrapLines(const std::wstring& text, int maxWidth,
-                                               const std::function<int(const std::wstring&)>& width);
-    // Vertical centre of line i of n, in the box's scene units.
-    static float LineY(int i, int n, int fontHeight, int contextHeight);
+  // Waits (briefly) for the box to be created so that a worker does not race
+  // its first layout; the text is kept in any case and drawn once it can be.
+  void SetMsgText(const wchar_t* text);
+  std::wstring GetMsgText();
+  void SetTxtColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  bool HasOkButton() const { return m_withOk; }
+  bool IsCreated() const { return m_created.load(); }
+  // The lines as laid out (for tests and tools).
+  std::vector<std::wstring> GetLines();
+  // Splits the text at its line breaks, then wraps each line at spaces so no
+  // line is wider than maxWidth (width() measures a text in the same unit).
+  // A single word wider than that is cut into pieces that fit; nothing is
+  // dropped. A non-positive maxWidth only splits at line breaks.
+  static std::vector<std::wstring> WrapLines(const std::wstring& text, int maxWidth,
+                                             const std::function<int(const std::wstring&)>& width);
+  // Vertical centre of line i of n, in the box's scene units.
+  static float LineY(int i, int n, int fontHeight, int contextHeight);
 
-    void OnCreate(GLWindow* sender, GLCamera* cam) override;
-    void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-private:
-    void init(long width, long height, long left, long top, const wchar_t* title,
-              const wchar_t* text);
-    void layout();  // display thread, lock held
-    static void onOkMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
-    static void onOkTouch(GLWindow*, long, const BiInt&, void* self);
+ private:
+  void init(long width, long height, long left, long top, const wchar_t* title, const wchar_t* text);
+  void layout();  // display thread, lock held
+  static void onOkMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
+  static void onOkTouch(GLWindow*, long, const BiInt&, void* self);
 
-    vMutex m_lock;  // the text, its lines and their renderers
-    std::wstring m_text;
-    std::vector<std::wstring> m_lines;
-    std::vector<std::unique_ptr<GLText>> m_renderers;
-    std::vector<float> m_lineY;
-    bool m_dirty = true;
-    VRGBA m_color{255, 255, 255, 255};
-    bool m_withOk;
-    std::atomic<bool> m_created{false};
-    std::string m_font;
+  vMutex m_lock;  // the text, its lines and their renderers
+  std::wstring m_text;
+  std::vector<std::wstring> m_lines;
+  std::vector<std::unique_ptr<GLText>> m_renderers;
+  std::vector<float> m_lineY;
+  bool m_dirty = true;
+  VRGBA m_color{255, 255, 255, 255};
+  bool m_withOk;
+  std::atomic<bool> m_created{false};
+  std::string m_font;
 };

@@ -36,7 +36,9 @@ void HXPswForm::OnCreate(GLWindow*, GLCamera*) {
   window_->SetPswEvent(&_on_psw, this);
 }
 
-void HXPswForm::OnDraw(GLWindow*, GLCamera*, long) { veil_.Draw(); }
+void HXPswForm::OnDraw(GLWindow*, GLCamera*, long) {
+  veil_.Draw();
+}
 
 void HXPswForm::PswFocus() {
   if (window_) window_->PswFocus();

@@ -8,8 +8,7 @@
 #include "elements/HXEdit.h"
 #include "elements/HXEditText.h"
 
-HXPswWindow::HXPswWindow(long width, long height, long left, long top, GLWindow* parent)
-    : HXWinBase(nullptr, false) {
+HXPswWindow::HXPswWindow(long width, long height, long left, long top, GLWindow* parent) : HXWinBase(nullptr, false) {
   SetTitle(L"PASSWORD");
   SetCanFocus(false);
   Create(static_cast<int>(width), static_cast<int>(height), parent);

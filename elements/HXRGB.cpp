@@ -105,8 +105,8 @@ void HXRGB::OnCreate(GLWindow*, GLCamera*) {
     const int y1 = satH + specH + lumH + 2, y2 = y1 + presH;
     const float grey = word(VRGBA{72, 72, 72, 255}), black = word(VRGBA{0, 0, 0, 255});
     auto ys = [&](int y) { return 1.0f - (static_cast<float>(y) + 0.5f) * py; };
-    const float v[24] = {grey,  -a, ys(y1),     grey,  a, ys(y1),     black, -a, ys(y1 + 1), black, a, ys(y1 + 1),
-                         grey,  -a, ys(y2),     grey,  a, ys(y2),     black, -a, ys(y2 + 1), black, a, ys(y2 + 1)};
+    const float v[24] = {grey, -a, ys(y1), grey, a, ys(y1), black, -a, ys(y1 + 1), black, a, ys(y1 + 1),
+                         grey, -a, ys(y2), grey, a, ys(y2), black, -a, ys(y2 + 1), black, a, ys(y2 + 1)};
     lines_.SetVertex(v, 8, hxquad::kLines, hxquad::kC4UB_V2F);
   }
 
@@ -134,8 +134,8 @@ void HXRGB::OnCreate(GLWindow*, GLCamera*) {
   for (int i = 0; i < kPresets; ++i) {
     const int left = x0 + (i % 6) * step, top = i < 6 ? t0 : t0 + m + ph;
     HXRGBPreset* p = new HXRGBPreset(pw, ph, left, top, &pics_[hxrgb::kPresetSelect], &pics_[hxrgb::kPresetShadow],
-                                     &pics_[hxrgb::kPreset], &pics_[hxrgb::kPresetCandy], &pics_[hxrgb::kPresetVoid],
-                                     i, presetData_[i], this);
+                                     &pics_[hxrgb::kPreset], &pics_[hxrgb::kPresetCandy], &pics_[hxrgb::kPresetVoid], i,
+                                     presetData_[i], this);
     p->SetSavePresetEvent(_on_save_preset, this);
     p->SetSelectEvent(_on_preset, this);
     presets_[i] = p;
@@ -270,8 +270,10 @@ void HXRGB::OnPreset(const HXRGBPreset*, const VRGBA& c) {
     saturation_->SetValue(x.s);
   }
   // The slider's change event recomputes the colour and sends it.
-  if (slider_) slider_->SetValue(x.l);
-  else send(c, false);
+  if (slider_)
+    slider_->SetValue(x.l);
+  else
+    send(c, false);
 }
 
 void HXRGB::OnSavePreset(const HXRGBPreset*, VRGBA* out) {
@@ -313,14 +315,24 @@ void HXRGB::_on_data_static(const void* data, long size, HXELEMENTTYPE type, int
   static_cast<HXRGB*>(user)->OnDataChange(data, size, type, sid);
 }
 
-void HXRGB::_on_saturation(float v, void* user) { static_cast<HXRGB*>(user)->OnSaturation(v); }
-void HXRGB::_on_luminosity(float v, void* user) { static_cast<HXRGB*>(user)->OnLuminosity(v); }
-void HXRGB::_on_spectrum(const VRGBA& p, void* user) { static_cast<HXRGB*>(user)->OnSpectrum(p); }
-void HXRGB::_on_color(const VRGBA& p, void* user) { static_cast<HXRGB*>(user)->OnColor(p); }
+void HXRGB::_on_saturation(float v, void* user) {
+  static_cast<HXRGB*>(user)->OnSaturation(v);
+}
+void HXRGB::_on_luminosity(float v, void* user) {
+  static_cast<HXRGB*>(user)->OnLuminosity(v);
+}
+void HXRGB::_on_spectrum(const VRGBA& p, void* user) {
+  static_cast<HXRGB*>(user)->OnSpectrum(p);
+}
+void HXRGB::_on_color(const VRGBA& p, void* user) {
+  static_cast<HXRGB*>(user)->OnColor(p);
+}
 void HXRGB::_on_preset(HXRGBPreset* preset, const VRGBA& c, void* user) {
   static_cast<HXRGB*>(user)->OnPreset(preset, c);
 }
 void HXRGB::_on_save_preset(HXRGBPreset* preset, VRGBA* out, void* user) {
   static_cast<HXRGB*>(user)->OnSavePreset(preset, out);
 }
-void HXRGB::_on_switch(bool on, void* user) { static_cast<HXRGB*>(user)->OnSwitch(on); }
+void HXRGB::_on_switch(bool on, void* user) {
+  static_cast<HXRGB*>(user)->OnSwitch(on);
+}

@@ -5,8 +5,10 @@
 namespace {
 
 float channel(float m1, float m2, float x) {
-  if (x > 360.0f) x -= 360.0f;
-  else if (x < 0.0f) x += 360.0f;
+  if (x > 360.0f)
+    x -= 360.0f;
+  else if (x < 0.0f)
+    x += 360.0f;
   if (x < 60.0f) return m1 + (m2 - m1) * x / 60.0f;
   if (x < 180.0f) return m2;
   if (x < 240.0f) return m1 + (m2 - m1) * (240.0f - x) / 60.0f;
@@ -47,9 +49,12 @@ HXHLSA hx_rgba_to_hlsa(const VRGBA& c) {
   } else {
     o.s = o.l < 0.5f ? d / (mx + mn) : d / (2.0f - mx - mn);
     float h;
-    if (r == mx) h = (g - b) / d;
-    else if (g == mx) h = 2.0f + (b - r) / d;
-    else h = 4.0f + (r - g) / d;
+    if (r == mx)
+      h = (g - b) / d;
+    else if (g == mx)
+      h = 2.0f + (b - r) / d;
+    else
+      h = 4.0f + (r - g) / d;
     h *= 60.0f;
     if (h < 0.0f) h += 360.0f;
     o.h = h;

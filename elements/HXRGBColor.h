@@ -27,4 +27,6 @@ uint32_t hx_saturate(const VRGBA& c);
 uint32_t hx_pack(const VRGBA& c);
 VRGBA hx_unpack(uint32_t w);
 // The lamp is off exactly at (0, 0, 0, 255).
-inline bool hx_color_on(const VRGBA& c) { return !(c.r == 0 && c.g == 0 && c.b == 0 && c.a == 255); }
+inline bool hx_color_on(const VRGBA& c) {
+  return !(c.r == 0 && c.g == 0 && c.b == 0 && c.a == 255);
+}

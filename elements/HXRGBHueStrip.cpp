@@ -60,9 +60,15 @@ void HXRGBHueStrip::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& 
 void HXRGBHueStrip::OnMouseMove(GLWindow*, const BiInt& p, long) {
   if (pressed_) pick(p.x);
 }
-void HXRGBHueStrip::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXRGBHueStrip::OnTouchDown(GLWindow*, long, const BiInt& p, long) { pick(p.x); }
+void HXRGBHueStrip::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  release();
+}
+void HXRGBHueStrip::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  pick(p.x);
+}
 void HXRGBHueStrip::OnTouchMove(GLWindow*, long, const BiInt& p) {
   if (pressed_) pick(p.x);
 }
-void HXRGBHueStrip::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
+void HXRGBHueStrip::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  release();
+}

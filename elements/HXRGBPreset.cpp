@@ -35,7 +35,9 @@ HXRGBPreset::~HXRGBPreset() {
   if (data_) data_->SetServerChangeEvent(nullptr, nullptr);
 }
 
-VRGBA HXRGBPreset::GetColor() const { return hx_unpack(colour_.load()); }
+VRGBA HXRGBPreset::GetColor() const {
+  return hx_unpack(colour_.load());
+}
 
 void HXRGBPreset::SetColorPreset(const VRGBA* c) {
   if (c) colour_ = hx_pack(*c);
@@ -89,11 +91,21 @@ void HXRGBPreset::click(bool touch) {
 void HXRGBPreset::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) press();
 }
-void HXRGBPreset::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { pressed_ = false; }
-void HXRGBPreset::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { click(false); }
-void HXRGBPreset::OnTouchDown(GLWindow*, long, const BiInt&, long) { press(); }
-void HXRGBPreset::OnTouchUp(GLWindow*, long, const BiInt&, long) { pressed_ = false; }
-void HXRGBPreset::OnTouchClick(GLWindow*, long, const BiInt&) { click(true); }
+void HXRGBPreset::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  pressed_ = false;
+}
+void HXRGBPreset::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  click(false);
+}
+void HXRGBPreset::OnTouchDown(GLWindow*, long, const BiInt&, long) {
+  press();
+}
+void HXRGBPreset::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  pressed_ = false;
+}
+void HXRGBPreset::OnTouchClick(GLWindow*, long, const BiInt&) {
+  click(true);
+}
 
 void HXRGBPreset::OnDataChange(const void* data, long size) {
   if (!data || size < 4) return;

@@ -9,7 +9,9 @@
 
 namespace {
 constexpr float kCaptureDistance = 0.15f;
-bool inRange(float v) { return v >= 0.0f && v <= 1.0f; }
+bool inRange(float v) {
+  return v >= 0.0f && v <= 1.0f;
+}
 float word(const VRGBA& c) {
   const uint8_t b[4] = {c.r, c.g, c.b, c.a};
   float f;
@@ -124,8 +126,18 @@ void HXRGBSaturation::release() {
 void HXRGBSaturation::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
 }
-void HXRGBSaturation::OnMouseMove(GLWindow*, const BiInt& p, long) { move(p.x); }
-void HXRGBSaturation::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXRGBSaturation::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.x); }
-void HXRGBSaturation::OnTouchMove(GLWindow*, long, const BiInt& p) { move(p.x); }
-void HXRGBSaturation::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
+void HXRGBSaturation::OnMouseMove(GLWindow*, const BiInt& p, long) {
+  move(p.x);
+}
+void HXRGBSaturation::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  release();
+}
+void HXRGBSaturation::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  press(p.x);
+}
+void HXRGBSaturation::OnTouchMove(GLWindow*, long, const BiInt& p) {
+  move(p.x);
+}
+void HXRGBSaturation::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  release();
+}

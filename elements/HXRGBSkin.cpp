@@ -9,7 +9,7 @@
 namespace hxrgb {
 
 namespace {
-const char* const kNames[kPartCount] = {"preset_select", "preset_shadow", "preset",         "preset_candy",
+const char* const kNames[kPartCount] = {"preset_select", "preset_shadow",     "preset",         "preset_candy",
                                         "preset_void",   "saturation_cursor", "luminosity_min", "luminosity_max"};
 
 // The content of <name>...</name> whose tag is exactly `name` (so "preset"

@@ -13,8 +13,15 @@ namespace hxrgb {
 
 // Catalogue parts, in the order of the class-wide tables.
 enum Part : int {
-  kPresetSelect = 0, kPresetShadow, kPreset, kPresetCandy, kPresetVoid,
-  kSaturationCursor, kLuminosityMin, kLuminosityMax, kPartCount
+  kPresetSelect = 0,
+  kPresetShadow,
+  kPreset,
+  kPresetCandy,
+  kPresetVoid,
+  kSaturationCursor,
+  kLuminosityMin,
+  kLuminosityMax,
+  kPartCount
 };
 
 // Parses the catalogue text (no GL); false when a part is missing or empty.

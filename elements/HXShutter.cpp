@@ -36,11 +36,21 @@ void HXShutter::click() {
 void HXShutter::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
 }
-void HXShutter::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { armed_ = false; }
-void HXShutter::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { click(); }
-void HXShutter::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.x); }
-void HXShutter::OnTouchUp(GLWindow*, long, const BiInt&, long) { armed_ = false; }
-void HXShutter::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
+void HXShutter::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  armed_ = false;
+}
+void HXShutter::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  click();
+}
+void HXShutter::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  press(p.x);
+}
+void HXShutter::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  armed_ = false;
+}
+void HXShutter::OnTouchClick(GLWindow*, long, const BiInt&) {
+  click();
+}
 
 void HXShutter::OnDataChange(const void*, long, HXELEMENTTYPE, int) {
   HXData::LockData();
@@ -67,9 +77,7 @@ void HXShutter::OnCreate(GLWindow*, GLCamera*) {
     q.AssignTexture(tex);
     q.SetDrawMode(hxquad::kReplace);
   };
-  auto width = [](int part) {
-    return static_cast<float>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]);
-  };
+  auto width = [](int part) { return static_cast<float>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]); };
   place(downOn_, HXFuncGfx::kArrowDownOn, 0.0f);
   place(downOff_, HXFuncGfx::kArrowDownOff, 0.0f);
   const float handCentre = static_cast<float>(W) / 2.0f - static_cast<float>(HXDEF::hxfunc_right) / 2.0f;

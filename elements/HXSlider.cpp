@@ -11,9 +11,15 @@ namespace {
 const VRGBA kFill{50, 160, 255, 255};
 constexpr float kCaptureDistance = 0.15f;  // of the width, before the drag holds the pointer
 constexpr float kFillMinimum = 0.025f;
-bool inRange(float v) { return v >= 0.0f && v <= 1.0f; }  // false for NaN
-int partWidth(int part) { return static_cast<int>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]); }
-int partHeight(int part) { return static_cast<int>(HXFuncGfx::gGfxData[part][3] - HXFuncGfx::gGfxData[part][1]); }
+bool inRange(float v) {
+  return v >= 0.0f && v <= 1.0f;
+}  // false for NaN
+int partWidth(int part) {
+  return static_cast<int>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]);
+}
+int partHeight(int part) {
+  return static_cast<int>(HXFuncGfx::gGfxData[part][3] - HXFuncGfx::gGfxData[part][1]);
+}
 }  // namespace
 
 HXSlider::HXSlider(int width, int height, GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
@@ -103,11 +109,21 @@ void HXSlider::CancelClick() {
 void HXSlider::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
 }
-void HXSlider::OnMouseMove(GLWindow*, const BiInt& p, long) { move(p.x); }
-void HXSlider::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXSlider::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.x); }
-void HXSlider::OnTouchMove(GLWindow*, long, const BiInt& p) { move(p.x); }
-void HXSlider::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
+void HXSlider::OnMouseMove(GLWindow*, const BiInt& p, long) {
+  move(p.x);
+}
+void HXSlider::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  release();
+}
+void HXSlider::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  press(p.x);
+}
+void HXSlider::OnTouchMove(GLWindow*, long, const BiInt& p) {
+  move(p.x);
+}
+void HXSlider::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  release();
+}
 
 // --- server -----------------------------------------------------------------------
 
@@ -149,10 +165,10 @@ void HXSlider::OnCreate(GLWindow*, GLCamera*) {
   const float ul = t[2] - (tw ? 1.0f / static_cast<float>(tw) : 0.0f);
   const float L = -a + c, R = a - c;
   const float v[40] = {
-      u0, vb, L, -bh, 0,      u0, vt, L, bh, 0,       //
+      u0, vb, L,      -bh, 0, u0, vt, L,      bh, 0,  //
       ul, vb, L + bw, -bh, 0, ul, vt, L + bw, bh, 0,  //
       ul, vb, R - bw, -bh, 0, ul, vt, R - bw, bh, 0,  //
-      u0, vb, R, -bh, 0,      u0, vt, R, bh, 0,
+      u0, vb, R,      -bh, 0, u0, vt, R,      bh, 0,
   };
   bar_.SetVertex(v, 8, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
 

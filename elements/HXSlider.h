@@ -75,8 +75,8 @@ class HXSlider : public HXWListElement, public HXFuncObj {
   float cursorOrigin_ = 0.0f;  // cursor centre at value 0, scene units
   float cursorTravel_ = 0.0f;  // half the cursor's travel, scene units
   float fourPixels_ = 0.0f;
-  float fillY_ = 0.0f;         // half height of the fill, scene units
-  float builtFill_ = -1.0f;    // the value the fill mesh was built for
+  float fillY_ = 0.0f;       // half height of the fill, scene units
+  float builtFill_ = -1.0f;  // the value the fill mesh was built for
   int width_ = 0;
   int grabWidth_ = 0;
   bool grabbed_ = false;

@@ -14,7 +14,9 @@
 
 namespace {
 constexpr float kDefaultStep = 0.1f;
-bool fahrenheit() { return HXDEF::hxtemp_unit.load(std::memory_order_relaxed) != 0; }
+bool fahrenheit() {
+  return HXDEF::hxtemp_unit.load(std::memory_order_relaxed) != 0;
+}
 }  // namespace
 
 // --- thermostat and tuner -----------------------------------------------------------
@@ -120,8 +122,10 @@ void HXStepper::CancelClick() {
   std::lock_guard<std::mutex> l(lock_);
   // Undo the press's own step; steps made by the repeat stay and go with the
   // next release that finds the value changed.
-  if (key_ == kMinus) stepLocked(kPlus);
-  else if (key_ == kPlus) stepLocked(kMinus);
+  if (key_ == kMinus)
+    stepLocked(kPlus);
+  else if (key_ == kPlus)
+    stepLocked(kMinus);
   key_ = kNoKey;
   held_ = marked_ = false;
 }
@@ -146,9 +150,15 @@ void HXStepper::repeat() {
 void HXStepper::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
 }
-void HXStepper::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { release(); }
-void HXStepper::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.x); }
-void HXStepper::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(); }
+void HXStepper::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  release();
+}
+void HXStepper::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  press(p.x);
+}
+void HXStepper::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  release();
+}
 
 // --- server -----------------------------------------------------------------------
 

@@ -24,8 +24,8 @@
 class HXStepper : public HXWListElement, public HXFuncObj {
  public:
   enum { kNoKey = 0, kMinus = 1, kPlus = 2 };
-  static constexpr uint32_t kRepeatDelay = 500;   // ms held before the repeat starts
-  static constexpr uint32_t kRepeatPeriod = 82;   // ms between pairs of repeated steps
+  static constexpr uint32_t kRepeatDelay = 500;  // ms held before the repeat starts
+  static constexpr uint32_t kRepeatPeriod = 82;  // ms between pairs of repeated steps
   static constexpr float kUnboundValue = 18.0f;
 
   ~HXStepper() override;

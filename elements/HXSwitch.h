@@ -25,7 +25,6 @@ class HXSwitch : public HXPressableElement<HXOnOff> {
     eventUser_ = user;
   }
 
-
  protected:
   HXSwitch(int onPart, int offPart, GLWindow* parent, HXELEMENTDATA* element);
   void OnActivate() override { toggle(); }

@@ -9,20 +9,20 @@
 #include <vector>
 
 struct HXVKEYDATA {
-    int vkey;
-    int vkey_shift;
-    wchar_t chr[4];
-    wchar_t chr_shift[4];
+  int vkey;
+  int vkey_shift;
+  wchar_t chr[4];
+  wchar_t chr_shift[4];
 };
 
 struct HXVKeyLayout {
-    static constexpr int kCharKeys = 26;
+  static constexpr int kCharKeys = 26;
 
-    std::vector<std::vector<HXVKEYDATA>> sets;  // each exactly kCharKeys keys
-    HXVKEYDATA space{}, canc{}, back{}, enter{}, left{}, right{};
+  std::vector<std::vector<HXVKEYDATA>> sets;  // each exactly kCharKeys keys
+  HXVKEYDATA space{}, canc{}, back{}, enter{}, left{}, right{};
 
-    // Parses the text of the file; unknown or missing parts stay zero.
-    static HXVKeyLayout Parse(const std::string& text);
-    // False when the file cannot be read (the layout is then empty).
-    static bool Load(const std::string& path, HXVKeyLayout& out);
+  // Parses the text of the file; unknown or missing parts stay zero.
+  static HXVKeyLayout Parse(const std::string& text);
+  // False when the file cannot be read (the layout is then empty).
+  static bool Load(const std::string& path, HXVKeyLayout& out);
 };

@@ -75,8 +75,7 @@ void GLCamera::Lens(float angle) {
   if (angle > 0.0f) angle_ = angle;
 }
 
-void GLCamera::BuildLookAt(const float pos[3], const float look[3], const float up[3],
-                           float out[16]) {
+void GLCamera::BuildLookAt(const float pos[3], const float look[3], const float up[3], float out[16]) {
   float forward[3] = {pos[0] - look[0], pos[1] - look[1], pos[2] - look[2]};
   normaliseIfNonZero(forward);
   float side[3];

@@ -58,8 +58,7 @@ class GLCamera {
 
   // The look-at rotation for (position, look-at point, up vector), column-major,
   // without the translation (the one gluLookAt builds before it translates).
-  static void BuildLookAt(const float pos[3], const float look[3], const float up[3],
-                          float out[16]);
+  static void BuildLookAt(const float pos[3], const float look[3], const float up[3], float out[16]);
 
  private:
   float matrix_[16];

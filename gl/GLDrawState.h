@@ -7,12 +7,24 @@
 
 namespace gls {
 
-inline void Texture2D(bool on) { GLG::SetTexture2D(on); }
-inline void DepthTest(bool on) { GLG::SetDepthTest(on); }
-inline void Normalize(bool on) { GLG::SetNormalize(on); }
-inline void ScissorTest(bool on) { GLG::SetScissorTest(on); }
-inline void BindTexture(unsigned id) { GLG::BindTexture2D(id); }
-inline void TexEnvMode(float mode) { GLG::SetTexEnvMode(mode); }
+inline void Texture2D(bool on) {
+  GLG::SetTexture2D(on);
+}
+inline void DepthTest(bool on) {
+  GLG::SetDepthTest(on);
+}
+inline void Normalize(bool on) {
+  GLG::SetNormalize(on);
+}
+inline void ScissorTest(bool on) {
+  GLG::SetScissorTest(on);
+}
+inline void BindTexture(unsigned id) {
+  GLG::BindTexture2D(id);
+}
+inline void TexEnvMode(float mode) {
+  GLG::SetTexEnvMode(mode);
+}
 
 // Deleting the bound texture makes GL bind 0: the mirror must follow, or a new
 // texture that gets the same id would never be bound.

@@ -85,7 +85,9 @@ void GLEnv::Clear() {
   if (window_) glClear(clearMask_);
 }
 
-void GLEnv::SetClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void GLEnv::SetClearColor(float r, float g, float b, float a) {
+  glClearColor(r, g, b, a);
+}
 
 void GLEnv::SetDepthTest(bool on) {
   depthTest_ = on;

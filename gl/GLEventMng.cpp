@@ -59,9 +59,7 @@ void deliverTo(GLWindow* w, F deliver) {
   if (!w) return;
   GLWinMng& mng = GLWindow::gWinMng;
   vMutexLocker lock(mng.Mutex());
-  if (!mng.WinExist(w) || !w->GetCreated() ||
-      w->GetPendingState() == GLWindow::kDestroyPending)
-    return;
+  if (!mng.WinExist(w) || !w->GetCreated() || w->GetPendingState() == GLWindow::kDestroyPending) return;
   deliver(w);
 }
 }  // namespace

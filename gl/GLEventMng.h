@@ -20,14 +20,12 @@ class GLWindow;
 
 class GLEventMng {
  public:
-  typedef void (*MouseButtonEvent)(vKEY_MOUSE::vMBUTTON button, const BiInt& point, long flags,
-                                   void* user);
+  typedef void (*MouseButtonEvent)(vKEY_MOUSE::vMBUTTON button, const BiInt& point, long flags, void* user);
   typedef void (*MouseMoveEvent)(const BiInt& point, long heldButton, void* user);
   typedef void (*MouseWheelEvent)(const BiInt& point, long a, long delta, void* user);
   typedef void (*TouchEvent)(long id, const BiInt& point, long flags, void* user);
   typedef void (*TouchMoveEvent)(long id, const BiInt& point, void* user);
-  typedef void (*KeyEvent)(unsigned long code, const char* text, const wchar_t* wideText,
-                           void* user);
+  typedef void (*KeyEvent)(unsigned long code, const char* text, const wchar_t* wideText, void* user);
   typedef void (*RawEvent)(void* user);
 
   GLEventMng() = default;

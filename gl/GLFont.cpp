@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-GLFont::~GLFont() { ReleaseAll(); }
+GLFont::~GLFont() {
+  ReleaseAll();
+}
 
 VFont* GLFont::GetFont(const char* path, unsigned size, int faceIndex) {
   if (!path) return nullptr;
@@ -104,9 +106,13 @@ BiVector GLFont::GetCharSizef(unsigned code) {
   return f ? f->halfSize[code] : BiVector();
 }
 
-int GLFont::GetCharWidth(unsigned code) { return GetCharSize(code).x; }
+int GLFont::GetCharWidth(unsigned code) {
+  return GetCharSize(code).x;
+}
 
-float GLFont::GetCharWidthf(unsigned code) { return GetCharSizef(code).x; }
+float GLFont::GetCharWidthf(unsigned code) {
+  return GetCharSizef(code).x;
+}
 
 BiVector GLFont::GetCharSpace(unsigned code) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);

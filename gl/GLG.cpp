@@ -23,10 +23,18 @@ void setFlag(bool& mirror, GLenum cap, bool on) {
 }
 }  // namespace
 
-void SetTexture2D(bool on) { setFlag(gLTex2DEnabled, GL_TEXTURE_2D, on); }
-void SetDepthTest(bool on) { setFlag(gLDepth_test, GL_DEPTH_TEST, on); }
-void SetNormalize(bool on) { setFlag(gLNormalize, GL_NORMALIZE, on); }
-void SetScissorTest(bool on) { setFlag(gLScissor_test, GL_SCISSOR_TEST, on); }
+void SetTexture2D(bool on) {
+  setFlag(gLTex2DEnabled, GL_TEXTURE_2D, on);
+}
+void SetDepthTest(bool on) {
+  setFlag(gLDepth_test, GL_DEPTH_TEST, on);
+}
+void SetNormalize(bool on) {
+  setFlag(gLNormalize, GL_NORMALIZE, on);
+}
+void SetScissorTest(bool on) {
+  setFlag(gLScissor_test, GL_SCISSOR_TEST, on);
+}
 
 void BindTexture2D(unsigned id) {
   if (gLTex2D == id) return;

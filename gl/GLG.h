@@ -9,13 +9,13 @@
 
 namespace GLG {
 
-extern unsigned gLTex2D;        // texture bound to GL_TEXTURE_2D
-extern bool gLTex2DEnabled;     // GL_TEXTURE_2D enabled
-extern bool gLDepth_test;       // GL_DEPTH_TEST enabled
-extern bool gLNormalize;        // GL_NORMALIZE enabled
-extern bool gLScissor_test;     // GL_SCISSOR_TEST enabled
-extern float gLTexEnvMode;      // GL_TEXTURE_ENV_MODE (GL_MODULATE at start)
-extern float gLScaleF[3];       // last scale applied by a drawable object
+extern unsigned gLTex2D;     // texture bound to GL_TEXTURE_2D
+extern bool gLTex2DEnabled;  // GL_TEXTURE_2D enabled
+extern bool gLDepth_test;    // GL_DEPTH_TEST enabled
+extern bool gLNormalize;     // GL_NORMALIZE enabled
+extern bool gLScissor_test;  // GL_SCISSOR_TEST enabled
+extern float gLTexEnvMode;   // GL_TEXTURE_ENV_MODE (GL_MODULATE at start)
+extern float gLScaleF[3];    // last scale applied by a drawable object
 
 // Cached setters.
 void SetTexture2D(bool on);

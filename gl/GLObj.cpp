@@ -12,15 +12,22 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 
 unsigned GLObj::FormatWords(unsigned format) {
   switch (format) {
-    case GL_V2F: return 2;
+    case GL_V2F:
+      return 2;
     case GL_V3F:
-    case GL_C4UB_V2F: return 3;
-    case GL_C4UB_V3F: return 4;
-    case GL_T2F_V3F: return 5;
+    case GL_C4UB_V2F:
+      return 3;
+    case GL_C4UB_V3F:
+      return 4;
+    case GL_T2F_V3F:
+      return 5;
     case GL_C3F_V3F:
-    case GL_T2F_C4UB_V3F: return 6;
-    case GL_T2F_C3F_V3F: return 8;
-    default: return 0;
+    case GL_T2F_C4UB_V3F:
+      return 6;
+    case GL_T2F_C3F_V3F:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -28,7 +35,9 @@ GLObj::GLObj() : indexType_(GL_UNSIGNED_BYTE) {}
 
 GLObj::~GLObj() = default;
 
-void GLObj::Dispose() { clearMesh(); }
+void GLObj::Dispose() {
+  clearMesh();
+}
 
 void GLObj::clearMesh() {
   heap_.reset();
@@ -37,8 +46,7 @@ void GLObj::clearMesh() {
   vertex_ = vVertexInfo();
 }
 
-bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned format,
-                  bool indexed) {
+bool GLObj::store(const float* data, unsigned count, unsigned mode, unsigned format, bool indexed) {
   const unsigned words = FormatWords(format);
   if (!data || count == 0 || words == 0) {
     // The previous mesh is not kept either: a failed update must not leave stale
@@ -107,14 +115,17 @@ bool GLObj::SetVertex(const vVertexInfo* info) {
   return store(info->data, info->count, info->mode, info->format, false);
 }
 
-bool GLObj::SetVertexElements(const float* data, unsigned count, unsigned mode,
-                              unsigned format) {
+bool GLObj::SetVertexElements(const float* data, unsigned count, unsigned mode, unsigned format) {
   return store(data, count, mode, format, true);
 }
 
-void GLObj::Translate(float x, float y, float z) { transforms_.push_back({false, x, y, z}); }
+void GLObj::Translate(float x, float y, float z) {
+  transforms_.push_back({false, x, y, z});
+}
 
-void GLObj::RotateDeg(float x, float y, float z) { transforms_.push_back({true, x, y, z}); }
+void GLObj::RotateDeg(float x, float y, float z) {
+  transforms_.push_back({true, x, y, z});
+}
 
 void GLObj::Rotate(float x, float y, float z) {
   RotateDeg(x * kRadToDeg, y * kRadToDeg, z * kRadToDeg);

@@ -50,8 +50,7 @@ class GLObj {
   virtual bool SetVertex(const vVertexInfo* info);
   // As SetVertex, and indexes the vertices 0..count-1 (bytes up to 255 vertices,
   // 16-bit values above).
-  virtual bool SetVertexElements(const float* data, unsigned count, unsigned mode,
-                                 unsigned format);
+  virtual bool SetVertexElements(const float* data, unsigned count, unsigned mode, unsigned format);
   virtual bool Load(const char* path) { return false; }
   virtual bool LoadMask(const char* path) { return false; }
   virtual bool Play() { return false; }

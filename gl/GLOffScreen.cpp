@@ -16,9 +16,13 @@ void drainErrors() {
 }
 }  // namespace
 
-GLOffScreen::GLOffScreen() : format_(GL_RGBA) { camera_.SetTarget(this); }
+GLOffScreen::GLOffScreen() : format_(GL_RGBA) {
+  camera_.SetTarget(this);
+}
 
-GLOffScreen::~GLOffScreen() { Free(); }
+GLOffScreen::~GLOffScreen() {
+  Free();
+}
 
 void GLOffScreen::Free() {
   if (depthBuffer_) {
@@ -40,7 +44,9 @@ void GLOffScreen::Free() {
   created_ = false;
 }
 
-bool GLOffScreen::Create(unsigned w, unsigned h) { return Create(w, h, false, GL_RGBA, false); }
+bool GLOffScreen::Create(unsigned w, unsigned h) {
+  return Create(w, h, false, GL_RGBA, false);
+}
 
 void GLOffScreen::computeFrustum() {
   const float top = std::tan(angle_ * kHalfDegToRad) * kNear;
@@ -94,13 +100,12 @@ bool GLOffScreen::makeObjects() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format_), static_cast<GLsizei>(texW_),
-               static_cast<GLsizei>(texH_), 0, format_, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format_), static_cast<GLsizei>(texW_), static_cast<GLsizei>(texH_),
+               0, format_, GL_UNSIGNED_BYTE, nullptr);
   drainErrors();
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
   drainErrors();
-  const bool complete = tex != 0 && fb != 0 &&
-                        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool complete = tex != 0 && fb != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, GLEnv::GetMainFrameBuffer());
   if (complete) {
     created_ = true;

@@ -18,7 +18,9 @@ GLTex::GLTex() : minFilter_(GL_LINEAR), magFilter_(GL_LINEAR), wrapS_(GL_REPEAT)
   textured_ = true;
 }
 
-GLTex::~GLTex() { freeTexture(); }
+GLTex::~GLTex() {
+  freeTexture();
+}
 
 void GLTex::freeTexture() {
   if (texture_ != 0 && ownsTexture_) {
@@ -66,8 +68,7 @@ void GLTex::SetColor(const VRGBA* c) {
 }
 
 uint32_t GLTex::GetColor() const {
-  return uint32_t(color_.r) | uint32_t(color_.g) << 8 | uint32_t(color_.b) << 16 |
-         uint32_t(color_.a) << 24;
+  return uint32_t(color_.r) | uint32_t(color_.g) << 8 | uint32_t(color_.b) << 16 | uint32_t(color_.a) << 24;
 }
 
 void GLTex::SetFilter(unsigned minFilter, unsigned magFilter) {
@@ -131,10 +132,18 @@ bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned b
 
   GLenum format = GL_RGBA;
   switch (bpp) {
-    case 1: format = GL_LUMINANCE; break;
-    case 2: format = GL_LUMINANCE_ALPHA; break;
-    case 3: format = GL_RGB; break;
-    default: format = GL_RGBA; break;
+    case 1:
+      format = GL_LUMINANCE;
+      break;
+    case 2:
+      format = GL_LUMINANCE_ALPHA;
+      break;
+    case 3:
+      format = GL_RGB;
+      break;
+    default:
+      format = GL_RGBA;
+      break;
   }
   const uint8_t* upload = pixels;
   std::vector<uint8_t> padded;
@@ -156,8 +165,8 @@ bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned b
   GLint align = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &align);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(pw),
-               static_cast<GLsizei>(ph), 0, format, GL_UNSIGNED_BYTE, upload);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(pw), static_cast<GLsizei>(ph), 0,
+               format, GL_UNSIGNED_BYTE, upload);
   glPixelStorei(GL_UNPACK_ALIGNMENT, align);
   if (glGetError() != GL_NO_ERROR) {
     freeTexture();

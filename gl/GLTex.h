@@ -43,8 +43,7 @@ class GLTex : public GLObj {
 
   // Uploads `pixels` (rows bottom first, tightly packed, 1–4 bytes per pixel) as
   // Load does with a decoded file.
-  bool LoadPixels(const uint8_t* pixels, unsigned width, unsigned height,
-                  unsigned bytesPerPixel);
+  bool LoadPixels(const uint8_t* pixels, unsigned width, unsigned height, unsigned bytesPerPixel);
   bool LoadBitmap(const VBitmap& bitmap);
 
   // Deletes an owned texture, adopts `id` (not owned) and enables the object.

@@ -16,10 +16,14 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 // Index arrays are 16-bit: a string mesh holds at most this many glyphs.
 constexpr size_t kMaxMeshGlyphs = 65535 / 6;
 
-inline unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+inline unsigned codeOf(char c) {
+  return static_cast<unsigned char>(c);
+}
 // The fonts hold the euro sign at code 128: every text drawn or measured takes
 // U+20AC there, wherever it came from (description, server notice, field).
-inline unsigned codeOf(wchar_t c) { return c == 0x20AC ? 128u : static_cast<unsigned>(c); }
+inline unsigned codeOf(wchar_t c) {
+  return c == 0x20AC ? 128u : static_cast<unsigned>(c);
+}
 
 float screenHeightOr1() {
   const unsigned h = GLEnv::MainSize().height;
@@ -41,7 +45,9 @@ void GLText::SetGScale(float x, float y, float z) {
 
 GLText::GLText() = default;
 
-GLText::~GLText() { release(); }
+GLText::~GLText() {
+  release();
+}
 
 void GLText::release() {
   if (font_) gFontMng.ReleaseFont(font_);
@@ -77,8 +83,7 @@ void GLText::SetColor(const VRGBA* c) {
 }
 
 uint32_t GLText::GetColor() const {
-  return uint32_t(color_.r) | uint32_t(color_.g) << 8 | uint32_t(color_.b) << 16 |
-         uint32_t(color_.a) << 24;
+  return uint32_t(color_.r) | uint32_t(color_.g) << 8 | uint32_t(color_.b) << 16 | uint32_t(color_.a) << 24;
 }
 
 void GLText::SetTracking(float pixels) {
@@ -86,9 +91,13 @@ void GLText::SetTracking(float pixels) {
   tracking_ = pixels / screenHeightOr1() * 2.0f;
 }
 
-void GLText::Translate(float x, float y, float z) { transforms_.push_back({false, x, y, z}); }
+void GLText::Translate(float x, float y, float z) {
+  transforms_.push_back({false, x, y, z});
+}
 
-void GLText::RotateDeg(float x, float y, float z) { transforms_.push_back({true, x, y, z}); }
+void GLText::RotateDeg(float x, float y, float z) {
+  transforms_.push_back({true, x, y, z});
+}
 
 void GLText::Rotate(float x, float y, float z) {
   RotateDeg(x * kRadToDeg, y * kRadToDeg, z * kRadToDeg);
@@ -121,21 +130,27 @@ float GLText::sizefOf(const Ch* text) const {
   return total;
 }
 
-int GLText::GetStringSize(const wchar_t* text) { return sizeOf(text); }
-int GLText::GetStringSize(const char* text) { return sizeOf(text); }
-float GLText::GetStringSizef(const wchar_t* text) { return sizefOf(text); }
-float GLText::GetStringSizef(const char* text) { return sizefOf(text); }
+int GLText::GetStringSize(const wchar_t* text) {
+  return sizeOf(text);
+}
+int GLText::GetStringSize(const char* text) {
+  return sizeOf(text);
+}
+float GLText::GetStringSizef(const wchar_t* text) {
+  return sizefOf(text);
+}
+float GLText::GetStringSizef(const char* text) {
+  return sizefOf(text);
+}
 
 // --- drawing ---
 
 template <typename Ch>
 bool GLText::sameAsCached(const Ch* text, size_t n) const {
   if constexpr (sizeof(Ch) == 1) {
-    return cachedKind_ == 1 && cachedNarrow_.size() == n &&
-           std::memcmp(cachedNarrow_.data(), text, n) == 0;
+    return cachedKind_ == 1 && cachedNarrow_.size() == n && std::memcmp(cachedNarrow_.data(), text, n) == 0;
   } else {
-    return cachedKind_ == 2 && cachedWide_.size() == n &&
-           std::wmemcmp(cachedWide_.data(), text, n) == 0;
+    return cachedKind_ == 2 && cachedWide_.size() == n && std::wmemcmp(cachedWide_.data(), text, n) == 0;
   }
 }
 
@@ -170,8 +185,7 @@ void GLText::drawCodes(const Ch* text, size_t n) {
   const bool atlas = f.textureCount == 1;
 
   GLEnv* env = GLEnv::GetMainEnv();
-  const bool depthOff = env && env->GetClearMode() == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) &&
-                        GLG::gLDepth_test;
+  const bool depthOff = env && env->GetClearMode() == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && GLG::gLDepth_test;
   if (depthOff) gls::DepthTest(false);
   glColor4ub(color_.r, color_.g, color_.b, color_.a);
   gls::Texture2D(true);
@@ -179,8 +193,7 @@ void GLText::drawCodes(const Ch* text, size_t n) {
   glPushMatrix();
   if (gScale) {
     gls::Normalize(true);
-    if (GLG::gLScaleF[0] != gScaleV[0] || GLG::gLScaleF[1] != gScaleV[1] ||
-        GLG::gLScaleF[2] != gScaleV[2]) {
+    if (GLG::gLScaleF[0] != gScaleV[0] || GLG::gLScaleF[1] != gScaleV[1] || GLG::gLScaleF[2] != gScaleV[2]) {
       GLG::gLScaleF[0] = gScaleV[0];
       GLG::gLScaleF[1] = gScaleV[1];
       GLG::gLScaleF[2] = gScaleV[2];
@@ -227,15 +240,13 @@ void GLText::drawCodes(const Ch* text, size_t n) {
         if (!vi.data || vi.count != 6) continue;
         for (unsigned v = 0; v < 6; ++v) {
           const float* src = vi.data + v * 5;
-          verts.insert(verts.end(), {src[0], src[1], src[2] + placed[g].second,
-                                     src[3] + f.spacing[code].y, src[4]});
+          verts.insert(verts.end(), {src[0], src[1], src[2] + placed[g].second, src[3] + f.spacing[code].y, src[4]});
         }
       }
       if (verts.empty()) {
         mesh_.Dispose();
       } else {
-        mesh_.SetVertexElements(verts.data(), static_cast<unsigned>(verts.size() / 5), GL_TRIANGLES,
-                                GL_T2F_V3F);
+        mesh_.SetVertexElements(verts.data(), static_cast<unsigned>(verts.size() / 5), GL_TRIANGLES, GL_T2F_V3F);
         mesh_.AssignTexture(f.textures[0]);
       }
       remember(text, n);

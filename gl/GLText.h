@@ -33,9 +33,7 @@ class GLText {
   GLText& operator=(const GLText&) = delete;
 
   bool Load(const char* path, unsigned size, int faceIndex = 0);
-  bool Load(const std::string& path, unsigned size, int faceIndex = 0) {
-    return Load(path.c_str(), size, faceIndex);
-  }
+  bool Load(const std::string& path, unsigned size, int faceIndex = 0) { return Load(path.c_str(), size, faceIndex); }
   // Size as a fraction of the screen height.
   bool Loadf(const char* path, float fraction, int faceIndex = 0);
   bool Loadf(const std::string& path, float fraction, int faceIndex = 0) {

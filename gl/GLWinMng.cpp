@@ -29,7 +29,9 @@ void eraseValue(std::vector<GLWindow*>& v, const GLWindow* w) {
 
 }  // namespace
 
-GLWinMng::~GLWinMng() { FreeAll(); }
+GLWinMng::~GLWinMng() {
+  FreeAll();
+}
 
 void GLWinMng::AddWindow(GLWindow* w) {
   if (!w) return;
@@ -182,10 +184,17 @@ void GLWinMng::DoWindowsWork() {
   for (size_t i = 0; i < registry_.size(); ++i) {
     GLWindow* w = registry_[i];
     switch (w->state_) {
-      case GLWindow::kRenderPending: w->_invalidate(); break;
-      case GLWindow::kDestroyPending: doomed.push_back(w); break;
-      case GLWindow::kCreatePending: w->_create(); break;
-      default: break;
+      case GLWindow::kRenderPending:
+        w->_invalidate();
+        break;
+      case GLWindow::kDestroyPending:
+        doomed.push_back(w);
+        break;
+      case GLWindow::kCreatePending:
+        w->_create();
+        break;
+      default:
+        break;
     }
   }
   destroyAndDelete(doomed);
@@ -263,8 +272,7 @@ GLWindow* GLWinMng::HitTest(const BiInt& p) {
 }
 
 bool GLWinMng::deliverable(GLWindow* w) const {
-  return w && existLocked(w) && w->created_ && w->enabled_ &&
-         w->state_ != GLWindow::kDestroyPending;
+  return w && existLocked(w) && w->created_ && w->enabled_ && w->state_ != GLWindow::kDestroyPending;
 }
 
 BiInt GLWinMng::localPoint(GLWindow* w, const BiInt& p) const {
@@ -300,8 +308,7 @@ void GLWinMng::DoMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
     if (!deliverable(capture_)) return;
     target = capture_;
   } else {
-    if (!pressed_ || !existLocked(pressed_) || pressed_->state_ == GLWindow::kDestroyPending)
-      return;
+    if (!pressed_ || !existLocked(pressed_) || pressed_->state_ == GLWindow::kDestroyPending) return;
     target = pressed_;
   }
   // A click is any release over the window that got the press (or holds the capture).

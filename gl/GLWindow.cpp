@@ -19,9 +19,13 @@ namespace {
 
 constexpr GLRect kInvalidRect{-1, -1, -1, -1};
 
-bool isInvalid(const GLRect& r) { return r == kInvalidRect; }
+bool isInvalid(const GLRect& r) {
+  return r == kInvalidRect;
+}
 
-unsigned screenHeight() { return GLEnv::MainSize().height; }
+unsigned screenHeight() {
+  return GLEnv::MainSize().height;
+}
 
 // While a window renders into an off-screen target whose alpha it must keep, the
 // target's alpha accumulates instead of being overwritten.
@@ -70,7 +74,9 @@ void GLWindow::fireError(long code) {
   if (error_.fn) error_.fn(this, code, error_.user);
 }
 
-GLCamera* GLWindow::GetCamera() { return target_.GetCamera(); }
+GLCamera* GLWindow::GetCamera() {
+  return target_.GetCamera();
+}
 
 // --- creation and size ---
 
@@ -78,14 +84,12 @@ void GLWindow::Create(int w, int h, GLWindow* parent) {
   Create(w, h, GL_RGBA, false, true, true, parent);
 }
 
-void GLWindow::Create(int w, int h, unsigned format, bool depth, bool preserveAlpha,
-                      GLWindow* parent) {
+void GLWindow::Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent) {
   VRedraw::RequestFrame();
   Create(w, h, format, depth, preserveAlpha, true, parent);
 }
 
-void GLWindow::Create(int w, int h, unsigned format, bool depth, bool preserveAlpha,
-                      bool deferred, GLWindow* parent) {
+void GLWindow::Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, bool deferred, GLWindow* parent) {
   VRedraw::RequestFrame();
   vMutexLocker lock(gWinMng.lock_);
   if (state_ == kDestroyPending) return;
@@ -110,16 +114,15 @@ void GLWindow::Createf(float fw, float fh, GLWindow* parent) {
   Createf(fw, fh, GL_RGBA, false, true, true, parent);
 }
 
-void GLWindow::Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha,
-                       GLWindow* parent) {
+void GLWindow::Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent) {
   Createf(fw, fh, format, depth, preserveAlpha, true, parent);
 }
 
-void GLWindow::Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha,
-                       bool deferred, GLWindow* parent) {
+void GLWindow::Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, bool deferred,
+                       GLWindow* parent) {
   const GLDCSize s = GLEnv::MainSize();
-  Create(static_cast<int>(fw * float(s.width)), static_cast<int>(fh * float(s.height)), format,
-         depth, preserveAlpha, deferred, parent);
+  Create(static_cast<int>(fw * float(s.width)), static_cast<int>(fh * float(s.height)), format, depth, preserveAlpha,
+         deferred, parent);
 }
 
 void GLWindow::SetSize(int w, int h) {
@@ -217,8 +220,7 @@ void GLWindow::_create() {
     quad_.AssignTexture(0);
     quad_.Stop();
   }
-  if (parent_ && std::find(parent_->children_.begin(), parent_->children_.end(), this) ==
-                     parent_->children_.end()) {
+  if (parent_ && std::find(parent_->children_.begin(), parent_->children_.end(), this) == parent_->children_.end()) {
     parent_->children_.push_back(this);
     markParentForRender();
   }
@@ -256,8 +258,8 @@ void GLWindow::_updateWRect() {
   const float* lp = cam->GetLastPosition();
   const float* ll = cam->GetLastLookAt();
   // Only a camera that has merely panned maps pixels to scene units linearly.
-  const bool plainPan = lp[2] == GLCamera::kDistance && cam->GetLastAngle() == 45.0f &&
-                        lp[0] == ll[0] && lp[1] == ll[1] && ll[2] == 0.0f;
+  const bool plainPan =
+      lp[2] == GLCamera::kDistance && cam->GetLastAngle() == 45.0f && lp[0] == ll[0] && lp[1] == ll[1] && ll[2] == 0.0f;
   if (!plainPan) {
     hit_ = kInvalidRect;
     return;
@@ -272,8 +274,7 @@ void GLWindow::_updateWRect() {
   // must keep its exact pixel position, or it would jump by one.
   GLRect r;
   r.left = static_cast<int32_t>(std::floor((float(W) + fx * float(H) - float(width_)) * 0.5f + 0.1f));
-  r.top = static_cast<int32_t>(
-      std::floor((1.0f - fy) * float(H) * 0.5f - float(height_) * 0.5f + 0.1f));
+  r.top = static_cast<int32_t>(std::floor((1.0f - fy) * float(H) * 0.5f - float(height_) * 0.5f + 0.1f));
   r.right = r.left + width_;
   r.bottom = r.top + height_;
   hit_ = r;
@@ -423,7 +424,9 @@ void GLWindow::SetVisible(bool visible) {
   markParentForRender();
 }
 
-bool GLWindow::GetVisible() { return visible_; }
+bool GLWindow::GetVisible() {
+  return visible_;
+}
 
 void GLWindow::SetEnabled(bool enabled) {
   VRedraw::Mark();
@@ -436,11 +439,17 @@ void GLWindow::SetEnabled(bool enabled) {
   markParentForRender();
 }
 
-bool GLWindow::GetEnabled() { return enabled_; }
+bool GLWindow::GetEnabled() {
+  return enabled_;
+}
 
-void GLWindow::SetCanFocus(bool canFocus) { canFocus_ = canFocus; }
+void GLWindow::SetCanFocus(bool canFocus) {
+  canFocus_ = canFocus;
+}
 
-bool GLWindow::GetCanFocus() { return canFocus_; }
+bool GLWindow::GetCanFocus() {
+  return canFocus_;
+}
 
 void GLWindow::SetFocus(bool focus) {
   VRedraw::Mark();
@@ -461,7 +470,9 @@ void GLWindow::SetFocus(bool focus) {
   }
 }
 
-bool GLWindow::GetFocus() { return gWinMng.GetFocus() == this; }
+bool GLWindow::GetFocus() {
+  return gWinMng.GetFocus() == this;
+}
 
 void GLWindow::SetCaptureEvents(bool capture) {
   vMutexLocker lock(gWinMng.lock_);
@@ -472,9 +483,13 @@ void GLWindow::SetCaptureEvents(bool capture) {
   }
 }
 
-bool GLWindow::GetCaptureEvents() { return gWinMng.GetCapture() == this; }
+bool GLWindow::GetCaptureEvents() {
+  return gWinMng.GetCapture() == this;
+}
 
-GLWindow* GLWindow::GetCaptureEventsWindow() { return gWinMng.GetCapture(); }
+GLWindow* GLWindow::GetCaptureEventsWindow() {
+  return gWinMng.GetCapture();
+}
 
 // --- off-screen drawing ---
 
@@ -565,13 +580,21 @@ void GLWindow::_destroy() {
   if (destroy_.fn) destroy_.fn(this, destroy_.user);
 }
 
-bool GLWindow::WinExist(const GLWindow* w) { return gWinMng.WinExist(w); }
+bool GLWindow::WinExist(const GLWindow* w) {
+  return gWinMng.WinExist(w);
+}
 
-std::vector<GLWindow*> GLWindow::GetWindowsArray() { return gWinMng.GetWindowsArray(); }
+std::vector<GLWindow*> GLWindow::GetWindowsArray() {
+  return gWinMng.GetWindowsArray();
+}
 
-void GLWindow::LockWinMng() { gWinMng.Lock(); }
+void GLWindow::LockWinMng() {
+  gWinMng.Lock();
+}
 
-void GLWindow::UnlockWinMng() { gWinMng.Unlock(); }
+void GLWindow::UnlockWinMng() {
+  gWinMng.Unlock();
+}
 
 // --- drawing ---
 

@@ -53,15 +53,14 @@ class GLWindow {
   typedef void (*MouseWheelEvent)(GLWindow* w, const BiInt& p, long a, long delta, void* user);
   typedef void (*TouchEvent)(GLWindow* w, long id, const BiInt& p, long flags, void* user);
   typedef void (*TouchPointEvent)(GLWindow* w, long id, const BiInt& p, void* user);  // click, move
-  typedef void (*KeyEvent)(GLWindow* w, unsigned long code, const char* text, const wchar_t* wtext,
-                           void* user);
+  typedef void (*KeyEvent)(GLWindow* w, unsigned long code, const char* text, const wchar_t* wtext, void* user);
 
   // Error codes of OnError and the error callback.
   enum {
-    kErrZeroSize = 1,      // Create with a width or height of 0
-    kErrNoReference = 2,   // creation found a zero size, no screen or a parent height of 0
-    kErrTarget = 3,        // the off-screen target could not be made
-    kErrResize = 4,        // as 2, during a resize
+    kErrZeroSize = 1,     // Create with a width or height of 0
+    kErrNoReference = 2,  // creation found a zero size, no screen or a parent height of 0
+    kErrTarget = 3,       // the off-screen target could not be made
+    kErrResize = 4,       // as 2, during a resize
   };
   // Pending states.
   enum { kIdle = 0, kCreatePending = 1, kDestroyPending = 2, kRenderPending = 3 };
@@ -131,13 +130,11 @@ class GLWindow {
   // --- creation and size (the work happens in the next display pass) ---
   void Create(int w, int h, GLWindow* parent = nullptr);
   void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent);
-  void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, bool deferred,
-              GLWindow* parent);
+  void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, bool deferred, GLWindow* parent);
   // Sizes as fractions of the screen size.
   void Createf(float fw, float fh, GLWindow* parent = nullptr);
   void Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent);
-  void Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, bool deferred,
-               GLWindow* parent);
+  void Createf(float fw, float fh, unsigned format, bool depth, bool preserveAlpha, bool deferred, GLWindow* parent);
   // Keeps the top-left corner and the children's pixel positions.
   void SetSize(int w, int h);
   void SetSizef(float fw, float fh);

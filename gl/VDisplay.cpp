@@ -9,7 +9,9 @@ VDisplay::VDisplay() {
   SetWork(&VDisplay::thStatic, this);
 }
 
-VDisplay::~VDisplay() { Stop(); }
+VDisplay::~VDisplay() {
+  Stop();
+}
 
 void VDisplay::SetLink(VDisplayLink link, void* user) {
   if (Running()) return;
@@ -70,8 +72,7 @@ int32_t VDisplay::MillisecondPeriod(float fps) {
   return static_cast<int32_t>(1000.0 / static_cast<double>(fps));
 }
 
-void VDisplay::Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned long& outSec,
-                        long& outUsec) {
+void VDisplay::Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned long& outSec, long& outUsec) {
   outSec = sec;
   outUsec = usec + periodUs;
   if (outUsec > 999999) {
@@ -80,15 +81,13 @@ void VDisplay::Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned
   }
 }
 
-void VDisplay::NextDeadline(bool havePrevious, unsigned long prevSec, long prevUsec,
-                            unsigned long startSec, long startUsec, int32_t periodUs,
-                            unsigned long& outSec, long& outUsec) {
+void VDisplay::NextDeadline(bool havePrevious, unsigned long prevSec, long prevUsec, unsigned long startSec,
+                            long startUsec, int32_t periodUs, unsigned long& outSec, long& outUsec) {
   if (havePrevious) {
     unsigned long sec = 0;
     long usec = 0;
     Deadline(prevSec, prevUsec, periodUs, sec, usec);
-    const bool startedInTime =
-        startSec < sec || (startSec == sec && startUsec < usec);
+    const bool startedInTime = startSec < sec || (startSec == sec && startUsec < usec);
     if (startedInTime) {
       outSec = sec;
       outUsec = usec;
@@ -114,9 +113,13 @@ bool VDisplay::WaitUntil(unsigned long sec, long usec) {
   return WaitContinueUntil(static_cast<long>(sec), usec);
 }
 
-uint32_t VDisplay::ReadMilliseconds() { return VTime::Time(); }
+uint32_t VDisplay::ReadMilliseconds() {
+  return VTime::Time();
+}
 
-bool VDisplay::WaitMilliseconds(uint32_t ms) { return WaitContinue(ms); }
+bool VDisplay::WaitMilliseconds(uint32_t ms) {
+  return WaitContinue(ms);
+}
 
 void VDisplay::thStatic(VThread* thread, void* user) {
   static_cast<VDisplay*>(user)->thLinkLoop();

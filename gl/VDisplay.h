@@ -84,16 +84,14 @@ class VDisplay : public VThread {
   static int32_t MicrosecondPeriod(float fps);  // 1,000,000 / fps, truncated
   static int32_t MillisecondPeriod(float fps);  // 1000 / fps, truncated
   // (sec, usec) + period microseconds, with one carry into the seconds.
-  static void Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned long& outSec,
-                       long& outUsec);
+  static void Deadline(unsigned long sec, long usec, int32_t periodUs, unsigned long& outSec, long& outUsec);
   // The deadline of a frame that started at `start`: one period after the
   // previous deadline while the frame started before that (a late wake-up
   // does not stretch the period, so the rate holds), else one period after
   // its own start (after an overrun the pace starts afresh: frames are never
   // skipped, and a lost period is never made up).
-  static void NextDeadline(bool havePrevious, unsigned long prevSec, long prevUsec,
-                           unsigned long startSec, long startUsec, int32_t periodUs,
-                           unsigned long& outSec, long& outUsec);
+  static void NextDeadline(bool havePrevious, unsigned long prevSec, long prevUsec, unsigned long startSec,
+                           long startUsec, int32_t periodUs, unsigned long& outSec, long& outUsec);
   // What is left of the period after `elapsedMs` of drawing (0 when overrun).
   static uint32_t MillisecondWait(int32_t periodMs, uint32_t elapsedMs);
 

@@ -60,16 +60,16 @@ bool rasterise(FT_Face face, unsigned long code, Raster& out) {
   out.coverage.assign(size_t(out.width) * out.rows, 0);
   // Rows are copied through the pitch, whatever padding FreeType chose.
   for (int r = 0; r < out.rows; ++r) {
-    const unsigned char* src = bm.pitch >= 0 ? bm.buffer + size_t(r) * bm.pitch
-                                             : bm.buffer + size_t(out.rows - 1 - r) * (-bm.pitch);
+    const unsigned char* src =
+        bm.pitch >= 0 ? bm.buffer + size_t(r) * bm.pitch : bm.buffer + size_t(out.rows - 1 - r) * (-bm.pitch);
     std::memcpy(&out.coverage[size_t(r) * out.width], src, size_t(out.width));
   }
   return true;
 }
 
 // Luminance 255 wherever there is coverage, alpha = coverage.
-void fillCell(std::vector<uint8_t>& buf, unsigned stride, unsigned x0, unsigned y0, unsigned w,
-              unsigned h, const Raster& g) {
+void fillCell(std::vector<uint8_t>& buf, unsigned stride, unsigned x0, unsigned y0, unsigned w, unsigned h,
+              const Raster& g) {
   for (unsigned r = 0; r < h; ++r) {
     for (unsigned c = 0; c < w; ++c) {
       const uint8_t a = g.coverage[size_t(r) * g.width + c];
@@ -90,15 +90,17 @@ unsigned uploadLA(unsigned side_w, unsigned side_h, const uint8_t* data) {
   GLint align = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &align);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, static_cast<GLsizei>(side_w),
-               static_cast<GLsizei>(side_h), 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, static_cast<GLsizei>(side_w), static_cast<GLsizei>(side_h), 0,
+               GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data);
   glPixelStorei(GL_UNPACK_ALIGNMENT, align);
   return id;
 }
 
 }  // namespace
 
-VFont::~VFont() { Free(); }
+VFont::~VFont() {
+  Free();
+}
 
 void VFont::Free() {
   meshes.clear();

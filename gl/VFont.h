@@ -41,10 +41,10 @@ class VFont {
   std::string path;
   int faceIndex = 0;
   std::vector<unsigned> textures;
-  std::vector<BiInt> bitmapSize;     // (width, rows) in pixels
-  std::vector<int> advance;          // whole pixels
-  std::vector<BiVector> spacing;     // (advance, centre offset y) in scene units
-  std::vector<BiVector> halfSize;    // (width / H, rows / H)
+  std::vector<BiInt> bitmapSize;   // (width, rows) in pixels
+  std::vector<int> advance;        // whole pixels
+  std::vector<BiVector> spacing;   // (advance, centre offset y) in scene units
+  std::vector<BiVector> halfSize;  // (width / H, rows / H)
   std::vector<std::unique_ptr<GLTex>> meshes;
   unsigned glyphCount = 0;
   unsigned textureCount = 0;

@@ -23,7 +23,9 @@ VTCPSocket::VTCPSocket(bool create) {
   if (create) this->create();
 }
 
-VTCPSocket::~VTCPSocket() { Disconnect(); }
+VTCPSocket::~VTCPSocket() {
+  Disconnect();
+}
 
 bool VTCPSocket::create() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -250,8 +252,12 @@ bool VTCPSocket::ready(uint32_t ms, bool forWrite) {
   return rc > 0;
 }
 
-bool VTCPSocket::ReadyRecv(uint32_t ms) { return ready(ms, false); }
-bool VTCPSocket::ReadySend(uint32_t ms) { return ready(ms, true); }
+bool VTCPSocket::ReadyRecv(uint32_t ms) {
+  return ready(ms, false);
+}
+bool VTCPSocket::ReadySend(uint32_t ms) {
+  return ready(ms, true);
+}
 
 bool VTCPSocket::setTimeout(int option, uint32_t ms) {
   if (!m_fd || ms == 0) return false;
@@ -273,10 +279,18 @@ uint32_t VTCPSocket::getTimeout(int option) {
   return static_cast<uint32_t>(tv.tv_sec * 1000 + tv.tv_usec / 1000);
 }
 
-bool VTCPSocket::SetRecvTimeOut(uint32_t ms) { return setTimeout(SO_RCVTIMEO, ms); }
-bool VTCPSocket::SetSendTimeOut(uint32_t ms) { return setTimeout(SO_SNDTIMEO, ms); }
-uint32_t VTCPSocket::GetRecvTimeOut() { return getTimeout(SO_RCVTIMEO); }
-uint32_t VTCPSocket::GetSendTimeOut() { return getTimeout(SO_SNDTIMEO); }
+bool VTCPSocket::SetRecvTimeOut(uint32_t ms) {
+  return setTimeout(SO_RCVTIMEO, ms);
+}
+bool VTCPSocket::SetSendTimeOut(uint32_t ms) {
+  return setTimeout(SO_SNDTIMEO, ms);
+}
+uint32_t VTCPSocket::GetRecvTimeOut() {
+  return getTimeout(SO_RCVTIMEO);
+}
+uint32_t VTCPSocket::GetSendTimeOut() {
+  return getTimeout(SO_SNDTIMEO);
+}
 
 bool VTCPSocket::SetKeepAlive(bool on) {
   if (!m_fd) return false;

@@ -9,7 +9,7 @@
 #include <string>
 
 class VTCPSocket {
-public:
+ public:
   // Codes of the last system call attempted; PrintError names them.
   enum Op { opNone = 0, opSocket, opBind, opListen, opAccept, opConnect, opRecv, opSend, opOption, opSelect, opClose };
 
@@ -51,7 +51,7 @@ public:
   const sockaddr_in& GetAddress() const { return m_addr; }
   int GetError() const { return m_errno; }
 
-private:
+ private:
   bool create();
   void record(Op op) {
     m_lastOp = op;

@@ -15,7 +15,7 @@ namespace obrin {
 // Routes dispatched commands to the client's virtual method and then its
 // callback pointer.
 class obrBrekClient::Notifier : public obrIMarlotMessage {
-public:
+ public:
   explicit Notifier(obrBrekClient& c) : c_(c) {}
   void OnAuthenticate(bool ok, const wchar_t* t) override { c_.notify_auth(ok, t); }
   void OnInfo(const wchar_t* t, obrESeverity s) override { c_.notify_info(t, s); }
@@ -64,7 +64,7 @@ public:
     if (c_.m_onApplicationCommand) c_.m_onApplicationCommand(&c_, code, head, rest);
   }
 
-private:
+ private:
   obrBrekClient& c_;
 };
 
@@ -138,8 +138,7 @@ bool obrBrekClient::on_own_thread() const {
          (m_recvThread.Running() && VThread::EqualThread(self, m_recvThread.GetThreadID()));
 }
 
-bool obrBrekClient::Connect(const obrString& user, const obrString& password, const obrString& address,
-                            uint16_t port) {
+bool obrBrekClient::Connect(const obrString& user, const obrString& password, const obrString& address, uint16_t port) {
   std::lock_guard<std::recursive_mutex> serial(m_connectLock);
   obrArray<obrString> pieces;
   address.GetSplit(&pieces, ":");
@@ -484,10 +483,18 @@ bool obrBrekClient::Send_GetData(EData kind, bool immediate) {
   return send_command(cmdData, d.data(), d.size(), immediate);
 }
 
-bool obrBrekClient::Send_GetOxaVersion(bool immediate) { return send_command(cmdVersion, nullptr, 0, immediate); }
-bool obrBrekClient::Send_GetOxaDateTime(bool immediate) { return send_command(cmdDateTime, nullptr, 0, immediate); }
-bool obrBrekClient::Send_GetOxaType(bool immediate) { return send_command(cmdType, nullptr, 0, immediate); }
-bool obrBrekClient::Send_GetOxaProduct(bool immediate) { return send_command(cmdProduct, nullptr, 0, immediate); }
+bool obrBrekClient::Send_GetOxaVersion(bool immediate) {
+  return send_command(cmdVersion, nullptr, 0, immediate);
+}
+bool obrBrekClient::Send_GetOxaDateTime(bool immediate) {
+  return send_command(cmdDateTime, nullptr, 0, immediate);
+}
+bool obrBrekClient::Send_GetOxaType(bool immediate) {
+  return send_command(cmdType, nullptr, 0, immediate);
+}
+bool obrBrekClient::Send_GetOxaProduct(bool immediate) {
+  return send_command(cmdProduct, nullptr, 0, immediate);
+}
 
 bool obrBrekClient::Send_ApplicationCommand(const obrString& text, bool immediate) {
   std::vector<unsigned char> d(text.begin(), text.end());

@@ -31,15 +31,14 @@
 namespace obrin {
 
 class obrIBrekClient : public obrIMarlotMessage {
-public:
+ public:
   virtual unsigned long GetID() const = 0;
-  virtual bool Connect(const obrString& user, const obrString& password, const obrString& address,
-                       uint16_t port) = 0;
+  virtual bool Connect(const obrString& user, const obrString& password, const obrString& address, uint16_t port) = 0;
   virtual bool Close() = 0;
 };
 
 class obrBrekClient : public obrIBrekClient {
-public:
+ public:
   static constexpr unsigned long kNoId = 0xFFFFFFFFul;
   static constexpr uint16_t kDefaultPort = 16548;
   static constexpr size_t kThreadStack = 1024 * 1024;
@@ -108,15 +107,14 @@ public:
   void (*m_onData)(obrBrekClient*, EData, const unsigned char*, unsigned long) = nullptr;
   void (*m_onMarlotParameterChanged)(obrBrekClient*, const unsigned long&, const unsigned char*,
                                      unsigned long) = nullptr;
-  void (*m_onMarlotParameterValue)(obrBrekClient*, const unsigned long&, const unsigned char*,
-                                   unsigned long) = nullptr;
+  void (*m_onMarlotParameterValue)(obrBrekClient*, const unsigned long&, const unsigned char*, unsigned long) = nullptr;
   void (*m_onApplicationCommand)(obrBrekClient*, int, const obrString&, const obrString&) = nullptr;
   void (*m_onOxaDateTime)(obrBrekClient*, const wchar_t*) = nullptr;
   void (*m_onOxaVersion)(obrBrekClient*, const wchar_t*) = nullptr;
   void (*m_onOxaType)(obrBrekClient*, int) = nullptr;
   void (*m_onOxaProduct)(obrBrekClient*, const wchar_t*) = nullptr;
 
-protected:
+ protected:
   // Handshakes: 0 accepted, 1 connection failed, 2 refused.
   int connect_send_socket(const obrString& user, const obrString& password);
   int connect_recv_socket();
@@ -127,7 +125,7 @@ protected:
   bool close_session();  // Close without the serialisation (Connect holds it)
   void term_threads();
 
-private:
+ private:
   class Notifier;
   friend class Notifier;
 
@@ -163,9 +161,9 @@ private:
   std::unique_ptr<Notifier> m_notifier;
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCv;
-  bool m_wake = false;  // under m_wakeMutex
-  std::recursive_mutex m_connectLock;      // serialises Connect and Close
-  std::atomic<bool> m_abort{false};        // a Close waits: the handshake gives up
+  bool m_wake = false;                    // under m_wakeMutex
+  std::recursive_mutex m_connectLock;     // serialises Connect and Close
+  std::atomic<bool> m_abort{false};       // a Close waits: the handshake gives up
   std::atomic<bool> m_cancelRecv{false};  // set by Close: the receiver stops waiting out a frame
 };
 

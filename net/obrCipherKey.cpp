@@ -9,8 +9,12 @@ obrString& storage() {
 }
 }  // namespace
 
-const obrString& obrCipherKey::Get() { return storage(); }
+const obrString& obrCipherKey::Get() {
+  return storage();
+}
 
-void obrCipherKey::Set(const obrString& key) { storage() = key.empty() ? obrString(kDefault) : key; }
+void obrCipherKey::Set(const obrString& key) {
+  storage() = key.empty() ? obrString(kDefault) : key;
+}
 
 }  // namespace obrin

@@ -6,7 +6,7 @@
 namespace obrin {
 
 class obrCipherKey {
-public:
+ public:
   static constexpr const char* kDefault = "{5D1E0C7A-93F4-4c62-A0B8-2E7F61C49D35}";
   static const obrString& Get();
   static void Set(const obrString& key);  // empty restores the default

@@ -80,30 +80,47 @@ obrError::obrError(obrEError kind, const obrString& message) : m_kind(kind) {
   }
 }
 
-bool obrError::DeleteLog() { return std::remove(LogFile.c_str()) == 0; }
+bool obrError::DeleteLog() {
+  return std::remove(LogFile.c_str()) == 0;
+}
 
 obrString obrErrorToString(int kind) {
   switch (kind) {
-    case eSuccess: return "The operation completed succefully.";
-    case eFailed: return "The operation failed.";
-    case eStdLib: return "Standard Library obrError.";
-    case eUnknown: return "Unknown error.";
-    case eInvalidPointer: return "Invalid Pointer.";
-    case eOutOfMemory: return "Out of memory.";
-    case eInvalidArgument: return "Invalid Argument.";
-    case eOutOfRange: return "Out of Range.";
-    case eDivisionByZero: return "Division By Zero.";
-    case eNetNotReady: return "The underlying network subsystem is not ready for network communication.";
+    case eSuccess:
+      return "The operation completed succefully.";
+    case eFailed:
+      return "The operation failed.";
+    case eStdLib:
+      return "Standard Library obrError.";
+    case eUnknown:
+      return "Unknown error.";
+    case eInvalidPointer:
+      return "Invalid Pointer.";
+    case eOutOfMemory:
+      return "Out of memory.";
+    case eInvalidArgument:
+      return "Invalid Argument.";
+    case eOutOfRange:
+      return "Out of Range.";
+    case eDivisionByZero:
+      return "Division By Zero.";
+    case eNetNotReady:
+      return "The underlying network subsystem is not ready for network communication.";
     case eNetVersion:
       return "The version of Windows Sockets support requested is not provided by this particular Windows Sockets "
              "implementation.";
-    case eNetBlocking: return "A blocking Windows Sockets 1.1 operation is in progress.";
-    case eNetTaskLimit: return "Limit on the number of tasks supported by the Windows Sockets implementation has been reached.";
-    default: return "obrError description not found. Update obrErrorToString function.!";
+    case eNetBlocking:
+      return "A blocking Windows Sockets 1.1 operation is in progress.";
+    case eNetTaskLimit:
+      return "Limit on the number of tasks supported by the Windows Sockets implementation has been reached.";
+    default:
+      return "obrError description not found. Update obrErrorToString function.!";
   }
 }
 
-obrString obrErrorWindowsToString(int) { return obrString(); }
+obrString obrErrorWindowsToString(int) {
+  return obrString();
+}
 
 obrError obrBuildErrorLocation(obrEError kind, const obrString& message, const char* file, const char* function,
                                int line) {

@@ -27,7 +27,7 @@ enum obrEError {
 };
 
 class obrError {
-public:
+ public:
   obrError(obrEError kind, const obrString& message);
   obrError(const obrError&) = default;
   obrError& operator=(const obrError&) = default;
@@ -44,7 +44,7 @@ public:
   static uint32_t LogFileSize;         // 0: no limit
   static uint32_t CurrentLogFileSize;  // bytes written by this run since start or the last cut
 
-private:
+ private:
   obrEError m_kind;
   obrString m_description;
 };
@@ -52,8 +52,8 @@ private:
 obrString obrErrorToString(int kind);
 // Socket error texts of another platform's socket layer: always empty here.
 obrString obrErrorWindowsToString(int code);
-obrError obrBuildErrorLocation(obrEError kind, const obrString& message, const char* file,
-                               const char* function, int line);
+obrError obrBuildErrorLocation(obrEError kind, const obrString& message, const char* file, const char* function,
+                               int line);
 // Returns the error's kind, or 4/5 when cutting the log file failed.
 int obrErrorLog(const obrError& error);
 

@@ -10,7 +10,7 @@
 namespace obrin {
 
 class obrFrameDecoder {
-public:
+ public:
   enum Status {
     kNeedMore,  // all bytes consumed, the frame is not complete yet
     kFrame,     // a frame completed; Payload() holds it, the rest of the input is not consumed
@@ -31,7 +31,7 @@ public:
   bool InFrame() const { return m_started; }
   void Reset();
 
-private:
+ private:
   size_t m_max;
   std::vector<unsigned char> m_payload;
   size_t m_chunkLeft = 0;  // payload bytes still due in the current chunk

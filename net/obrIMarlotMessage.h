@@ -12,7 +12,7 @@ enum obrESeverity : int32_t { sevInfo = 0, sevWarning = 1, sevError = 2 };
 enum EData : uint32_t { eDataInterface = 1 };
 
 class obrIMarlotMessage {
-public:
+ public:
   virtual ~obrIMarlotMessage() = default;
   virtual void OnAuthenticate(bool ok, const wchar_t* text) = 0;
   virtual void OnInfo(const wchar_t* text, obrESeverity severity) = 0;

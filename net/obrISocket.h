@@ -9,7 +9,7 @@
 namespace obrin {
 
 class obrISocket {
-public:
+ public:
   virtual ~obrISocket() = default;
   virtual bool Connect(const obrString& host, uint16_t port) = 0;
   virtual bool Close() = 0;

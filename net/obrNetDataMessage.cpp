@@ -30,11 +30,17 @@ size_t obrNetDataMessage::EncodedSize(size_t len) {
   return len + (len + 254) / 255 + 1;
 }
 
-obrNetDataMessage::obrNetDataMessage() { init(); }
+obrNetDataMessage::obrNetDataMessage() {
+  init();
+}
 
-obrNetDataMessage::obrNetDataMessage(const void* data, size_t len) { SetData(data, len); }
+obrNetDataMessage::obrNetDataMessage(const void* data, size_t len) {
+  SetData(data, len);
+}
 
-obrNetDataMessage::obrNetDataMessage(const obrNetDataMessage& other) { *this = other; }
+obrNetDataMessage::obrNetDataMessage(const obrNetDataMessage& other) {
+  *this = other;
+}
 
 obrNetDataMessage& obrNetDataMessage::operator=(const obrNetDataMessage& other) {
   if (this == &other) return *this;
@@ -69,7 +75,9 @@ bool obrNetDataMessage::SetData(const void* data, size_t len) {
   return true;
 }
 
-bool obrNetDataMessage::init() { return SetData(nullptr, 0); }
+bool obrNetDataMessage::init() {
+  return SetData(nullptr, 0);
+}
 
 bool obrNetDataMessage::GetData(void* dst, size_t dstLen) const {
   if (!m_buffer) {

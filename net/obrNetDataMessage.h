@@ -10,7 +10,7 @@
 namespace obrin {
 
 class obrNetDataMessage {
-public:
+ public:
   obrNetDataMessage();
   obrNetDataMessage(const void* data, size_t len);
   obrNetDataMessage(const obrNetDataMessage& other);
@@ -29,7 +29,7 @@ public:
   // Size of the frame of a payload of len bytes (the empty payload counts as one byte).
   static size_t EncodedSize(size_t len);
 
-private:
+ private:
   std::unique_ptr<unsigned char[]> m_buffer;
   uint32_t m_size = 0;
 };

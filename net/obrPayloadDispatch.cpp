@@ -66,9 +66,12 @@ obrDispatchResult obrDispatchPayload(obrIMarlotMessage& sink, const unsigned cha
     case cmdVersion:
     case cmdProduct: {
       const std::wstring text = textAt(p, n, 0);
-      if (code == cmdDateTime) sink.OnOxaDateTime(text.c_str());
-      else if (code == cmdVersion) sink.OnOxaVersion(text.c_str());
-      else sink.OnOxaProduct(text.c_str());
+      if (code == cmdDateTime)
+        sink.OnOxaDateTime(text.c_str());
+      else if (code == cmdVersion)
+        sink.OnOxaVersion(text.c_str());
+      else
+        sink.OnOxaProduct(text.c_str());
       return obrDispatchResult::kHandled;
     }
     case cmdType:

@@ -48,7 +48,9 @@ bool obrSocket::Close() {
   return true;
 }
 
-void obrSocket::OnExternallyClose() { OBR_LOG(eSuccess, "The socket closed connection externally."); }
+void obrSocket::OnExternallyClose() {
+  OBR_LOG(eSuccess, "The socket closed connection externally.");
+}
 
 void obrSocket::peerClosed() {
   OnExternallyClose();
@@ -98,7 +100,8 @@ bool obrSocket::Recv(void* buf, size_t len) {
   }
   if (got > 0) {
     OBR_LOG(eFailed, obrString("receiving data from socket == -1 with opened packet, possible attack or very bad "
-                               "connection ") + m_tcp->GetErrorString());
+                               "connection ") +
+                         m_tcp->GetErrorString());
     Close();
   }
   return false;
@@ -173,7 +176,8 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
     if (got < 0) {
       if (midFrame) {
         OBR_LOG(eFailed, obrString("receiving data from socket == -1 with opened packet, possible attack or very bad "
-                                   "connection ") + m_tcp->GetErrorString());
+                                   "connection ") +
+                             m_tcp->GetErrorString());
         Close();
       }
       return false;
@@ -198,18 +202,32 @@ bool obrSocket::SetRecvTimeOut(uint32_t ms) {
   return true;
 }
 
-bool obrSocket::SetSendTimeOut(uint32_t ms) { return m_tcp && m_tcp->SetSendTimeOut(ms); }
-uint32_t obrSocket::GetRecvTimeOut() { return m_tcp ? m_tcp->GetRecvTimeOut() : 0; }
-uint32_t obrSocket::GetSendTimeOut() { return m_tcp ? m_tcp->GetSendTimeOut() : 0; }
-obrString obrSocket::GetAddress() const { return m_tcp ? obrString(m_tcp->GetAddressString()) : obrString(); }
-bool obrSocket::SetKeepAlive(bool on) { return m_tcp && m_tcp->SetKeepAlive(on); }
-bool obrSocket::GetKeepAlive() { return m_tcp && m_tcp->GetKeepAlive(); }
+bool obrSocket::SetSendTimeOut(uint32_t ms) {
+  return m_tcp && m_tcp->SetSendTimeOut(ms);
+}
+uint32_t obrSocket::GetRecvTimeOut() {
+  return m_tcp ? m_tcp->GetRecvTimeOut() : 0;
+}
+uint32_t obrSocket::GetSendTimeOut() {
+  return m_tcp ? m_tcp->GetSendTimeOut() : 0;
+}
+obrString obrSocket::GetAddress() const {
+  return m_tcp ? obrString(m_tcp->GetAddressString()) : obrString();
+}
+bool obrSocket::SetKeepAlive(bool on) {
+  return m_tcp && m_tcp->SetKeepAlive(on);
+}
+bool obrSocket::GetKeepAlive() {
+  return m_tcp && m_tcp->GetKeepAlive();
+}
 
 bool obrSocket::IsReadyToRecv(uint32_t ms) {
   if (!IsValid() || !m_tcp) return false;
   return !pendingEmpty() || m_tcp->ReadyRecv(ms);
 }
 
-bool obrSocket::IsReadyToSend(uint32_t ms) { return IsValid() && m_tcp && m_tcp->ReadySend(ms); }
+bool obrSocket::IsReadyToSend(uint32_t ms) {
+  return IsValid() && m_tcp && m_tcp->ReadySend(ms);
+}
 
 }  // namespace obrin

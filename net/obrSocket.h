@@ -18,7 +18,7 @@
 namespace obrin {
 
 class obrSocket : public obrISocket {
-public:
+ public:
   typedef void (*ExternalCloseFn)(obrSocket* socket);
   enum Status : uint32_t { stOpen = 1 };
 
@@ -56,7 +56,7 @@ public:
   // timed out: the owner can stop a reader that waits out a long frame time-out.
   void SetCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
 
-private:
+ private:
   bool pendingEmpty() const { return m_rxPos >= m_rxLen; }
   // Reads what the peer has into the read-ahead buffer. 1: got bytes; 0: the
   // peer closed (already handled); -1: time-out or error (connection kept).

@@ -19,7 +19,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-obrString lowered(const obrString& s) { return obrString(s).SetLowCase(); }
+obrString lowered(const obrString& s) {
+  return obrString(s).SetLowCase();
+}
 
 unsigned char cipherByte(const obrString& key) {
   const obrString& k = key.empty() ? obrCipherKey::Get() : key;
@@ -45,20 +47,44 @@ obrString vformat(size_t bufferSize, const char* format, va_list ap) {
 // over the one offending byte, so a broken sequence never swallows good text.
 char32_t decodeOne(const unsigned char* s, size_t len, size_t& i) {
   const unsigned char b0 = s[i];
-  if (b0 < 0x80) { ++i; return b0; }
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
   int extra;
   char32_t cp, min;
-  if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
-  else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
-  else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
-  else { ++i; return kReplacement; }
-  if (len - i <= static_cast<size_t>(extra)) { ++i; return kReplacement; }
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1F;
+    min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0F;
+    min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07;
+    min = 0x10000;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (len - i <= static_cast<size_t>(extra)) {
+    ++i;
+    return kReplacement;
+  }
   for (int k = 1; k <= extra; ++k) {
     const unsigned char b = s[i + k];
-    if ((b & 0xC0) != 0x80) { ++i; return kReplacement; }
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
     cp = (cp << 6) | (b & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return kReplacement; }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
   i += extra + 1;
   return cp;
 }
@@ -110,17 +136,25 @@ obrString& obrString::SetLowCase() {
   return *this;
 }
 
-obrString obrString::GetUpCase() const { return obrString(*this).SetUpCase(); }
-obrString obrString::GetLowCase() const { return obrString(*this).SetLowCase(); }
+obrString obrString::GetUpCase() const {
+  return obrString(*this).SetUpCase();
+}
+obrString obrString::GetLowCase() const {
+  return obrString(*this).SetLowCase();
+}
 
 obrString& obrString::SetReverse() {
   std::reverse(begin(), end());
   return *this;
 }
 
-obrString obrString::GetReverse() const { return obrString(*this).SetReverse(); }
+obrString obrString::GetReverse() const {
+  return obrString(*this).SetReverse();
+}
 
-bool obrString::IsEqualNoCase(const obrString& other) const { return lowered(*this) == lowered(other); }
+bool obrString::IsEqualNoCase(const obrString& other) const {
+  return lowered(*this) == lowered(other);
+}
 
 long obrString::Find(const obrString& needle, size_t start, bool noCase, bool reverse) const {
   const obrString hay = noCase ? lowered(*this) : *this;
@@ -181,9 +215,15 @@ obrString& obrString::SetCrypt(const obrString& key) {
   return *this;
 }
 
-obrString& obrString::SetDeCrypt(const obrString& key) { return SetCrypt(key); }
-obrString obrString::GetCrypt(const obrString& key) const { return obrString(*this).SetCrypt(key); }
-obrString obrString::GetDeCrypt(const obrString& key) const { return obrString(*this).SetCrypt(key); }
+obrString& obrString::SetDeCrypt(const obrString& key) {
+  return SetCrypt(key);
+}
+obrString obrString::GetCrypt(const obrString& key) const {
+  return obrString(*this).SetCrypt(key);
+}
+obrString obrString::GetDeCrypt(const obrString& key) const {
+  return obrString(*this).SetCrypt(key);
+}
 
 void obrString::DataCrypt(void* buffer, size_t len, const obrString& key) {
   if (!buffer) {
@@ -193,7 +233,9 @@ void obrString::DataCrypt(void* buffer, size_t len, const obrString& key) {
   xorBytes(static_cast<unsigned char*>(buffer), len, cipherByte(key));
 }
 
-void obrString::DataDeCrypt(void* buffer, size_t len, const obrString& key) { DataCrypt(buffer, len, key); }
+void obrString::DataDeCrypt(void* buffer, size_t len, const obrString& key) {
+  DataCrypt(buffer, len, key);
+}
 
 obrString& obrString::SetFormat(size_t bufferSize, const char* format, ...) {
   va_list ap;
@@ -214,8 +256,12 @@ obrString& obrString::AddFormat(size_t bufferSize, const char* format, ...) {
 obrString obrString::FromULong(unsigned long value) {
   return obrString().SetFormat(32, "%u", static_cast<unsigned>(value));
 }
-obrString obrString::FromInt(int value) { return obrString().SetFormat(32, "%i", value); }
-obrString obrString::FromLong(long value) { return obrString().SetFormat(32, "%i", static_cast<int>(value)); }
+obrString obrString::FromInt(int value) {
+  return obrString().SetFormat(32, "%i", value);
+}
+obrString obrString::FromLong(long value) {
+  return obrString().SetFormat(32, "%i", static_cast<int>(value));
+}
 
 obrString obrString::FromDouble(double value, int decimals) {
   // A value that fits a 32-bit integer and has no fraction prints as that integer.
@@ -232,16 +278,22 @@ obrString obrString::FromDouble(double value, int decimals) {
   return s;
 }
 
-obrString obrString::FromFloat(float value, int decimals) { return FromDouble(value, decimals); }
+obrString obrString::FromFloat(float value, int decimals) {
+  return FromDouble(value, decimals);
+}
 
 int obrString::AsInt(const obrString& text, int base) {
   return static_cast<int>(std::strtol(text.c_str(), nullptr, base));
 }
-long obrString::AsLong(const obrString& text, int base) { return std::strtol(text.c_str(), nullptr, base); }
+long obrString::AsLong(const obrString& text, int base) {
+  return std::strtol(text.c_str(), nullptr, base);
+}
 unsigned long obrString::AsULong(const obrString& text, int base) {
   return std::strtoul(text.c_str(), nullptr, base);
 }
-double obrString::AsDouble(const obrString& text) { return std::strtod(text.c_str(), nullptr); }
+double obrString::AsDouble(const obrString& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
 
 std::wstring obrString::FromUTF8(const char* text) {
   if (!text) return std::wstring();

@@ -12,7 +12,7 @@ template <typename T>
 using obrArray = std::deque<T>;
 
 class obrString : public std::string {
-public:
+ public:
   obrString() = default;
   obrString(const std::string& s) : std::string(s) {}
   obrString(std::string&& s) : std::string(std::move(s)) {}
@@ -34,10 +34,9 @@ public:
 
   // Position of a match or -1. A reverse search counts `start` from the end.
   long Find(const obrString& needle, size_t start = 0, bool noCase = false, bool reverse = false) const;
-  long FindAndReplace(const obrString& needle, const obrString& replacement, bool noCase = false,
-                      bool reverse = false, size_t start = 0);
-  void FindAndReplaceAll(const obrString& needle, const obrString& replacement, bool noCase = false,
-                         bool flag = false);
+  long FindAndReplace(const obrString& needle, const obrString& replacement, bool noCase = false, bool reverse = false,
+                      size_t start = 0);
+  void FindAndReplaceAll(const obrString& needle, const obrString& replacement, bool noCase = false, bool flag = false);
   // Appends the pieces between separators (empty pieces kept) to `array`.
   void GetSplit(obrArray<obrString>* array, const obrString& separator) const;
 

@@ -6,11 +6,17 @@
 
 namespace obrin {
 
-uint32_t obrTime::GetTime() { return VTime::Time(); }
+uint32_t obrTime::GetTime() {
+  return VTime::Time();
+}
 
-void obrTime::GetTime(long& sec, long& usec) { VTime::Time(sec, usec); }
+void obrTime::GetTime(long& sec, long& usec) {
+  VTime::Time(sec, usec);
+}
 
-long obrTime::GetCurrentTime() { return static_cast<long>(std::time(nullptr)); }
+long obrTime::GetCurrentTime() {
+  return static_cast<long>(std::time(nullptr));
+}
 
 obrString obrTime::GetDateTime() {
   std::time_t now = std::time(nullptr);

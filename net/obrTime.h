@@ -7,7 +7,7 @@
 namespace obrin {
 
 class obrTime {
-public:
+ public:
   static uint32_t GetTime();  // wrapping milliseconds
   static void GetTime(long& sec, long& usec);
   static long GetCurrentTime();

@@ -8,29 +8,25 @@
 #include <utility>
 
 class CredentialStore {
-public:
-    virtual ~CredentialStore() = default;
-    // False when the store cannot keep the password (then it is not kept).
-    virtual bool Save(const std::string& address, const std::string& user,
-                      const std::string& password) = 0;
-    // False when no password is stored (or the store does not answer).
-    virtual bool Lookup(const std::string& address, const std::string& user,
-                        std::string& password) = 0;
-    // True when nothing is stored under the key afterwards.
-    virtual bool Remove(const std::string& address, const std::string& user) = 0;
+ public:
+  virtual ~CredentialStore() = default;
+  // False when the store cannot keep the password (then it is not kept).
+  virtual bool Save(const std::string& address, const std::string& user, const std::string& password) = 0;
+  // False when no password is stored (or the store does not answer).
+  virtual bool Lookup(const std::string& address, const std::string& user, std::string& password) = 0;
+  // True when nothing is stored under the key afterwards.
+  virtual bool Remove(const std::string& address, const std::string& user) = 0;
 };
 
 // Keeps passwords in memory only; for tests and for runs without a store.
 class CredentialStoreMemory : public CredentialStore {
-public:
-    ~CredentialStoreMemory() override;
-    bool Save(const std::string& address, const std::string& user,
-              const std::string& password) override;
-    bool Lookup(const std::string& address, const std::string& user,
-                std::string& password) override;
-    bool Remove(const std::string& address, const std::string& user) override;
-    size_t Count() const { return m_entries.size(); }
+ public:
+  ~CredentialStoreMemory() override;
+  bool Save(const std::string& address, const std::string& user, const std::string& password) override;
+  bool Lookup(const std::string& address, const std::string& user, std::string& password) override;
+  bool Remove(const std::string& address, const std::string& user) override;
+  size_t Count() const { return m_entries.size(); }
 
-private:
-    std::map<std::pair<std::string, std::string>, std::string> m_entries;
+ private:
+  std::map<std::pair<std::string, std::string>, std::string> m_entries;
 };

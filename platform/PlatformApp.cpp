@@ -18,7 +18,9 @@ namespace {
 std::atomic<bool> gTerminate{false};
 volatile std::sig_atomic_t gSignalled = 0;
 
-void onSignal(int) { gSignalled = 1; }
+void onSignal(int) {
+  gSignalled = 1;
+}
 
 // How long one round of the event loop may sleep: a signal is noticed
 // within this time (a signal handler may not wake GLFW itself).
@@ -77,7 +79,9 @@ void PlatformApp::Terminate() {
   glfwPostEmptyEvent();
 }
 
-bool PlatformApp::TerminateRequested() { return gTerminate || gSignalled; }
+bool PlatformApp::TerminateRequested() {
+  return gTerminate || gSignalled;
+}
 
 void PlatformApp::InstallSignalHandlers() {
   struct sigaction sa {};

@@ -84,8 +84,7 @@ void PlatformInputTranslator::Flush() {
   deliverKey(true, pending_.code, pending_.chars);
 }
 
-void PlatformInputTranslator::deliverKey(bool down, unsigned long code,
-                                         const std::u32string& chars) {
+void PlatformInputTranslator::deliverKey(bool down, unsigned long code, const std::u32string& chars) {
   if (!sink_) return;
   char text[5];
   wchar_t wide[5];

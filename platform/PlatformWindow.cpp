@@ -39,13 +39,11 @@ class PlatformWindow::Router : public PlatformInputSink {
 
   void MouseDown(int button, int x, int y) override {
     if (PlatformInputSink* s = sink.load()) return s->MouseDown(button, x, y);
-    if (GLEventMng* m = manager.load())
-      m->_fireMouseDown(static_cast<vKEY_MOUSE::vMBUTTON>(button), BiInt(x, y), 0);
+    if (GLEventMng* m = manager.load()) m->_fireMouseDown(static_cast<vKEY_MOUSE::vMBUTTON>(button), BiInt(x, y), 0);
   }
   void MouseUp(int button, int x, int y) override {
     if (PlatformInputSink* s = sink.load()) return s->MouseUp(button, x, y);
-    if (GLEventMng* m = manager.load())
-      m->_fireMouseUp(static_cast<vKEY_MOUSE::vMBUTTON>(button), BiInt(x, y), 0);
+    if (GLEventMng* m = manager.load()) m->_fireMouseUp(static_cast<vKEY_MOUSE::vMBUTTON>(button), BiInt(x, y), 0);
   }
   void MouseMove(int x, int y, int held) override {
     if (PlatformInputSink* s = sink.load()) return s->MouseMove(x, y, held);
@@ -65,12 +63,15 @@ class PlatformWindow::Router : public PlatformInputSink {
   }
 };
 
-PlatformWindow::PlatformWindow() : router_(new Router) { translator_.SetSink(router_.get()); }
+PlatformWindow::PlatformWindow() : router_(new Router) {
+  translator_.SetSink(router_.get());
+}
 
-PlatformWindow::~PlatformWindow() { Destroy(); }
+PlatformWindow::~PlatformWindow() {
+  Destroy();
+}
 
-bool PlatformWindow::Create(int width, int height, const char* title, bool visible,
-                            std::string* error) {
+bool PlatformWindow::Create(int width, int height, const char* title, bool visible, std::string* error) {
   if (window_) return true;
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
@@ -86,9 +87,8 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
     if (error) {
       const char* why = nullptr;
       glfwGetError(&why);
-      *error = std::string("cannot create a ") + std::to_string(width) + " x " +
-               std::to_string(height) + " window with an OpenGL 2.1 context" +
-               (why ? std::string(": ") + why : std::string());
+      *error = std::string("cannot create a ") + std::to_string(width) + " x " + std::to_string(height) +
+               " window with an OpenGL 2.1 context" + (why ? std::string(": ") + why : std::string());
     }
     return false;
   }
@@ -120,7 +120,9 @@ void PlatformWindow::Destroy() {
   window_ = nullptr;
 }
 
-bool PlatformWindow::ShouldClose() const { return !window_ || glfwWindowShouldClose(window_); }
+bool PlatformWindow::ShouldClose() const {
+  return !window_ || glfwWindowShouldClose(window_);
+}
 
 void PlatformWindow::RequestClose() {
   if (!window_) return;
@@ -128,9 +130,13 @@ void PlatformWindow::RequestClose() {
   glfwPostEmptyEvent();
 }
 
-void PlatformWindow::SetInputSink(PlatformInputSink* sink) { router_->sink = sink; }
+void PlatformWindow::SetInputSink(PlatformInputSink* sink) {
+  router_->sink = sink;
+}
 
-void PlatformWindow::SetEventManager(GLEventMng* manager) { router_->manager = manager; }
+void PlatformWindow::SetEventManager(GLEventMng* manager) {
+  router_->manager = manager;
+}
 
 void PlatformWindow::AfterEvents() {
   translator_.Flush();

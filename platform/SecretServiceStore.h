@@ -5,12 +5,10 @@
 #include "platform/CredentialStore.h"
 
 class SecretServiceStore : public CredentialStore {
-public:
-    bool Save(const std::string& address, const std::string& user,
-              const std::string& password) override;
-    bool Lookup(const std::string& address, const std::string& user,
-                std::string& password) override;
-    bool Remove(const std::string& address, const std::string& user) override;
+ public:
+  bool Save(const std::string& address, const std::string& user, const std::string& password) override;
+  bool Lookup(const std::string& address, const std::string& user, std::string& password) override;
+  bool Remove(const std::string& address, const std::string& user) override;
 };
 
 // The store the program uses: the Secret Service.

@@ -14,6 +14,8 @@ uint32_t Now() {
   return s ? s() : VTime::Time();
 }
 
-void SetSource(Source source) { gSource.store(source, std::memory_order_release); }
+void SetSource(Source source) {
+  gSource.store(source, std::memory_order_release);
+}
 
 }  // namespace hxclock

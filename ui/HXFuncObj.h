@@ -6,10 +6,10 @@
 class GLWindow;
 
 class HXFuncObj {
-public:
-    // Loads the atlas when it is not loaded yet; true when it is loaded.
-    static bool Init();
-    // Same, then places `window` at the right end of its parent, centred
-    // vertically (its own size stands in for a missing parent).
-    static bool Init(GLWindow* window);
+ public:
+  // Loads the atlas when it is not loaded yet; true when it is loaded.
+  static bool Init();
+  // Same, then places `window` at the right end of its parent, centred
+  // vertically (its own size stands in for a missing parent).
+  static bool Init(GLWindow* window);
 };

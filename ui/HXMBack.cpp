@@ -8,8 +8,12 @@
 #include "ui/HXClock.h"
 
 namespace {
-bool bigScreen() { return HXDEF::hxstage_width > 640; }
-std::string resource(const char* name) { return std::string(vglobe::gdata) + name; }
+bool bigScreen() {
+  return HXDEF::hxstage_width > 640;
+}
+std::string resource(const char* name) {
+  return std::string(vglobe::gdata) + name;
+}
 constexpr unsigned kSlideMs = 250;
 }  // namespace
 
@@ -67,7 +71,9 @@ void HXMBack::HideAnim() {
   slide_.Start(hxclock::Now());
 }
 
-void HXMBack::_on_hidden(vAnimation*, float, void* user) { static_cast<HXMBack*>(user)->SetVisible(false); }
+void HXMBack::_on_hidden(vAnimation*, float, void* user) {
+  static_cast<HXMBack*>(user)->SetVisible(false);
+}
 
 void HXMBack::OnDraw(GLWindow*, GLCamera*, long) {
   if (slide_.Playing()) {
@@ -116,7 +122,9 @@ void HXMStrip::HideAnim() {
   slide_.Start(hxclock::Now());
 }
 
-void HXMStrip::_on_hidden(vAnimation*, float, void* user) { static_cast<HXMStrip*>(user)->SetVisible(false); }
+void HXMStrip::_on_hidden(vAnimation*, float, void* user) {
+  static_cast<HXMStrip*>(user)->SetVisible(false);
+}
 
 void HXMStrip::OnDraw(GLWindow*, GLCamera*, long) {
   if (slide_.Playing()) SetPositionLT(static_cast<int>(slide_.GetPoint(hxclock::Now())), 0);
@@ -140,4 +148,6 @@ void HXMSettings::OnCreate(GLWindow*, GLCamera*) {
   face_.Shape(GetAspect());
 }
 
-void HXMSettings::OnDraw(GLWindow*, GLCamera*, long) { face_.Draw(GetPressed()); }
+void HXMSettings::OnDraw(GLWindow*, GLCamera*, long) {
+  face_.Draw(GetPressed());
+}

@@ -6,8 +6,8 @@
 #include "app/model/vglobe.h"
 #include "ui/HXQuad.h"
 
-HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned texDown,
-                 float titleX, float titleY)
+HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned texDown, float titleX,
+                 float titleY)
     : desc_(desc), titleX_(titleX), titleY_(titleY) {
   const hxquad::Tex tex(t);
   hxquad::Rect(up_, q[0], q[1], q[2], q[3], tex);

@@ -8,8 +8,8 @@
 
 class HXMIcon {
  public:
-  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned texDown,
-          float titleX, float titleY);
+  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned texDown, float titleX,
+          float titleY);
 
   void Draw();
   void DrawTitle();

@@ -22,7 +22,9 @@ GLTex HXMenu::gIconsD;
 GLText HXMenu::gText;
 
 namespace {
-std::string resource(const char* name) { return std::string(vglobe::gdata) + name; }
+std::string resource(const char* name) {
+  return std::string(vglobe::gdata) + name;
+}
 
 HXScroller::Options menuScrolling() {
   HXScroller::Options o;
@@ -64,11 +66,12 @@ HXMenu::~HXMenu() {
 }
 
 bool HXMenu::Animating() {
-  return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() ||
-         scroller_.Animating();
+  return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() || scroller_.Animating();
 }
 
-float HXMenu::stageOut() const { return static_cast<float>(HXDEF::hxstage_width + 50); }
+float HXMenu::stageOut() const {
+  return static_cast<float>(HXDEF::hxstage_width + 50);
+}
 
 // --- creation and drawing ------------------------------------------------------
 
@@ -185,11 +188,21 @@ void HXMenu::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
 void HXMenu::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) click();
 }
-void HXMenu::OnMouseMove(GLWindow*, const BiInt& p, long) { scroller_.Move(p.y); }
-void HXMenu::OnTouchDown(GLWindow*, long, const BiInt& p, long) { press(p.y); }
-void HXMenu::OnTouchUp(GLWindow*, long, const BiInt&, long) { release(true); }
-void HXMenu::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
-void HXMenu::OnTouchMove(GLWindow*, long, const BiInt& p) { scroller_.Move(p.y); }
+void HXMenu::OnMouseMove(GLWindow*, const BiInt& p, long) {
+  scroller_.Move(p.y);
+}
+void HXMenu::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  press(p.y);
+}
+void HXMenu::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+  release(true);
+}
+void HXMenu::OnTouchClick(GLWindow*, long, const BiInt&) {
+  click();
+}
+void HXMenu::OnTouchMove(GLWindow*, long, const BiInt& p) {
+  scroller_.Move(p.y);
+}
 
 void HXMenu::ScrollTo(float y) {
   if (!camera_) return;
@@ -197,7 +210,9 @@ void HXMenu::ScrollTo(float y) {
   camera_->LookAt(0.0f, y, 0.0f);
 }
 
-void HXMenu::ScrollCapture(bool take) { SetCaptureEvents(take); }
+void HXMenu::ScrollCapture(bool take) {
+  SetCaptureEvents(take);
+}
 
 void HXMenu::ScrollDragStarted() {
   clickPressed_ = false;  // no click follows a drag
@@ -254,9 +269,9 @@ void HXMenu::click() {
 // --- navigation ----------------------------------------------------------------------
 
 void HXMenu::openWindow(HXWINDOWDESC* desc) {
-  HXWindow* w = new HXWindow(desc, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
-                             HXDEF::hxwindow_tpos, winPicture_, nullptr, _on_ready_window_off, this,
-                             _on_change_window_static, this);
+  HXWindow* w =
+      new HXWindow(desc, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos, HXDEF::hxwindow_tpos,
+                   winPicture_, nullptr, _on_ready_window_off, this, _on_change_window_static, this);
   w->SetOnDestroyClick(_on_window_close_static, this);
   w->SetKeepAlive(GetKeepAlive());  // the window's rows read the same tree
   if (HXDEF::hxwin_fx)
@@ -410,10 +425,18 @@ void HXMenu::onEnd(vAnimation* a, float x) {
   }
 }
 
-void HXMenu::_on_back_static(void* user) { static_cast<HXMenu*>(user)->OnBack(); }
+void HXMenu::_on_back_static(void* user) {
+  static_cast<HXMenu*>(user)->OnBack();
+}
 void HXMenu::_on_change_window_static(HXWINDOWDESC* desc, void* user) {
   static_cast<HXMenu*>(user)->OnChangeWindow(desc);
 }
-void HXMenu::_on_ready_window_off(void* user) { static_cast<HXMenu*>(user)->OnReadyWindowOff(); }
-void HXMenu::_on_window_close_static(HXWinBase* w, void* user) { static_cast<HXMenu*>(user)->OnWindowClose(w); }
-void HXMenu::_on_end_anim(vAnimation* a, float x, void* user) { static_cast<HXMenu*>(user)->onEnd(a, x); }
+void HXMenu::_on_ready_window_off(void* user) {
+  static_cast<HXMenu*>(user)->OnReadyWindowOff();
+}
+void HXMenu::_on_window_close_static(HXWinBase* w, void* user) {
+  static_cast<HXMenu*>(user)->OnWindowClose(w);
+}
+void HXMenu::_on_end_anim(vAnimation* a, float x, void* user) {
+  static_cast<HXMenu*>(user)->onEnd(a, x);
+}

@@ -32,12 +32,12 @@ class HXWinBase;
 
 class HXMenu : public GLWindow, public HXScroller::Host {
  public:
-  static HXWindow* gWin;             // the open window, or null
-  static HXWINDOWDESC* gWinPDesc;    // window to open once the open one has left
-  static HXMenu* gMenu;              // the open submenu, or null
-  static HXMENUDESC* gMenuDesc;      // submenu to open once the open one has left
-  static GLTex gIconsU, gIconsD;     // icon atlases, released and pressed
-  static GLText gText;               // keeps the icon title font loaded
+  static HXWindow* gWin;           // the open window, or null
+  static HXWINDOWDESC* gWinPDesc;  // window to open once the open one has left
+  static HXMenu* gMenu;            // the open submenu, or null
+  static HXMENUDESC* gMenuDesc;    // submenu to open once the open one has left
+  static GLTex gIconsU, gIconsD;   // icon atlases, released and pressed
+  static GLText gText;             // keeps the icon title font loaded
 
   HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain);
   ~HXMenu() override;

@@ -16,8 +16,8 @@ Column Plain(int width, int height, int iconHeight, int count) {
   c.u = 2.0f / static_cast<float>(height);
   Widen(c);
   if (c.content < height) {
-    c.firstCentre = 1.0f - static_cast<float>((height - c.content) >> 1) * c.u -
-                    static_cast<float>(iconHeight >> 1) * c.u;
+    c.firstCentre =
+        1.0f - static_cast<float>((height - c.content) >> 1) * c.u - static_cast<float>(iconHeight >> 1) * c.u;
   } else {
     c.firstCentre = 1.0f - static_cast<float>(iconHeight) / static_cast<float>(height);
   }

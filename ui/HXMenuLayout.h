@@ -14,7 +14,7 @@ struct Column {
   float u = 1.0f;       // scene units per pixel
   float lowest = 0.0f;  // camera limits
   float highest = 0.0f;
-  int topOffset = 0;    // pixels of empty space above the first icon
+  int topOffset = 0;         // pixels of empty space above the first icon
   float firstCentre = 0.0f;  // scene y of the first icon's centre
 };
 

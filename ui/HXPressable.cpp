@@ -2,7 +2,9 @@
 
 namespace hxpress {
 
-bool Presses(vKEY_MOUSE::vMBUTTON b) { return b == vKEY_MOUSE::vMB_PRIMARY; }
+bool Presses(vKEY_MOUSE::vMBUTTON b) {
+  return b == vKEY_MOUSE::vMB_PRIMARY;
+}
 
 void ClickCallbacks::SetMouse(GLWindow::MouseButtonEvent fn, void* user) {
   mouse_ = fn;

@@ -5,9 +5,13 @@
 #include "ui/HXWScroll.h"
 #include "ui/HXWinBase.h"
 
-void HXScrollArea::OnCreate(GLWindow*, GLCamera* cam) { camera_ = cam; }
+void HXScrollArea::OnCreate(GLWindow*, GLCamera* cam) {
+  camera_ = cam;
+}
 
-void HXScrollArea::OnDraw(GLWindow*, GLCamera*, long) { scroller_.Frame(); }
+void HXScrollArea::OnDraw(GLWindow*, GLCamera*, long) {
+  scroller_.Frame();
+}
 
 void HXScrollArea::RouteEvents(GLWindow* child) {
   child->SetMouseDownEvent(_mouse_down_static, this);
@@ -46,12 +50,18 @@ void HXScrollArea::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p
 void HXScrollArea::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
   if (scroller_.Pressed() || scroller_.Dragging()) scroller_.Release(false);
 }
-void HXScrollArea::OnMouseMove(GLWindow*, const BiInt& p, long) { scroller_.Move(p.y); }
-void HXScrollArea::OnTouchDown(GLWindow*, long, const BiInt& p, long) { scroller_.Press(p.y); }
+void HXScrollArea::OnMouseMove(GLWindow*, const BiInt& p, long) {
+  scroller_.Move(p.y);
+}
+void HXScrollArea::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
+  scroller_.Press(p.y);
+}
 void HXScrollArea::OnTouchUp(GLWindow*, long, const BiInt&, long) {
   if (scroller_.Pressed() || scroller_.Dragging()) scroller_.Release(true);
 }
-void HXScrollArea::OnTouchMove(GLWindow*, long, const BiInt& p) { scroller_.Move(p.y); }
+void HXScrollArea::OnTouchMove(GLWindow*, long, const BiInt& p) {
+  scroller_.Move(p.y);
+}
 
 void HXScrollArea::_mouse_down_static(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user) {
   auto* a = static_cast<HXScrollArea*>(user);
@@ -93,7 +103,9 @@ bool HXScrollArea::ScrollCaptureBusy() {
   return c != nullptr && c != this;
 }
 
-void HXScrollArea::ScrollCapture(bool take) { SetCaptureEvents(take); }
+void HXScrollArea::ScrollCapture(bool take) {
+  SetCaptureEvents(take);
+}
 
 void HXScrollArea::ScrollRest() {
   if (scroll_) scroll_->FadeOut();

@@ -4,14 +4,18 @@
 
 namespace hxscroll {
 
-float UnitsPerPixel(int height) { return height != 0 ? 2.0f / static_cast<float>(height) : 1.0f; }
+float UnitsPerPixel(int height) {
+  return height != 0 ? 2.0f / static_cast<float>(height) : 1.0f;
+}
 
 float LowestCameraY(int extent, int height) {
   if (extent <= height) return 0.0f;
   return -UnitsPerPixel(height) * static_cast<float>(extent - height);
 }
 
-int Range(int extent, int height) { return extent > height ? extent - height : 0; }
+int Range(int extent, int height) {
+  return extent > height ? extent - height : 0;
+}
 
 Thumb ThumbShape(int height, int range, int partHeight) {
   Thumb t;

@@ -19,16 +19,18 @@ int Range(int extent, int height);
 // Shape of the indicator's thumb for an indicator `height` pixels tall, content
 // that scrolls `range` pixels and a skin part `partHeight` pixels tall.
 struct Thumb {
-  float l = 0;         // half the part's height in indicator units
-  float o = 0;         // stretched middle, half length
+  float l = 0;  // half the part's height in indicator units
+  float o = 0;  // stretched middle, half length
   float halfLength = 0;
-  float step = 0;      // thumb movement per scrolled pixel, scene units
-  float a = 0;         // cap offset
+  float step = 0;  // thumb movement per scrolled pixel, scene units
+  float a = 0;     // cap offset
 };
 Thumb ThumbShape(int height, int range, int partHeight);
 
 // Thumb offset for a scroll value.
-inline float ThumbOffset(const Thumb& t, int value) { return 1.0f - value * t.step - t.halfLength; }
+inline float ThumbOffset(const Thumb& t, int value) {
+  return 1.0f - value * t.step - t.halfLength;
+}
 
 // How far (in scene units) a release keeps the content moving: (current −
 // previous position) × factor × u, or 0 when the last step was not above the

@@ -21,7 +21,9 @@ HXScroller::HXScroller(const Options& o) : opt_(o) {
 // Whole pixels of a camera offset. Rounded, not truncated: y / u of a whole
 // number of pixels may come out a hair below it in floating point, which would
 // turn a 6-pixel step into 5 and lose the sweep.
-int HXScroller::pixels(float y) const { return static_cast<int>(std::lround(y / u_)); }
+int HXScroller::pixels(float y) const {
+  return static_cast<int>(std::lround(y / u_));
+}
 
 void HXScroller::SetGeometry(int height, int extent) {
   height_ = height;

@@ -112,16 +112,22 @@ void HXWElement::click() {
 void HXWElement::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
   if (b == vKEY_MOUSE::vMB_PRIMARY) armed_ = true;
 }
-void HXWElement::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) { click(); }
-void HXWElement::OnTouchDown(GLWindow*, long, const BiInt&, long) { armed_ = true; }
-void HXWElement::OnTouchClick(GLWindow*, long, const BiInt&) { click(); }
+void HXWElement::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+  click();
+}
+void HXWElement::OnTouchDown(GLWindow*, long, const BiInt&, long) {
+  armed_ = true;
+}
+void HXWElement::OnTouchClick(GLWindow*, long, const BiInt&) {
+  click();
+}
 
-#define HX_ROW_SETTER(Name, SlotName, Type)             \
-  void HXWElement::Name(Type fn, void* user) {          \
-    vMutexLocker lock(forwardLock_);                    \
-    HXWListElement::Name(fn, user);                     \
-    SlotName = {fn, user};                              \
-    if (control_) control_->Name(fn, user);             \
+#define HX_ROW_SETTER(Name, SlotName, Type)    \
+  void HXWElement::Name(Type fn, void* user) { \
+    vMutexLocker lock(forwardLock_);           \
+    HXWListElement::Name(fn, user);            \
+    SlotName = {fn, user};                     \
+    if (control_) control_->Name(fn, user);    \
   }
 HX_ROW_SETTER(SetMouseDownEvent, mDown_, MouseButtonEvent)
 HX_ROW_SETTER(SetMouseUpEvent, mUp_, MouseButtonEvent)

@@ -4,8 +4,8 @@
 #include "ui/HXWElement.h"
 #include "ui/HXWinBase.h"
 
-HXWList::HXWList(HXWINDOWDESC* desc, int w, int h, int x, int y, GLWindow* parent, ReadyEvent ready,
-                 void* readyUser, ChangeClick changeClick, void* changeUser)
+HXWList::HXWList(HXWINDOWDESC* desc, int w, int h, int x, int y, GLWindow* parent, ReadyEvent ready, void* readyUser,
+                 ChangeClick changeClick, void* changeUser)
     : desc_(desc),
       ready_(ready),
       readyUser_(readyUser),

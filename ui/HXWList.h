@@ -19,8 +19,8 @@ class HXWList : public HXScrollArea {
   typedef void (*ReadyEvent)(void* user);
   typedef void (*ChangeClick)(HXWINDOWDESC* desc, void* user);
 
-  HXWList(HXWINDOWDESC* desc, int w, int h, int x, int y, GLWindow* parent, ReadyEvent ready,
-          void* readyUser, ChangeClick changeClick, void* changeUser);
+  HXWList(HXWINDOWDESC* desc, int w, int h, int x, int y, GLWindow* parent, ReadyEvent ready, void* readyUser,
+          ChangeClick changeClick, void* changeUser);
 
   void SetOnChangeClick(ChangeClick fn, void* user);
 

@@ -5,8 +5,7 @@
 #include "ui/HXWinBase.h"
 #include "ui/HXClock.h"
 
-HXWScroll::HXWScroll(int w, int h, int x, int y, GLWindow* parent, int range)
-    : range_(range), height_(h) {
+HXWScroll::HXWScroll(int w, int h, int x, int y, GLWindow* parent, int range) : range_(range), height_(h) {
   fade_.SetSlope(0.25f, 0.5f, 0.75f, 1.0f);
   fade_.SetDuration(static_cast<unsigned>(HXDEF::hxanim_time / 8));
   fade_.SetPoints(color_.a, 0.0f);
@@ -50,9 +49,9 @@ void HXWScroll::SetRange(int range) {
   // Top cap from the part's top, one stretched row along the middle, the part
   // mirrored for the bottom cap.
   const float v[40] = {
-      s0, tt, -xw, l + o + A, 0, s1, tt, xw, l + o + A, 0,  //
-      s0, tm, -xw, o - l + A, 0, s1, tm, xw, o - l + A, 0,  //
-      s0, tl, -xw, -o, 0,        s1, tl, xw, -o, 0,         //
+      s0, tt, -xw, l + o + A,    0, s1, tt, xw, l + o + A,    0,  //
+      s0, tm, -xw, o - l + A,    0, s1, tm, xw, o - l + A,    0,  //
+      s0, tl, -xw, -o,           0, s1, tl, xw, -o,           0,  //
       s0, tt, -xw, -(l + o + A), 0, s1, tt, xw, -(l + o + A), 0,
   };
   quad_.SetVertex(v, 8, hxquad::kTriangleStrip, hxquad::kT2F_V3F);

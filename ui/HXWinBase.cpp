@@ -12,7 +12,9 @@ uint32_t HXWinBase::gWGfxData[hxwin::kDataCount];
 float HXWinBase::gWTexData[hxwin::kPartCount * 4];
 
 namespace {
-std::string resource(const std::string& name) { return std::string(vglobe::gdata) + name; }
+std::string resource(const std::string& name) {
+  return std::string(vglobe::gdata) + name;
+}
 }  // namespace
 
 bool HXWinBase::LoadSkin() {
@@ -23,14 +25,17 @@ bool HXWinBase::LoadSkin() {
   XMLString cat;
   if (!cat.Load(resource(HXDEF::hxwinxml).c_str())) return false;
   hxwin::ParseCatalogue(cat.c_str(), gWGfxData);
-  hxwin::TexTable(gWGfxData, gWGfx.GetTextureWidth(), gWGfx.GetTextureHeight(),
-                  gWGfx.GetBitmapHeight(), gWTexData);
+  hxwin::TexTable(gWGfxData, gWGfx.GetTextureWidth(), gWGfx.GetTextureHeight(), gWGfx.GetBitmapHeight(), gWTexData);
   return true;
 }
 
-HXWinBase::HXWinBase(GLTex* picture) { init(picture); }
+HXWinBase::HXWinBase(GLTex* picture) {
+  init(picture);
+}
 
-HXWinBase::HXWinBase(GLTex* picture, bool showClose) : showClose_(showClose) { init(picture); }
+HXWinBase::HXWinBase(GLTex* picture, bool showClose) : showClose_(showClose) {
+  init(picture);
+}
 
 HXWinBase::HXWinBase(GLTex* picture, ReadyEvent ready, void* user) : ready_(ready), readyUser_(user) {
   init(picture);
@@ -124,9 +129,8 @@ void HXWinBase::shape() {
   const float px = 2.0f * a / static_cast<float>(W);
   const float top = 1.0f - 2.0f * static_cast<float>(sh) / static_cast<float>(H);
   const float bottom = -1.0f + 2.0f * static_cast<float>(dsh) / static_cast<float>(H);
-  const float lines[16] = {-a + 0.5f * px, top, -a + 0.5f * px, bottom, -a + 1.5f * px, top,
-                           -a + 1.5f * px, bottom, a - 0.5f * px, top, a - 0.5f * px, bottom,
-                           a - 1.5f * px, top, a - 1.5f * px, bottom};
+  const float lines[16] = {-a + 0.5f * px, top, -a + 0.5f * px, bottom, -a + 1.5f * px, top, -a + 1.5f * px, bottom,
+                           a - 0.5f * px,  top, a - 0.5f * px,  bottom, a - 1.5f * px,  top, a - 1.5f * px,  bottom};
   hxquad::ColorLines(sides_, VRGBA{108, 108, 108, 255}, lines, 8);
 
   const uint32_t* closePos = gWGfxData + hxwin::kOffClosePos;
@@ -226,4 +230,6 @@ void HXWinBase::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, 
   if (b == vKEY_MOUSE::vMB_PRIMARY) titleClick(p.y);
 }
 
-void HXWinBase::OnTouchClick(GLWindow*, long, const BiInt& p) { titleClick(p.y); }
+void HXWinBase::OnTouchClick(GLWindow*, long, const BiInt& p) {
+  titleClick(p.y);
+}

@@ -91,7 +91,7 @@ class HXWinBase : public GLWindow {
   int titleBar_ = 0;
   bool showClose_ = true;
   float titleX_ = 0, titleY_ = 0, shadowX_ = 0, shadowY_ = 0;  // display thread
-  bool hasTitle_ = false;  // these four under titleLock_
+  bool hasTitle_ = false;                                      // these four under titleLock_
   std::wstring title_;
   int align_ = -1;
   bool titleDirty_ = false;

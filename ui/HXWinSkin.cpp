@@ -9,7 +9,9 @@
 namespace hxwin {
 namespace {
 
-uint32_t number(const std::string& s) { return static_cast<uint32_t>(std::atoi(s.c_str())); }
+uint32_t number(const std::string& s) {
+  return static_cast<uint32_t>(std::atoi(s.c_str()));
+}
 
 std::string extract(const std::string& text, const char* name) {
   XMLString x;
@@ -44,10 +46,10 @@ void pos(const std::string& text, uint32_t* out) {
 }  // namespace
 
 int DataOffset(Part p) {
-  static const int kOff[kPartCount] = {
-      kOffUpCorner, kOffUpStrip, kOffDownCorner, kOffDownStrip, kOffClose, kOffRow1, kOffRow2,
-      kOffExpand, kOffScroll, kOffButton, kOffBox, kOffRadio, kOffCheck, kOffCheckStar,
-      kOffComboUp, kOffComboDown, kOffArrowUp, kOffArrowDown, kOffPlusUp, kOffPlusDown};
+  static const int kOff[kPartCount] = {kOffUpCorner,  kOffUpStrip, kOffDownCorner, kOffDownStrip, kOffClose,
+                                       kOffRow1,      kOffRow2,    kOffExpand,     kOffScroll,    kOffButton,
+                                       kOffBox,       kOffRadio,   kOffCheck,      kOffCheckStar, kOffComboUp,
+                                       kOffComboDown, kOffArrowUp, kOffArrowDown,  kOffPlusUp,    kOffPlusDown};
   return kOff[p];
 }
 
@@ -69,10 +71,8 @@ bool ParseCatalogue(const char* text, uint32_t data[kDataCount]) {
   const std::string scroll = extract(gfx, "scroll");
   rect(extract(scroll, "up"), data + kOffScroll);
   const std::string color = extract(scroll, "color");
-  data[kOffScrollColor] = (number(extract(color, "r")) & 0xff) |
-                          (number(extract(color, "g")) & 0xff) << 8 |
-                          (number(extract(color, "b")) & 0xff) << 16 |
-                          (number(extract(color, "a")) & 0xff) << 24;
+  data[kOffScrollColor] = (number(extract(color, "r")) & 0xff) | (number(extract(color, "g")) & 0xff) << 8 |
+                          (number(extract(color, "b")) & 0xff) << 16 | (number(extract(color, "a")) & 0xff) << 24;
 
   const std::string close = extract(gfx, "close");
   rect(close, data + kOffClose);

@@ -14,20 +14,54 @@ namespace hxwin {
 
 // Texture-table order of the rectangle parts.
 enum Part {
-  kUpCorner, kUpStrip, kDownCorner, kDownStrip, kClose, kRow1, kRow2, kExpand, kScroll,
-  kButton, kBox, kRadio, kCheck, kCheckStar, kComboUp, kComboDown,
-  kArrowUp, kArrowDown, kPlusUp, kPlusDown,
+  kUpCorner,
+  kUpStrip,
+  kDownCorner,
+  kDownStrip,
+  kClose,
+  kRow1,
+  kRow2,
+  kExpand,
+  kScroll,
+  kButton,
+  kBox,
+  kRadio,
+  kCheck,
+  kCheckStar,
+  kComboUp,
+  kComboDown,
+  kArrowUp,
+  kArrowDown,
+  kPlusUp,
+  kPlusDown,
   kPartCount
 };
 
 // Offsets into the data table.
 enum Offset {
-  kOffUpCorner = 0, kOffUpStrip = 4, kOffDownCorner = 8, kOffDownStrip = 12,
-  kOffScroll = 16, kOffScrollColor = 20, kOffClose = 21, kOffClosePos = 25,
-  kOffRow1 = 27, kOffRow2 = 31, kOffExpand = 35, kOffExpandPos = 39, kOffButton = 41,
-  kOffBox = 45, kOffRadio = 49, kOffCheck = 53, kOffCheckStar = 57,
-  kOffComboUp = 61, kOffComboDown = 65,
-  kOffArrowUp = 69, kOffArrowDown = 73, kOffPlusUp = 77, kOffPlusDown = 81,
+  kOffUpCorner = 0,
+  kOffUpStrip = 4,
+  kOffDownCorner = 8,
+  kOffDownStrip = 12,
+  kOffScroll = 16,
+  kOffScrollColor = 20,
+  kOffClose = 21,
+  kOffClosePos = 25,
+  kOffRow1 = 27,
+  kOffRow2 = 31,
+  kOffExpand = 35,
+  kOffExpandPos = 39,
+  kOffButton = 41,
+  kOffBox = 45,
+  kOffRadio = 49,
+  kOffCheck = 53,
+  kOffCheckStar = 57,
+  kOffComboUp = 61,
+  kOffComboDown = 65,
+  kOffArrowUp = 69,
+  kOffArrowDown = 73,
+  kOffPlusUp = 77,
+  kOffPlusDown = 81,
   kDataCount = 85
 };
 

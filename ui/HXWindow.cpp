@@ -9,8 +9,8 @@ HXWindow::HXWindow(HXWINDOWDESC* desc, int w, int h, int x, int y, GLTex* pictur
   init(w, h, x, y, parent);
 }
 
-HXWindow::HXWindow(HXWINDOWDESC* desc, int w, int h, int x, int y, GLTex* picture, GLWindow* parent,
-                   ReadyEvent ready, void* readyUser, ChangeClick changeClick, void* changeUser)
+HXWindow::HXWindow(HXWINDOWDESC* desc, int w, int h, int x, int y, GLTex* picture, GLWindow* parent, ReadyEvent ready,
+                   void* readyUser, ChangeClick changeClick, void* changeUser)
     : HXWinBase(picture, ready, readyUser), change_(changeClick), changeUser_(changeUser), desc_(desc) {
   init(w, h, x, y, parent);
 }

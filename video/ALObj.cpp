@@ -14,13 +14,26 @@ int SelALFormat(int channels, int format) {
   if (format < 0 || format > 3) return 0;
   int row;
   switch (channels) {
-    case 1: row = 0; break;
-    case 2: row = 1; break;
-    case 4: row = 2; break;
-    case 6: row = 3; break;
-    case 7: row = 4; break;
-    case 8: row = 5; break;
-    default: return 0;
+    case 1:
+      row = 0;
+      break;
+    case 2:
+      row = 1;
+      break;
+    case 4:
+      row = 2;
+      break;
+    case 6:
+      row = 3;
+      break;
+    case 7:
+      row = 4;
+      break;
+    case 8:
+      row = 5;
+      break;
+    default:
+      return 0;
   }
   // Enumeration values come from the implementation; without a context the
   // extension formats are unknown.
@@ -30,7 +43,9 @@ int SelALFormat(int channels, int format) {
   return value == -1 ? 0 : int(value);
 }
 
-ALObj::ALObj() { EnsureSource(); }
+ALObj::ALObj() {
+  EnsureSource();
+}
 
 ALObj::~ALObj() {
   if (source_ && alcGetCurrentContext()) {
@@ -83,7 +98,9 @@ bool ALObj::SourcePlaying() {
   return check() && state == AL_PLAYING;
 }
 
-bool ALObj::Playing() { return SourcePlaying(); }
+bool ALObj::Playing() {
+  return SourcePlaying();
+}
 
 bool ALObj::Seek(float seconds) {
   if (!source_) return false;
@@ -119,7 +136,9 @@ void ALObj::SetLoop(bool on) {
   }
 }
 
-bool ALObj::GetLoop() { return loop_; }
+bool ALObj::GetLoop() {
+  return loop_;
+}
 
 void ALObj::Dispose() {
   if (!source_) return;

@@ -33,7 +33,9 @@ GLVideo::~GLVideo() {
   ring_.clear();
 }
 
-void GLVideo::SetGLVFormat(GLVTexFormat format) { texFormat_ = format; }
+void GLVideo::SetGLVFormat(GLVTexFormat format) {
+  texFormat_ = format;
+}
 
 std::shared_ptr<VAVideo> GLVideo::decoder() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -42,9 +44,13 @@ std::shared_ptr<VAVideo> GLVideo::decoder() const {
 
 // --- loading ----------------------------------------------------------------
 
-bool GLVideo::LoadLocalFile(const char* path) { return load(path, nullptr, true); }
+bool GLVideo::LoadLocalFile(const char* path) {
+  return load(path, nullptr, true);
+}
 
-bool GLVideo::Load(const char* url, const char* format) { return load(url, format, false); }
+bool GLVideo::Load(const char* url, const char* format) {
+  return load(url, format, false);
+}
 
 bool GLVideo::load(const char* url, const char* format, bool localFile) {
   Stop();
@@ -320,8 +326,8 @@ bool GLVideo::createTex(Slot& slot, const VAVFrame& frame) {
   // Zeros around the frame, so filtering at its edge blends with black rather
   // than with whatever the allocation held.
   std::vector<uint8_t> zeros(size_t(tw) * th * size_t(frame.bytesPerPixel), 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, texFormat_.internalFormat, GLsizei(tw), GLsizei(th), 0,
-               GLenum(texFormat_.pixelFormat), GLenum(texFormat_.type), zeros.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, texFormat_.internalFormat, GLsizei(tw), GLsizei(th), 0, GLenum(texFormat_.pixelFormat),
+               GLenum(texFormat_.type), zeros.data());
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GLenum(texFormat_.pixelFormat),
                   GLenum(texFormat_.type), frame.bytes.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, align);

@@ -92,15 +92,22 @@ class GLVideo : public GLTex, public ALObj {
   bool SeekMs(int ms) { return SeekU(int64_t(ms) * 1000); }
 
   // --- settings (before Load) ---
-  void SetPreBuffering(float seconds) { if (seconds >= 0) preBuffering_ = seconds; }
+  void SetPreBuffering(float seconds) {
+    if (seconds >= 0) preBuffering_ = seconds;
+  }
   float GetPreBuffering() const { return preBuffering_; }
   void SetVideoCodecTh(int n) { videoThreads_ = n; }
   void SetAudioCodecTh(int n) { audioThreads_ = n; }
-  void SetLoadTimeOut(int ms) { if (ms > 0) loadTimeOutMs_ = ms; }
+  void SetLoadTimeOut(int ms) {
+    if (ms > 0) loadTimeOutMs_ = ms;
+  }
   int GetLoadTimeOut() const { return loadTimeOutMs_; }
   void SetUseTimeCode(bool on) { useTimeCode_ = on; }
   bool GetUseTimeCode() const { return useTimeCode_; }
-  void SetResizeVideo(int width, int height) { resizeW_ = width; resizeH_ = height; }
+  void SetResizeVideo(int width, int height) {
+    resizeW_ = width;
+    resizeH_ = height;
+  }
   // Applies to the next Load.
   void SetGLVFormat(GLVTexFormat format);
   GLVTexFormat GetGLVFormat() const { return texFormat_; }
@@ -108,8 +115,14 @@ class GLVideo : public GLTex, public ALObj {
   bool GetPlayVideo() const { return playVideo_; }
   void SetPlayAudio(bool on) { playAudio_ = on; }
   bool GetPlayAudio() const { return playAudio_; }
-  void SetFormatEvent(VAVFormatEvent ev, void* user) { formatEv_ = ev; formatUser_ = user; }
-  void SetEndEvent(VAVEndEvent ev, void* user) { endEv_ = ev; endUser_ = user; }
+  void SetFormatEvent(VAVFormatEvent ev, void* user) {
+    formatEv_ = ev;
+    formatUser_ = user;
+  }
+  void SetEndEvent(VAVEndEvent ev, void* user) {
+    endEv_ = ev;
+    endUser_ = user;
+  }
 
   // --- information ---
   int GetVideoWidth() const { return videoW_.load(); }

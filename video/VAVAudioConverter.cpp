@@ -7,7 +7,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-VAVAudioConverter::~VAVAudioConverter() { swr_free(&swr_); }
+VAVAudioConverter::~VAVAudioConverter() {
+  swr_free(&swr_);
+}
 
 bool VAVAudioConverter::Convert(const AVFrame* frame, std::vector<uint8_t>& out, int& outChannels) {
   if (!frame || frame->nb_samples <= 0 || frame->sample_rate <= 0) return false;
@@ -24,9 +26,8 @@ bool VAVAudioConverter::Convert(const AVFrame* frame, std::vector<uint8_t>& out,
     } else if (av_channel_layout_copy(&inLayout, &frame->ch_layout) < 0) {
       return false;
     }
-    const int ret = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, frame->sample_rate,
-                                        &inLayout, static_cast<AVSampleFormat>(frame->format),
-                                        frame->sample_rate, 0, nullptr);
+    const int ret = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, frame->sample_rate, &inLayout,
+                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (ret < 0 || !swr_ || swr_init(swr_) < 0) {
@@ -43,8 +44,7 @@ bool VAVAudioConverter::Convert(const AVFrame* frame, std::vector<uint8_t>& out,
   if (bytes <= 0) return false;
   out.resize(size_t(bytes));
   uint8_t* dst[1] = {out.data()};
-  const int got = swr_convert(swr_, dst, maxOut, const_cast<const uint8_t**>(frame->extended_data),
-                              frame->nb_samples);
+  const int got = swr_convert(swr_, dst, maxOut, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
   if (got < 0) return false;
   out.resize(size_t(got) * size_t(outChannels) * 2);
   return true;

@@ -73,8 +73,7 @@ VAVFramePtr VAVFrameRing::TakeOldestDue(int64_t timeUs) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto oldest = frames_.end();
   for (auto it = frames_.begin(); it != frames_.end(); ++it)
-    if ((*it)->timeUs <= timeUs && (oldest == frames_.end() || (*it)->timeUs < (*oldest)->timeUs))
-      oldest = it;
+    if ((*it)->timeUs <= timeUs && (oldest == frames_.end() || (*it)->timeUs < (*oldest)->timeUs)) oldest = it;
   if (oldest == frames_.end()) return nullptr;
   std::shared_ptr<VAVFrame> frame = std::move(*oldest);
   frames_.erase(oldest);

@@ -6,8 +6,7 @@
 
 namespace VAVLocation {
 
-const char* const kNetworkProtocols =
-    "http,https,rtsp,rtsps,rtmp,rtmps,udp,rtp,srtp,tcp,tls,hls,crypto,httpproxy";
+const char* const kNetworkProtocols = "http,https,rtsp,rtsps,rtmp,rtmps,udp,rtp,srtp,tcp,tls,hls,crypto,httpproxy";
 // Names as FFmpeg's demultiplexers spell them; the mp4 family is one demuxer
 // ("mov,mp4,m4a,3gp,3g2,mj2") and matches either name.
 const char* const kNetworkFormats =
@@ -37,8 +36,8 @@ std::set<std::string> splitList(const char* list) {
 // protocols in kNetworkProtocols (crypto, httpproxy, hls, srtp) only come in
 // through what FFmpeg opens itself.
 const std::set<std::string>& schemes() {
-  static const std::set<std::string> s = {"http", "https", "rtsp", "rtsps", "rtmp",
-                                          "rtmps", "udp",  "rtp",  "tcp",   "tls"};
+  static const std::set<std::string> s = {"http",  "https", "rtsp", "rtsps", "rtmp",
+                                          "rtmps", "udp",   "rtp",  "tcp",   "tls"};
   return s;
 }
 

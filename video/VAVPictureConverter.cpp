@@ -10,8 +10,7 @@ extern "C" {
 int VAVPictureConverter::PackedBytesPerPixel(AVPixelFormat format) {
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
   if (!desc) return 0;
-  if (desc->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL))
-    return 0;
+  if (desc->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL)) return 0;
   if (av_pix_fmt_count_planes(format) != 1) return 0;
   const int bits = av_get_bits_per_pixel(desc);
   // Formats with padding (RGB555, 0RGB...) leave it out of their bit count;
@@ -22,7 +21,9 @@ int VAVPictureConverter::PackedBytesPerPixel(AVPixelFormat format) {
   return bytes <= 8 ? bytes : 0;
 }
 
-VAVPictureConverter::~VAVPictureConverter() { sws_freeContext(sws_); }
+VAVPictureConverter::~VAVPictureConverter() {
+  sws_freeContext(sws_);
+}
 
 bool VAVPictureConverter::Setup(int width, int height, AVPixelFormat format) {
   const int bpp = PackedBytesPerPixel(format);
@@ -40,8 +41,8 @@ bool VAVPictureConverter::Setup(int width, int height, AVPixelFormat format) {
 bool VAVPictureConverter::Convert(const AVFrame* picture, std::vector<uint8_t>& out) {
   if (!picture || frameBytes_ == 0 || picture->width <= 0 || picture->height <= 0) return false;
   const auto srcFormat = static_cast<AVPixelFormat>(picture->format);
-  sws_ = sws_getCachedContext(sws_, picture->width, picture->height, srcFormat, width_, height_,
-                              format_, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+  sws_ = sws_getCachedContext(sws_, picture->width, picture->height, srcFormat, width_, height_, format_,
+                              SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
   if (!sws_) return false;
   out.resize(frameBytes_);
   // Writing upwards from the last row stores the picture bottom row first.

@@ -64,7 +64,9 @@ void VAVideo::RingSizes(float frameRate, float preBuffering, size_t& video, size
   video = n <= 4 ? 5 : n;
 }
 
-VAVideo::VAVideo() { VideoInitFFmpegLog(); }
+VAVideo::VAVideo() {
+  VideoInitFFmpegLog();
+}
 
 VAVideo::~VAVideo() {
   ForceExit();
@@ -148,8 +150,7 @@ bool VAVideo::open(const char* url, const char* format, const char* protocols, c
     return false;
   }
   if (formatEv_ && videoIndex_ >= 0)
-    formatEv_(width_, height_, videoCtx_->coded_width, videoCtx_->coded_height, videoCtx_->pix_fmt,
-              formatUser_);
+    formatEv_(width_, height_, videoCtx_->coded_width, videoCtx_->coded_height, videoCtx_->pix_fmt, formatUser_);
 
   size_t videoSlots = 0, audioSlots = 0;
   RingSizes(videoIndex_ >= 0 ? frameRate_ : 0.0f, preBuffering_, videoSlots, audioSlots);
@@ -179,14 +180,12 @@ bool VAVideo::open(const char* url, const char* format, const char* protocols, c
     loaded_ = false;
     return false;
   }
-  VideoLog(VideoLogLevel::Info, "video: %s: %dx%d -> %dx%d at %.2f fps, audio %d Hz",
-           loggable(url_).c_str(), width_, height_, outWidth_, outHeight_, double(frameRate_),
-           sampleRate_);
+  VideoLog(VideoLogLevel::Info, "video: %s: %dx%d -> %dx%d at %.2f fps, audio %d Hz", loggable(url_).c_str(), width_,
+           height_, outWidth_, outHeight_, double(frameRate_), sampleRate_);
   return true;
 }
 
-bool VAVideo::openInput(const char* url, const char* format, const char* protocols,
-                        const char* formats) {
+bool VAVideo::openInput(const char* url, const char* format, const char* protocols, const char* formats) {
   AVFormatContext* ctx = avformat_alloc_context();
   if (!ctx) {
     fail(VAVLoadError::Open, "out of memory");
@@ -214,9 +213,9 @@ bool VAVideo::openInput(const char* url, const char* format, const char* protoco
   if (ret < 0) {
     endBlocking();
     // avformat_open_input freed the context.
-    const VAVLoadError why = timedOut_       ? VAVLoadError::TimedOut
-                             : cancelled()   ? VAVLoadError::Cancelled
-                                             : VAVLoadError::Open;
+    const VAVLoadError why = timedOut_     ? VAVLoadError::TimedOut
+                             : cancelled() ? VAVLoadError::Cancelled
+                                           : VAVLoadError::Open;
     fail(why, ("open failed: " + errText(ret)).c_str());
     return false;
   }
@@ -224,7 +223,9 @@ bool VAVideo::openInput(const char* url, const char* format, const char* protoco
   ret = avformat_find_stream_info(ctx, nullptr);
   endBlocking();
   if (ret < 0) {
-    fail(timedOut_ ? VAVLoadError::TimedOut : cancelled() ? VAVLoadError::Cancelled : VAVLoadError::Open,
+    fail(timedOut_     ? VAVLoadError::TimedOut
+         : cancelled() ? VAVLoadError::Cancelled
+                       : VAVLoadError::Open,
          ("no stream information: " + errText(ret)).c_str());
     return false;
   }
@@ -346,7 +347,9 @@ bool VAVideo::preBuffer() {
   return false;
 }
 
-bool VAVideo::cancelled() const { return abort_.load() || forceExit_.load(); }
+bool VAVideo::cancelled() const {
+  return abort_.load() || forceExit_.load();
+}
 
 void VAVideo::stopThreads() {
   abort_ = true;
@@ -417,14 +420,18 @@ VAVFramePtr VAVideo::GetVFrame() {
   return videoRing_.TakeDue(StreamTimeUs());
 }
 
-VAVFramePtr VAVideo::GetVFrame(int64_t t) { return videoRing_.TakeDue(t); }
+VAVFramePtr VAVideo::GetVFrame(int64_t t) {
+  return videoRing_.TakeDue(t);
+}
 
 VAVFramePtr VAVideo::GetAFrame() {
   if (!clockRunning_) return nullptr;
   return audioRing_.TakeOldestDue(StreamTimeUs());
 }
 
-VAVFramePtr VAVideo::GetAFrame(int64_t t) { return audioRing_.TakeOldestDue(t); }
+VAVFramePtr VAVideo::GetAFrame(int64_t t) {
+  return audioRing_.TakeOldestDue(t);
+}
 
 int VAVideo::GetError() const {
   const bool v = videoFailed_, a = audioFailed_, e = endOfStream_;
@@ -455,5 +462,9 @@ int VAVideo::interruptCallback(void* self) {
   return 0;
 }
 
-void VAVideo::beginBlocking() { blockingSince_ = NowUs(); }
-void VAVideo::endBlocking() { blockingSince_ = 0; }
+void VAVideo::beginBlocking() {
+  blockingSince_ = NowUs();
+}
+void VAVideo::endBlocking() {
+  blockingSince_ = 0;
+}

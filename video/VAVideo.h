@@ -45,17 +45,16 @@ typedef AVPixelFormat VAVPixFmt;
 // Why the last Load failed.
 enum class VAVLoadError {
   None = 0,
-  Refused,     // location or forced format not allowed
-  Open,        // could not open the input (dead address, unknown format...)
-  TimedOut,    // a blocking read exceeded the load time-out
-  Cancelled,   // ForceExit or Stop during the load
-  NoStream,    // no usable video or audio stream
-  Decoder,     // no decoder, or it would not open
-  NoFrames,    // the stream ended or failed before the first frame
+  Refused,    // location or forced format not allowed
+  Open,       // could not open the input (dead address, unknown format...)
+  TimedOut,   // a blocking read exceeded the load time-out
+  Cancelled,  // ForceExit or Stop during the load
+  NoStream,   // no usable video or audio stream
+  Decoder,    // no decoder, or it would not open
+  NoFrames,   // the stream ended or failed before the first frame
 };
 
-typedef void (*VAVFormatEvent)(int width, int height, int codedWidth, int codedHeight,
-                               int pixelFormat, void* user);
+typedef void (*VAVFormatEvent)(int width, int height, int codedWidth, int codedHeight, int pixelFormat, void* user);
 typedef void (*VAVEndEvent)(void* user);
 
 class VAVideo {
@@ -79,9 +78,13 @@ class VAVideo {
   void SetIgnoreTimeStamps(bool on) { ignoreTs_ = on; }
   bool GetIgnoreTimeStamps() const { return ignoreTs_; }
   // Seconds of video decoded before Load returns; also sizes the rings.
-  void SetPreBuffering(float seconds) { if (seconds >= 0) preBuffering_ = seconds; }
+  void SetPreBuffering(float seconds) {
+    if (seconds >= 0) preBuffering_ = seconds;
+  }
   float GetPreBuffering() const { return preBuffering_; }
-  void SetLoadTimeOut(int ms) { if (ms > 0) loadTimeOutMs_ = ms; }
+  void SetLoadTimeOut(int ms) {
+    if (ms > 0) loadTimeOutMs_ = ms;
+  }
   int GetLoadTimeOut() const { return loadTimeOutMs_; }
   // 0 × 0: the decoded picture size.
   void SetOutputSize(int width, int height);
@@ -96,10 +99,16 @@ class VAVideo {
   // keep running (the program's own demo clip plays as an endless stream).
   void SetLoopInput(bool on) { loopInput_ = on; }
   bool GetLoopInput() const { return loopInput_; }
-  void SetFormatEvent(VAVFormatEvent ev, void* user) { formatEv_ = ev; formatUser_ = user; }
+  void SetFormatEvent(VAVFormatEvent ev, void* user) {
+    formatEv_ = ev;
+    formatUser_ = user;
+  }
   // Called on the reader thread when it ends (end of input, Stop, failure);
   // it must not call Stop or destroy this object (that would join the caller).
-  void SetEndEvent(VAVEndEvent ev, void* user) { endEv_ = ev; endUser_ = user; }
+  void SetEndEvent(VAVEndEvent ev, void* user) {
+    endEv_ = ev;
+    endUser_ = user;
+  }
 
   // --- lifecycle ---
   // A network location; `format` forces a demultiplexer (null: probe).
@@ -181,7 +190,6 @@ class VAVideo {
   static float SafeFrameRate(int num, int den);
 
  private:
-
   bool open(const char* url, const char* format, const char* protocols, const char* formats);
   bool openInput(const char* url, const char* format, const char* protocols, const char* formats);
   bool openStreams();

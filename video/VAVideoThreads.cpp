@@ -75,7 +75,9 @@ void VAVideo::readerMain() {
       }
       if (ret == AVERROR_EOF && loopInput_ && restartInput()) continue;
       VideoLog(VideoLogLevel::Info, "video: input ended (%s)",
-               ret == AVERROR_EOF ? "end of file" : timedOut_ ? "time-out" : "error");
+               ret == AVERROR_EOF ? "end of file"
+               : timedOut_        ? "time-out"
+                                  : "error");
       endOfInput();
       ended = true;
       break;
@@ -158,8 +160,7 @@ void VAVideo::videoMain() {
     std::lock_guard<std::mutex> lock(videoDecodeMutex_);
     // A seek emptied the queue after this packet was taken: it is stale.
     if (epoch != videoQueue_.Epoch()) continue;
-    if (!decodeVideoPacket(got == VAVPacketQueue::Got::End ? nullptr : packet.get(), frame.get(), conv))
-      break;
+    if (!decodeVideoPacket(got == VAVPacketQueue::Got::End ? nullptr : packet.get(), frame.get(), conv)) break;
     if (got == VAVPacketQueue::Got::End) break;
   }
   videoRunning_ = false;
@@ -213,8 +214,8 @@ bool VAVideo::pushVideo(AVFrame* picture, VAVPictureConverter& conv) {
                                        : (videoStamp_ < 0 ? videoStartUs_ : videoStamp_ + step);
   }
   videoStamp_ = out->timeUs;
-  const bool stored = videoRing_.PushWait(
-      std::move(out), [this] { return cancelled() || seekPending_.load() || videoBroken_.load(); });
+  const bool stored =
+      videoRing_.PushWait(std::move(out), [this] { return cancelled() || seekPending_.load() || videoBroken_.load(); });
   if (stored) {
     ++decodedFrames_;
     loadCv_.notify_all();
@@ -236,8 +237,7 @@ void VAVideo::audioMain() {
     if (got == VAVPacketQueue::Got::Cancelled) break;
     std::lock_guard<std::mutex> lock(audioDecodeMutex_);
     if (epoch != audioQueue_.Epoch()) continue;
-    if (!decodeAudioPacket(got == VAVPacketQueue::Got::End ? nullptr : packet.get(), frame.get(), conv))
-      break;
+    if (!decodeAudioPacket(got == VAVPacketQueue::Got::End ? nullptr : packet.get(), frame.get(), conv)) break;
     if (got == VAVPacketQueue::Got::End) break;
   }
   audioRunning_ = false;
@@ -287,8 +287,8 @@ bool VAVideo::pushAudio(AVFrame* samples, VAVAudioConverter& conv) {
                                        : (audioStamp_ < 0 ? audioStartUs_ : audioStamp_ + length);
   }
   audioStamp_ = out->timeUs;
-  const bool stored = audioRing_.PushWait(
-      std::move(out), [this] { return cancelled() || seekPending_.load() || audioBroken_.load(); });
+  const bool stored =
+      audioRing_.PushWait(std::move(out), [this] { return cancelled() || seekPending_.load() || audioBroken_.load(); });
   if (stored) {
     ++decodedChunks_;
     loadCv_.notify_all();
@@ -345,8 +345,7 @@ bool VAVideo::Seek(int64_t positionUs) {
     const bool video = index == videoIndex_ && !videoBroken_;
     const bool audio = index == audioIndex_ && !audioBroken_;
     if ((!video && !audio) || packet->dts == AV_NOPTS_VALUE) continue;
-    position = video ? stampUs(packet->dts, videoTbNum_, videoTbDen_)
-                     : stampUs(packet->dts, audioTbNum_, audioTbDen_);
+    position = video ? stampUs(packet->dts, videoTbNum_, videoTbDen_) : stampUs(packet->dts, audioTbNum_, audioTbDen_);
     (video ? videoQueue_ : audioQueue_).Push(std::move(packet));
     break;
   }

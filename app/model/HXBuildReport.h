@@ -6,18 +6,18 @@
 #include <vector>
 
 struct HXBuildNote {
-    int row = 0;          // line in the document, 0 when unknown
-    std::string tag;      // the object's tag
-    bool has_iid = false;
-    int iid = 0;
-    std::string message;
+  int row = 0;      // line in the document, 0 when unknown
+  std::string tag;  // the object's tag
+  bool has_iid = false;
+  int iid = 0;
+  std::string message;
 };
 
 struct HXBuildReport {
-    std::string refusal;  // why there is no root (empty when there is one)
-    std::vector<HXBuildNote> notes;
+  std::string refusal;  // why there is no root (empty when there is one)
+  std::vector<HXBuildNote> notes;
 
-    void Add(int row, const std::string& tag, bool has_iid, int iid, const std::string& message) {
-        notes.push_back(HXBuildNote{row, tag, has_iid, iid, message});
-    }
+  void Add(int row, const std::string& tag, bool has_iid, int iid, const std::string& message) {
+    notes.push_back(HXBuildNote{row, tag, has_iid, iid, message});
+  }
 };

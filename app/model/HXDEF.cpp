@@ -75,8 +75,12 @@ wchar_t hxversion[kVersionLength] = {0};
 namespace {
 
 // Single-precision product, truncated toward zero.
-int scaled(float factor, int value) { return static_cast<int>(factor * static_cast<float>(value)); }
-int scale(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
+int scaled(float factor, int value) {
+  return static_cast<int>(factor * static_cast<float>(value));
+}
+int scale(int value, float factor) {
+  return static_cast<int>(static_cast<float>(value) * factor);
+}
 
 // The rows that the big variant scales go back to their start values, so a
 // second call cannot scale them twice.
@@ -131,8 +135,8 @@ void hx_init(int w, int h) {
   hxrgb_luminosity_width = w - 58;
   hxrgb_presetsarea_width = w - 58;
   hxrgb_spectrum_height = scaled(0.267f, h);
-  hxrgb_height = hxrgb_saturation_height + hxrgb_luminosity_height + hxrgb_spectrum_height +
-                 hxrgb_presetsarea_height + 54;
+  hxrgb_height =
+      hxrgb_saturation_height + hxrgb_luminosity_height + hxrgb_spectrum_height + hxrgb_presetsarea_height + 54;
   hxsettings_width = scaled(0.975f, w);
   hxkeyboard_width = w;
   hxkeyboard_height = scaled(0.625f, w);

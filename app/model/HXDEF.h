@@ -57,12 +57,12 @@ extern int hxmback_height;
 extern int hxwtitle_height;    // regular font height (every text)
 extern int hxfontbold_height;  // bold font size
 extern int hxfunc_right;
-extern int hxwfunc_right;      // always 0
-extern int hxmove_threshold;   // pixels before a press becomes a drag
+extern int hxwfunc_right;     // always 0
+extern int hxmove_threshold;  // pixels before a press becomes a drag
 extern int hxsweep_threshold;
 extern int hxsweep_over;
-extern int hxanim_time;        // ms
-extern int hxsweep_time;       // ms
+extern int hxanim_time;   // ms
+extern int hxsweep_time;  // ms
 
 extern const char* hxfont;
 extern const char* hxfontbold;

@@ -13,170 +13,209 @@ namespace {
 // The registry: an intrusive list in creation order, so removal is O(1)
 // while dispatch stays the linear scan in creation order.
 struct Registry {
-    vMutex mutex;
-    HXData* head = nullptr;
-    HXData* tail = nullptr;
-    int count = 0;
-    HXDataLink* link = nullptr;
+  vMutex mutex;
+  HXData* head = nullptr;
+  HXData* tail = nullptr;
+  int count = 0;
+  HXDataLink* link = nullptr;
 };
 
 Registry& registry() {
-    static Registry* r = new Registry;  // lives until exit, after every binding
-    return *r;
+  static Registry* r = new Registry;  // lives until exit, after every binding
+  return *r;
 }
 
 }  // namespace
 
 void HXData::SetLink(HXDataLink* link) {
-    std::lock_guard<vMutex> lock(registry().mutex);
-    registry().link = link;
+  std::lock_guard<vMutex> lock(registry().mutex);
+  registry().link = link;
 }
 
 bool HXData::IsDemoMode() {
-    return vglobe::gdemo;
+  return vglobe::gdemo;
 }
 
-void HXData::LockData() { registry().mutex.Lock(); }
-void HXData::UnlockData() { registry().mutex.UnLock(); }
+void HXData::LockData() {
+  registry().mutex.Lock();
+}
+void HXData::UnlockData() {
+  registry().mutex.UnLock();
+}
 
 int HXData::LiveCount() {
-    std::lock_guard<vMutex> lock(registry().mutex);
-    return registry().count;
+  std::lock_guard<vMutex> lock(registry().mutex);
+  return registry().count;
 }
 
 void HXData::DispatchServerValue(int sid, const void* data, long size) {
-    Registry& r = registry();
-    std::lock_guard<vMutex> lock(r.mutex);
-    for (HXData* d = r.head; d;) {
-        if (d->m_sid == sid && d->m_hasSid) d->SetDataServer(data, size);
-        d = d->m_next;
-    }
+  Registry& r = registry();
+  std::lock_guard<vMutex> lock(r.mutex);
+  for (HXData* d = r.head; d;) {
+    if (d->m_sid == sid && d->m_hasSid) d->SetDataServer(data, size);
+    d = d->m_next;
+  }
 }
 
-void HXData::_on_data_value(obrin::obrBrekClient*, const unsigned long& sid,
-                            const unsigned char* data, unsigned long size) {
-    DispatchServerValue(static_cast<int>(sid), data, static_cast<long>(size));
+void HXData::_on_data_value(obrin::obrBrekClient*, const unsigned long& sid, const unsigned char* data,
+                            unsigned long size) {
+  DispatchServerValue(static_cast<int>(sid), data, static_cast<long>(size));
 }
 
-void HXData::_on_data_changed(obrin::obrBrekClient*, const unsigned long& sid,
-                              const unsigned char* data, unsigned long size) {
-    DispatchServerValue(static_cast<int>(sid), data, static_cast<long>(size));
+void HXData::_on_data_changed(obrin::obrBrekClient*, const unsigned long& sid, const unsigned char* data,
+                              unsigned long size) {
+  DispatchServerValue(static_cast<int>(sid), data, static_cast<long>(size));
 }
 
 HXData::HXData(HXELEMENTTYPE type, int sid) : HXData(type, sid, true) {}
 
 HXData::HXData(HXELEMENTTYPE type, int sid, bool hasSid) : m_type(type), m_sid(sid), m_hasSid(hasSid) {
-    Registry& r = registry();
-    HXDataLink* link;
-    {
-        std::lock_guard<vMutex> lock(r.mutex);
-        m_prev = r.tail;
-        if (r.tail) r.tail->m_next = this;
-        else r.head = this;
-        r.tail = this;
-        ++r.count;
-        link = r.link;
-    }
-    // Outside the lock: the request only queues a frame.
-    if (link && m_hasSid) link->RequestValue(sid);
+  Registry& r = registry();
+  HXDataLink* link;
+  {
+    std::lock_guard<vMutex> lock(r.mutex);
+    m_prev = r.tail;
+    if (r.tail)
+      r.tail->m_next = this;
+    else
+      r.head = this;
+    r.tail = this;
+    ++r.count;
+    link = r.link;
+  }
+  // Outside the lock: the request only queues a frame.
+  if (link && m_hasSid) link->RequestValue(sid);
 }
 
 HXData::~HXData() {
-    Registry& r = registry();
-    std::lock_guard<vMutex> lock(r.mutex);
-    if (m_prev) m_prev->m_next = m_next;
-    else r.head = m_next;
-    if (m_next) m_next->m_prev = m_prev;
-    else r.tail = m_prev;
-    --r.count;
-    delete[] m_data;
+  Registry& r = registry();
+  std::lock_guard<vMutex> lock(r.mutex);
+  if (m_prev)
+    m_prev->m_next = m_next;
+  else
+    r.head = m_next;
+  if (m_next)
+    m_next->m_prev = m_prev;
+  else
+    r.tail = m_prev;
+  --r.count;
+  delete[] m_data;
 }
 
 bool HXData::IsPending() const {
-    std::lock_guard<vMutex> lock(registry().mutex);
-    return m_pending;
+  std::lock_guard<vMutex> lock(registry().mutex);
+  return m_pending;
 }
 
 namespace {
 template <typename T>
 T leading(const unsigned char* data, long size) {
-    if (!data || size < static_cast<long>(sizeof(T))) return T(0);
-    T v;
-    std::memcpy(&v, data, sizeof(T));
-    return v;
+  if (!data || size < static_cast<long>(sizeof(T))) return T(0);
+  T v;
+  std::memcpy(&v, data, sizeof(T));
+  return v;
 }
 }  // namespace
 
-unsigned char HXData::GetByte() const { return leading<unsigned char>(m_data, m_size); }
-signed char HXData::GetSByte() const { return leading<signed char>(m_data, m_size); }
-short HXData::GetShort() const { return leading<short>(m_data, m_size); }
-int HXData::GetInt() const { return leading<int>(m_data, m_size); }
-float HXData::GetFloat() const { return leading<float>(m_data, m_size); }
+unsigned char HXData::GetByte() const {
+  return leading<unsigned char>(m_data, m_size);
+}
+signed char HXData::GetSByte() const {
+  return leading<signed char>(m_data, m_size);
+}
+short HXData::GetShort() const {
+  return leading<short>(m_data, m_size);
+}
+int HXData::GetInt() const {
+  return leading<int>(m_data, m_size);
+}
+float HXData::GetFloat() const {
+  return leading<float>(m_data, m_size);
+}
 
 void HXData::SetServerChangeEvent(HXDataEvent callback, void* context) {
-    std::lock_guard<vMutex> lock(registry().mutex);
-    m_onServer = callback;
-    m_serverContext = callback ? context : nullptr;
+  std::lock_guard<vMutex> lock(registry().mutex);
+  m_onServer = callback;
+  m_serverContext = callback ? context : nullptr;
 }
 
 void HXData::SetUserChangeEvent(HXDataEvent callback, void* context) {
-    std::lock_guard<vMutex> lock(registry().mutex);
-    m_onUser = callback;
-    m_userContext = callback ? context : nullptr;
+  std::lock_guard<vMutex> lock(registry().mutex);
+  m_onUser = callback;
+  m_userContext = callback ? context : nullptr;
 }
 
 namespace {
 // A value that reached its control shows on the next frame: marked once the
 // control's handler has taken it (and the binding lock is released).
 struct RedrawOnExit {
-    ~RedrawOnExit() { VRedraw::Mark(); }
+  ~RedrawOnExit() { VRedraw::Mark(); }
 };
 }  // namespace
 
 void HXData::setValue(const void* data, long size) {
-    delete[] m_data;
-    m_data = nullptr;
-    m_size = 0;
-    if (!data || size <= 0) return;
-    m_data = new unsigned char[static_cast<size_t>(size)];
-    std::memcpy(m_data, data, static_cast<size_t>(size));
-    m_size = size;
+  delete[] m_data;
+  m_data = nullptr;
+  m_size = 0;
+  if (!data || size <= 0) return;
+  m_data = new unsigned char[static_cast<size_t>(size)];
+  std::memcpy(m_data, data, static_cast<size_t>(size));
+  m_size = size;
 }
 
 void HXData::SetDataUser(const void* data, long size, bool force) {
-    RedrawOnExit redraw;  // the pending bar
-    Registry& r = registry();
-    std::lock_guard<vMutex> lock(r.mutex);
-    if (!data || size <= 0 || !m_hasSid) return;
-    if (!force && m_size == size && std::memcmp(m_data, data, static_cast<size_t>(size)) == 0)
-        return;
-    setValue(data, size);
-    if (!IsDemoMode()) m_pending = true;
-    if (m_onUser) m_onUser(m_data, m_size, m_type, m_sid, m_userContext);
-    if (r.link && m_size > 0) {
-        int sid = m_sid;
-        r.link->SendChange(sid, m_data, m_size);
-    }
+  RedrawOnExit redraw;  // the pending bar
+  Registry& r = registry();
+  std::lock_guard<vMutex> lock(r.mutex);
+  if (!data || size <= 0 || !m_hasSid) return;
+  if (!force && m_size == size && std::memcmp(m_data, data, static_cast<size_t>(size)) == 0) return;
+  setValue(data, size);
+  if (!IsDemoMode()) m_pending = true;
+  if (m_onUser) m_onUser(m_data, m_size, m_type, m_sid, m_userContext);
+  if (r.link && m_size > 0) {
+    int sid = m_sid;
+    r.link->SendChange(sid, m_data, m_size);
+  }
 }
 
-void HXData::SetDataUser(float v) { SetDataUser(&v, sizeof v, false); }
-void HXData::SetDataUser(char v) { SetDataUser(&v, sizeof v, false); }
-void HXData::SetDataUser(unsigned char v) { SetDataUser(&v, sizeof v, false); }
-void HXData::SetDataUser(short v) { SetDataUser(&v, sizeof v, false); }
-void HXData::SetDataUser(int v) { SetDataUser(&v, sizeof v, false); }
+void HXData::SetDataUser(float v) {
+  SetDataUser(&v, sizeof v, false);
+}
+void HXData::SetDataUser(char v) {
+  SetDataUser(&v, sizeof v, false);
+}
+void HXData::SetDataUser(unsigned char v) {
+  SetDataUser(&v, sizeof v, false);
+}
+void HXData::SetDataUser(short v) {
+  SetDataUser(&v, sizeof v, false);
+}
+void HXData::SetDataUser(int v) {
+  SetDataUser(&v, sizeof v, false);
+}
 
 void HXData::SetDataServer(const void* data, long size) {
-    RedrawOnExit redraw;
-    Registry& r = registry();
-    std::lock_guard<vMutex> lock(r.mutex);
-    setValue(data, size);
-    if (m_size == 0) return;
-    if (!IsDemoMode()) m_pending = false;
-    if (m_onServer) m_onServer(m_data, m_size, m_type, m_sid, m_serverContext);
+  RedrawOnExit redraw;
+  Registry& r = registry();
+  std::lock_guard<vMutex> lock(r.mutex);
+  setValue(data, size);
+  if (m_size == 0) return;
+  if (!IsDemoMode()) m_pending = false;
+  if (m_onServer) m_onServer(m_data, m_size, m_type, m_sid, m_serverContext);
 }
 
-void HXData::SetDataServer(float v) { SetDataServer(&v, sizeof v); }
-void HXData::SetDataServer(char v) { SetDataServer(&v, sizeof v); }
-void HXData::SetDataServer(unsigned char v) { SetDataServer(&v, sizeof v); }
-void HXData::SetDataServer(short v) { SetDataServer(&v, sizeof v); }
-void HXData::SetDataServer(int v) { SetDataServer(&v, sizeof v); }
+void HXData::SetDataServer(float v) {
+  SetDataServer(&v, sizeof v);
+}
+void HXData::SetDataServer(char v) {
+  SetDataServer(&v, sizeof v);
+}
+void HXData::SetDataServer(unsigned char v) {
+  SetDataServer(&v, sizeof v);
+}
+void HXData::SetDataServer(short v) {
+  SetDataServer(&v, sizeof v);
+}
+void HXData::SetDataServer(int v) {
+  SetDataServer(&v, sizeof v);
+}

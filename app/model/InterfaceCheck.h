@@ -7,9 +7,9 @@
 #include <vector>
 
 struct HXCheckResult {
-    bool has_root = false;
-    std::string json;                   // the whole result, pretty-printed
-    std::vector<std::string> warnings;  // one line per note, for people
+  bool has_root = false;
+  std::string json;                   // the whole result, pretty-printed
+  std::vector<std::string> warnings;  // one line per note, for people
 };
 
 HXCheckResult hx_check_interface(const char* xml);

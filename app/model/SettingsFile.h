@@ -4,10 +4,10 @@
 #include <string>
 
 struct HXSettings {
-    bool show_login = true;     // false: connect with the favourite saved login
-    bool win_fx = false;        // 3-D window transitions
-    bool show_welcome = true;   // false: skip the welcome window
-    bool fahrenheit = false;    // temperatures in Fahrenheit
+  bool show_login = true;    // false: connect with the favourite saved login
+  bool win_fx = false;       // 3-D window transitions
+  bool show_welcome = true;  // false: skip the welcome window
+  bool fahrenheit = false;   // temperatures in Fahrenheit
 };
 
 // Reads the four values from the text inside "settings". Only the exact

@@ -24,8 +24,8 @@ const char* const kConfigFolder = "oxa-remote";
 bool fits(const std::string& value, const char* what, std::string* error) {
   if (value.size() < static_cast<size_t>(kPathSize)) return true;
   if (error)
-    *error = std::string(what) + " is too long (" + std::to_string(value.size()) +
-             " bytes, at most " + std::to_string(kPathSize - 1) + "): " + value;
+    *error = std::string(what) + " is too long (" + std::to_string(value.size()) + " bytes, at most " +
+             std::to_string(kPathSize - 1) + "): " + value;
   return false;
 }
 
@@ -146,8 +146,7 @@ bool SetPaths(const char* argv0, std::string* error) {
   if (!programFolder(prg, &dir, error)) return false;
   // The resource folder is the program folder's parent + "/Resources/".
   const size_t cut = dir.rfind('/');
-  const std::string data = (cut == std::string::npos ? std::string() : dir.substr(0, cut)) +
-                           "/Resources/";
+  const std::string data = (cut == std::string::npos ? std::string() : dir.substr(0, cut)) + "/Resources/";
   if (dir.back() != '/') dir += '/';
   if (!fits(dir, "the program's folder", error)) return false;
   if (!fits(data, "the resource folder", error)) return false;

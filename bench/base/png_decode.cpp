@@ -34,8 +34,8 @@ bool writeAtlas(const std::string& path) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(kSize * 4);
   for (int y = 0; y < kSize; ++y) {
@@ -102,7 +102,7 @@ BENCHMARK(BM_PlainLibpng)->Unit(benchmark::kMillisecond);
 // mean when repetitions are asked for). CPU time, because wall time on a
 // shared machine measures the neighbours as well.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {

@@ -21,7 +21,9 @@
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+  gStop = 1;
+}
 
 long long nowNs() {
   timespec ts{};
@@ -80,9 +82,8 @@ int main(int argc, char** argv) {
   bool dirty = false;
   glfwSetWindowUserPointer(w, &dirty);
   glfwSetWindowRefreshCallback(w, [](GLFWwindow* win) { *static_cast<bool*>(glfwGetWindowUserPointer(win)) = true; });
-  glfwSetCursorPosCallback(w, [](GLFWwindow* win, double, double) {
-    *static_cast<bool*>(glfwGetWindowUserPointer(win)) = true;
-  });
+  glfwSetCursorPosCallback(
+      w, [](GLFWwindow* win, double, double) { *static_cast<bool*>(glfwGetWindowUserPointer(win)) = true; });
   const long long period = 1000000000LL / 60;
   long long deadline = nowNs() + period;
   for (int frame = 1; !gStop && !glfwWindowShouldClose(w); ++frame) {

@@ -158,8 +158,10 @@ class ProgramTree {
     root_ = tmpl;
     mkdir((root_ + "/bin").c_str(), 0755);
     mkdir((root_ + "/home").c_str(), 0755);
-    if (symlink(kProgram.c_str(), (root_ + "/bin/oxa-remote").c_str()) != 0) root_.clear();
-    else if (symlink(OXA_RESOURCES_DIR, (root_ + "/Resources").c_str()) != 0) root_.clear();
+    if (symlink(kProgram.c_str(), (root_ + "/bin/oxa-remote").c_str()) != 0)
+      root_.clear();
+    else if (symlink(OXA_RESOURCES_DIR, (root_ + "/Resources").c_str()) != 0)
+      root_.clear();
   }
   ~ProgramTree() {
     if (!root_.empty()) std::system(("rm -rf '" + root_ + "'").c_str());
@@ -167,8 +169,10 @@ class ProgramTree {
   bool Ok() const { return !root_.empty(); }
   std::vector<std::string> Argv() const { return {root_ + "/bin/oxa-remote"}; }
   std::map<std::string, std::string> Env() const {
-    return {{"HOME", root_ + "/home"}, {"XDG_CONFIG_HOME", root_ + "/home/.config"},
-            {"XDG_STATE_HOME", root_ + "/home/.local/state"}, {"OXA_STARTUP_TRACE", "1"}};
+    return {{"HOME", root_ + "/home"},
+            {"XDG_CONFIG_HOME", root_ + "/home/.config"},
+            {"XDG_STATE_HOME", root_ + "/home/.local/state"},
+            {"OXA_STARTUP_TRACE", "1"}};
   }
 
  private:
@@ -239,8 +243,8 @@ BENCHMARK(BM_FirstFrame_Program)->UseManualTime()->Iterations(5)->Unit(benchmark
 // Where the program's start-up time goes: each step's time after exec.
 void BM_StartupSteps_Program(benchmark::State& state) {
   if (!haveDisplay(state)) return;
-  const char* steps[] = {"main", "resources-checked", "window-open", "gl-context", "background-loaded",
-                         "gl-ready", "shell-open", "welcome-create", "welcome-loaded", "welcome-drawn"};
+  const char* steps[] = {"main",     "resources-checked", "window-open",    "gl-context",     "background-loaded",
+                         "gl-ready", "shell-open",        "welcome-create", "welcome-loaded", "welcome-drawn"};
   for (auto _ : state) {
     ProgramTree tree;
     Child c(tree.Argv(), tree.Env());
@@ -297,7 +301,8 @@ void BM_Idle_ProgramDemoMenu(benchmark::State& state) {
     ProgramTree tree;
     Child c(tree.Argv(), tree.Env());
     if (c.WaitTrace("welcome-drawn", 30000) < 0) return state.SkipWithError("no welcome frame");
-    const std::string win = run("xdotool search --all --pid " + std::to_string(c.Pid()) + " --name '^oxa remote$' | head -1");
+    const std::string win =
+        run("xdotool search --all --pid " + std::to_string(c.Pid()) + " --name '^oxa remote$' | head -1");
     if (win.empty()) return state.SkipWithError("no window");
     // DEMO on the welcome screen; the demo menu slides in.
     run("xdotool mousemove --window " + win.substr(0, win.find('\n')) + " 160 300 click 1");
@@ -320,10 +325,11 @@ int main(int argc, char** argv) {
   std::printf("  first frame: program %.0f ms, bare window %.0f ms, ratio %.2f (goal <= 1.3)\n",
               f("program_first_frame_ms"), f("bare_first_frame_ms"),
               ratio(f("program_first_frame_ms"), f("bare_first_frame_ms")));
-  std::printf("  idle CPU over %d s: program on the demo menu %.2f %%, bare window at 60 fps %.2f %%, "
-              "bare window on events %.2f %% (goal <= 1 %%)\n",
-              idleSeconds(), f("program_demo_menu_cpu_percent"), f("bare_continuous_cpu_percent"),
-              f("bare_on_events_cpu_percent"));
+  std::printf(
+      "  idle CPU over %d s: program on the demo menu %.2f %%, bare window at 60 fps %.2f %%, "
+      "bare window on events %.2f %% (goal <= 1 %%)\n",
+      idleSeconds(), f("program_demo_menu_cpu_percent"), f("bare_continuous_cpu_percent"),
+      f("bare_on_events_cpu_percent"));
   std::printf("  resident memory: program %.1f MB, bare window %.1f MB, ratio %.2f (goal <= 1.15)\n",
               f("program_demo_menu_rss_mb"), f("bare_continuous_rss_mb"),
               ratio(f("program_demo_menu_rss_mb"), f("bare_continuous_rss_mb")));

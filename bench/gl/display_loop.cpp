@@ -50,7 +50,7 @@ struct Run {
 };
 
 double threadCpu() {
-  rusage u {};
+  rusage u{};
   getrusage(RUSAGE_THREAD, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -98,11 +98,9 @@ void runLoop(benchmark::State& state, float fps) {
     const auto t0 = std::chrono::steady_clock::now();
     display.Start();
     // The main thread keeps the platform's events flowing, as in the program.
-    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(1))
-      s.app.PumpEvents(s.window, 0.05);
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(1)) s.app.PumpEvents(s.window, 0.05);
     display.Stop();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
     frames += run.frames.load();
     intervals += run.frames.load() - 1;
@@ -118,8 +116,12 @@ void runLoop(benchmark::State& state, float fps) {
   state.counters["cpu_share"] = cpu / wall;
 }
 
-void BM_DisplayLoop60(benchmark::State& state) { runLoop(state, 60.0f); }
-void BM_DisplayLoopUnpaced(benchmark::State& state) { runLoop(state, 1e6f); }
+void BM_DisplayLoop60(benchmark::State& state) {
+  runLoop(state, 60.0f);
+}
+void BM_DisplayLoopUnpaced(benchmark::State& state) {
+  runLoop(state, 1e6f);
+}
 
 BENCHMARK(BM_DisplayLoop60)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayLoopUnpaced)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

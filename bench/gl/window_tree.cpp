@@ -59,8 +59,7 @@ class Row : public GLWindow {
     text_.Load(std::string(OXA_RESOURCES_DIR) + "/Helvetica.ttf", 14);
     icon_.AssignTexture(Stage::Get().atlas.GetTexture());
     const float a = GetAspect();
-    const float v[20] = {0, 0, -a, -0.8f, 0, 0, 1, -a, 0.8f, 0,
-                         1, 0, -a + 1.6f, -0.8f, 0, 1, 1, -a + 1.6f, 0.8f, 0};
+    const float v[20] = {0, 0, -a, -0.8f, 0, 0, 1, -a, 0.8f, 0, 1, 0, -a + 1.6f, -0.8f, 0, 1, 1, -a + 1.6f, 0.8f, 0};
     icon_.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F);
   }
   // 0: picture and text (the measured case); 1: picture only; 2: text only;
@@ -132,7 +131,8 @@ BENCHMARK(BM_WindowTree)
     ->Args({200, 0})
     ->Args({200, 1})
     ->Args({200, 2})
-    ->Args({200, 3})->Unit(benchmark::kMicrosecond);
+    ->Args({200, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

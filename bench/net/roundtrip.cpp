@@ -33,7 +33,7 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& us) {
 }
 
 class EchoClient : public obrin::obrBrekClient {
-public:
+ public:
   ~EchoClient() override { Close(); }
   void OnMarlotParameterChanged(const unsigned long& sid, const unsigned char* d, unsigned long n) override {
     if (n < 4) return;

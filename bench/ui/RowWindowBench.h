@@ -87,12 +87,13 @@ inline void BM_EmptyFrame(benchmark::State& state) {
 
 // A description with one icon opening one window of forty rows of `tag`.
 inline std::string fortyRows(const std::string& tag, const std::string& title, const std::string& caption) {
-  std::string xml = "<uinterface><main iid=\"1\"><icon iid=\"2\" pid=\"1\">Rows</icon>"
-                    "<window iid=\"3\" pid=\"2\">" +
-                    title + "</window>";
+  std::string xml =
+      "<uinterface><main iid=\"1\"><icon iid=\"2\" pid=\"1\">Rows</icon>"
+      "<window iid=\"3\" pid=\"2\">" +
+      title + "</window>";
   for (int i = 0; i < 40; ++i) {
-    xml += "<" + tag + " iid=\"" + std::to_string(100 + i) + "\" pid=\"3\" sid=\"" + std::to_string(1000 + i) +
-           "\">" + caption + " " + std::to_string(i + 1) + "</" + tag + ">";
+    xml += "<" + tag + " iid=\"" + std::to_string(100 + i) + "\" pid=\"3\" sid=\"" + std::to_string(1000 + i) + "\">" +
+           caption + " " + std::to_string(i + 1) + "</" + tag + ">";
   }
   return xml + "</main></uinterface>";
 }
@@ -113,8 +114,8 @@ inline void RunDrag(benchmark::State& state, const std::string& xml, const std::
     return;
   }
   HXMENUDESC* root = hx_build_tree(xml.c_str());
-  HXWindow* w = new HXWindow(root->icons[0].window, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize,
-                             HXDEF::hxwindow_lpos, HXDEF::hxwindow_tpos, nullptr, nullptr);
+  HXWindow* w = new HXWindow(root->icons[0].window, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
+                             HXDEF::hxwindow_tpos, nullptr, nullptr);
   s.Frame();
   s.Frame();
   const Drag drag = plan(w);

@@ -46,8 +46,7 @@ double Run(std::vector<std::string> args) {
   int status = 0;
   rusage ru{};
   if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-         double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
 }
 
 // A 1280 × 720 H.264 stream in MPEG-TS, made once per run.
@@ -55,8 +54,8 @@ const std::string& Clip() {
   static const std::string path = [] {
     std::string p = "/tmp/oxa_bench_video_" + std::to_string(getpid()) + ".ts";
     Run({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
-         "testsrc2=size=1280x720:rate=25:duration=" + std::to_string(kFrames / 25), "-c:v", "libx264",
-         "-preset", "veryfast", "-g", "50", "-pix_fmt", "yuv420p", "-f", "mpegts", p});
+         "testsrc2=size=1280x720:rate=25:duration=" + std::to_string(kFrames / 25), "-c:v", "libx264", "-preset",
+         "veryfast", "-g", "50", "-pix_fmt", "yuv420p", "-f", "mpegts", p});
     std::atexit([] { std::remove(("/tmp/oxa_bench_video_" + std::to_string(getpid()) + ".ts").c_str()); });
     return p;
   }();
@@ -140,8 +139,8 @@ void BM_FfmpegCpuPerFrame(benchmark::State& state) {
   double cpu = 0;
   for (auto _ : state) {
     // Decoding and converting to RGB24 as our decoder does, nothing written.
-    const double c = Run({"ffmpeg", "-nostdin", "-v", "error", "-threads", std::to_string(state.range(0)),
-                          "-i", clip, "-pix_fmt", "rgb24", "-f", "null", "-"});
+    const double c = Run({"ffmpeg", "-nostdin", "-v", "error", "-threads", std::to_string(state.range(0)), "-i", clip,
+                          "-pix_fmt", "rgb24", "-f", "null", "-"});
     if (c < 0) {
       state.SkipWithError("ffmpeg failed");
       break;

@@ -6,16 +6,16 @@
 #include "net/obrBrekClient.h"
 
 TEST_F(BindingTest, SessionClientDeliversServerValues) {
-    obrin::obrBrekClient client;
-    HXData::SetNetClient(&client);
-    ASSERT_EQ(client.m_onMarlotParameterValue, &HXData::_on_data_value);
-    ASSERT_EQ(client.m_onMarlotParameterChanged, &HXData::_on_data_changed);
-    HXData d(HXET_SWITCH, 77);  // the request goes to an unconnected client
-    d.SetDataUser(static_cast<unsigned char>(1));
-    const unsigned char zero = 0;
-    client.m_onMarlotParameterValue(&client, 77, &zero, 1);
-    EXPECT_FALSE(d.IsPending());
-    EXPECT_EQ(d.GetDataSize(), 1);
-    EXPECT_EQ(d.GetByte(), 0);
-    HXData::SetNetClient(nullptr);
+  obrin::obrBrekClient client;
+  HXData::SetNetClient(&client);
+  ASSERT_EQ(client.m_onMarlotParameterValue, &HXData::_on_data_value);
+  ASSERT_EQ(client.m_onMarlotParameterChanged, &HXData::_on_data_changed);
+  HXData d(HXET_SWITCH, 77);  // the request goes to an unconnected client
+  d.SetDataUser(static_cast<unsigned char>(1));
+  const unsigned char zero = 0;
+  client.m_onMarlotParameterValue(&client, 77, &zero, 1);
+  EXPECT_FALSE(d.IsPending());
+  EXPECT_EQ(d.GetDataSize(), 1);
+  EXPECT_EQ(d.GetByte(), 0);
+  HXData::SetNetClient(nullptr);
 }

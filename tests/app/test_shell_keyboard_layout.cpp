@@ -24,31 +24,31 @@ const char kLayout[] =
 }  // namespace
 
 TEST(ShellKeyboardLayout, SetsAndSpecialKeys) {
-    HXVKeyLayout l = HXVKeyLayout::Parse(kLayout);
-    ASSERT_EQ(l.sets.size(), 2u);
-    for (const auto& s : l.sets) EXPECT_EQ(s.size(), size_t(HXVKeyLayout::kCharKeys));
+  HXVKeyLayout l = HXVKeyLayout::Parse(kLayout);
+  ASSERT_EQ(l.sets.size(), 2u);
+  for (const auto& s : l.sets) EXPECT_EQ(s.size(), size_t(HXVKeyLayout::kCharKeys));
 
-    EXPECT_EQ(l.space.vkey, 49);
-    EXPECT_EQ(l.space.chr[0], L' ');
-    EXPECT_EQ(l.space.chr_shift[0], L' ');  // shifted values default to the plain ones
-    EXPECT_EQ(l.enter.vkey, 36);
-    EXPECT_EQ(l.canc.vkey, 0);  // missing: zero
+  EXPECT_EQ(l.space.vkey, 49);
+  EXPECT_EQ(l.space.chr[0], L' ');
+  EXPECT_EQ(l.space.chr_shift[0], L' ');  // shifted values default to the plain ones
+  EXPECT_EQ(l.enter.vkey, 36);
+  EXPECT_EQ(l.canc.vkey, 0);  // missing: zero
 
-    const HXVKEYDATA& q = l.sets[0][0];
-    EXPECT_EQ(q.chr[0], L'q');
-    EXPECT_EQ(q.chr_shift[0], L'Q');
-    const HXVKEYDATA& w = l.sets[0][1];
-    EXPECT_EQ(w.chr[0], L'w');
-    EXPECT_EQ(w.chr_shift[0], L'W');
-    EXPECT_EQ(l.sets[0][2].chr[0], 0);  // beyond a short set: blank
+  const HXVKEYDATA& q = l.sets[0][0];
+  EXPECT_EQ(q.chr[0], L'q');
+  EXPECT_EQ(q.chr_shift[0], L'Q');
+  const HXVKEYDATA& w = l.sets[0][1];
+  EXPECT_EQ(w.chr[0], L'w');
+  EXPECT_EQ(w.chr_shift[0], L'W');
+  EXPECT_EQ(l.sets[0][2].chr[0], 0);  // beyond a short set: blank
 
-    EXPECT_EQ(l.sets[1][1].chr[0], wchar_t(0x20AC));
-    EXPECT_EQ(l.sets[1][1].chr_shift[0], wchar_t(0x20AC));
+  EXPECT_EQ(l.sets[1][1].chr[0], wchar_t(0x20AC));
+  EXPECT_EQ(l.sets[1][1].chr_shift[0], wchar_t(0x20AC));
 }
 
 TEST(ShellKeyboardLayout, MissingFileGivesNoSets) {
-    HXVKeyLayout l;
-    EXPECT_FALSE(HXVKeyLayout::Load("/nonexistent/keyboard.xml", l));
-    EXPECT_TRUE(l.sets.empty());
-    EXPECT_TRUE(HXVKeyLayout::Parse("garbage <root>").sets.empty());
+  HXVKeyLayout l;
+  EXPECT_FALSE(HXVKeyLayout::Load("/nonexistent/keyboard.xml", l));
+  EXPECT_TRUE(l.sets.empty());
+  EXPECT_TRUE(HXVKeyLayout::Parse("garbage <root>").sets.empty());
 }

@@ -9,8 +9,8 @@ namespace shelltest {
 using stagetest::Stage;
 
 class Scene : public stagetest::StageScene {
-protected:
-    Scene() : StageScene({0.1f, 0.1f, 0.12f}) {}
+ protected:
+  Scene() : StageScene({0.1f, 0.1f, 0.12f}) {}
 };
 
 }  // namespace shelltest

@@ -221,8 +221,10 @@ Child spawn(const std::string& argv0, const std::string& exe, const std::string&
     const std::string dir = errPath.substr(0, errPath.rfind('/'));
     setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-    if (display == "-") unsetenv("DISPLAY");
-    else if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (display == "-")
+      unsetenv("DISPLAY");
+    else if (!display.empty())
+      setenv("DISPLAY", display.c_str(), 1);
     execl(exe.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -266,8 +268,8 @@ unsigned long findWindow(pid_t pid, int seconds, const std::string& display = ""
   unsigned long id = 0;
   testwait::Eventually(
       [&] {
-        const std::string ids = run(env + "xdotool search --all --pid " + std::to_string(pid) +
-                                    " --name '^oxa remote$' 2>/dev/null");
+        const std::string ids =
+            run(env + "xdotool search --all --pid " + std::to_string(pid) + " --name '^oxa remote$' 2>/dev/null");
         id = std::strtoul(ids.c_str(), nullptr, 10);
         return id != 0;
       },
@@ -365,9 +367,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(access(kProgram.c_str(), X_OK), 0) << kProgram << " is not built";
-  }
+  void SetUp() override { ASSERT_EQ(access(kProgram.c_str(), X_OK), 0) << kProgram << " is not built"; }
 };
 
 TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
@@ -423,7 +423,7 @@ TEST_F(ProgramTest, AMissingResourceIsOneLineAndStatusOne) {
     const char* file;
     const char* damage;  // shell command run in the resource folder
     const char* why;
-    bool buildTree;      // a CMakeCache.txt beside Resources/: a build tree
+    bool buildTree;  // a CMakeCache.txt beside Resources/: a build tree
   } cases[] = {
       {"catalogue missing", "func.xml", "rm func.xml", "is missing", true},
       {"font missing", "HelveticaBold.ttf", "rm HelveticaBold.ttf", "is missing", false},
@@ -448,8 +448,8 @@ TEST_F(ProgramTest, AMissingResourceIsOneLineAndStatusOne) {
     ASSERT_EQ(err.size(), 1u) << readFile(child.stderrPath);
     const std::string& line = err[0];
     EXPECT_NE(line.find(std::string(real) + "/Resources/" + c.file + " " + c.why), std::string::npos) << line;
-    const std::string remedy = c.buildTree ? "cmake --build " + std::string(real) + " --target oxa_skin"
-                                           : "reinstall oxa-remote";
+    const std::string remedy =
+        c.buildTree ? "cmake --build " + std::string(real) + " --target oxa_skin" : "reinstall oxa-remote";
     EXPECT_NE(line.find(remedy), std::string::npos) << line;
   }
 }
@@ -519,15 +519,13 @@ TEST_F(ProgramTest, LosingTheDisplayEndsTheProgram) {
     const unsigned long win = findWindow(c.pid, 20, x.Display());
     if (!win) {
       waitExit(c.pid, 0);
-      FAIL() << "no window on " << x.Display() << "; stderr: " << readFile(c.stderrPath)
-             << "\nX server: " << x.Log();
+      FAIL() << "no window on " << x.Display() << "; stderr: " << readFile(c.stderrPath) << "\nX server: " << x.Log();
     }
     // Lost while it draws: the stage is on the screen first.
     EXPECT_TRUE(drawnStage(screenshot(win, t.path() + "/stage.png", &drawnStage, x.Display())));
     x.Kill();
     std::string stacks;
-    EXPECT_EQ(waitExit(c.pid, 20, &stacks), 1)
-        << "still running (or killed) after its display went away\n" << stacks;
+    EXPECT_EQ(waitExit(c.pid, 20, &stacks), 1) << "still running (or killed) after its display went away\n" << stacks;
     const std::string err = readFile(c.stderrPath);
     EXPECT_NE(err.find("oxa-remote: the display connection was lost; quitting"), std::string::npos) << err;
   }

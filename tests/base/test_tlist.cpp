@@ -8,7 +8,9 @@
 
 namespace {
 
-void* P(intptr_t v) { return reinterpret_cast<void*>(v + 0x1000); }
+void* P(intptr_t v) {
+  return reinterpret_cast<void*>(v + 0x1000);
+}
 
 std::vector<void*> entries(TList& l) {
   std::vector<void*> v;

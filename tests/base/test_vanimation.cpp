@@ -23,8 +23,8 @@ float exactY(float x1, float y1, float x2, float y2, float x) {
 }
 
 TEST(vBezier2D, EndsAndBeyond) {
-  const float curves[][4] = {{0, 0, 1, 1}, {0, 0.95f, 0, 0.95f}, {0.25f, 0.5f, 0.75f, 1},
-                             {0.75f, 0, 0.75f, 0}, {0, 0.75f, 0, 0.75f}};
+  const float curves[][4] = {
+      {0, 0, 1, 1}, {0, 0.95f, 0, 0.95f}, {0.25f, 0.5f, 0.75f, 1}, {0.75f, 0, 0.75f, 0}, {0, 0.75f, 0, 0.75f}};
   for (const auto& c : curves) {
     const vBezier2D b(c[0], c[1], c[2], c[3]);
     EXPECT_FLOAT_EQ(b.GetY(0.0f), 0.0f);
@@ -35,8 +35,7 @@ TEST(vBezier2D, EndsAndBeyond) {
 }
 
 TEST(vBezier2D, FollowsTheCurveWithinTheTableError) {
-  const float curves[][4] = {{0, 0, 1, 1}, {0, 0.95f, 0, 0.95f}, {0.25f, 0.5f, 0.75f, 1},
-                             {0.75f, 0, 0.75f, 0}};
+  const float curves[][4] = {{0, 0, 1, 1}, {0, 0.95f, 0, 0.95f}, {0.25f, 0.5f, 0.75f, 1}, {0.75f, 0, 0.75f, 0}};
   for (const auto& c : curves) {
     const vBezier2D b(c[0], c[1], c[2], c[3]);
     float last = 0;
@@ -119,7 +118,7 @@ TEST(vAnimation, ZeroDurationEndsAtOnce) {
 TEST(vAnimation, ClockWrapDoesNoHarm) {
   Ends ends;
   vAnimation a = linear(&ends);
-  a.Start(0xFFFFFFFFu - 19);        // 20 ms before the wrap
+  a.Start(0xFFFFFFFFu - 19);                   // 20 ms before the wrap
   EXPECT_NEAR(a.GetPoint(30u), 15.0f, 1e-3f);  // 50 ms later, after the wrap
   EXPECT_TRUE(ends.values.empty());
 }

@@ -18,37 +18,41 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string dataPath(const std::string& name) { return std::string(OXA_TEST_DATA_DIR) + "/base/" + name; }
+std::string dataPath(const std::string& name) {
+  return std::string(OXA_TEST_DATA_DIR) + "/base/" + name;
+}
 
 Bytes readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Bytes bits(const VBitmap& b) { return b.Bits() ? Bytes(b.Bits(), b.Bits() + b.BitsSize()) : Bytes(); }
+Bytes bits(const VBitmap& b) {
+  return b.Bits() ? Bytes(b.Bits(), b.Bits() + b.BitsSize()) : Bytes();
+}
 
 // The 3 x 2 pattern of make_images.sh, bottom row first.
-const Bytes kPatternRGB = {10, 20, 30, 200, 100, 50, 255, 255, 255,  // bottom row
-                           255, 0, 0, 0, 255, 0, 0, 0, 255};         // top row
-const Bytes kPatternRGBA = {10, 20, 30, 255, 200, 100, 50, 64, 255, 255, 255, 255,
-                            255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0};
-const Bytes kPatternRGBOpaque = {10, 20, 30, 255, 200, 100, 50, 255, 255, 255, 255, 255,
-                                 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+const Bytes kPatternRGB = {10,  20, 30, 200, 100, 50, 255, 255, 255,   // bottom row
+                           255, 0,  0,  0,   255, 0,  0,   0,   255};  // top row
+const Bytes kPatternRGBA = {10,  20, 30, 255, 200, 100, 50, 64,  255, 255, 255, 255,
+                            255, 0,  0,  255, 0,   255, 0,  128, 0,   0,   255, 0};
+const Bytes kPatternRGBOpaque = {10,  20, 30, 255, 200, 100, 50, 255, 255, 255, 255, 255,
+                                 255, 0,  0,  255, 0,   255, 0,  255, 0,   0,   255, 255};
 const Bytes kGreyRGB = {192, 192, 192, 255, 255, 255, 32, 32, 32, 0, 0, 0, 64, 64, 64, 128, 128, 128};
-const Bytes kGreyAlpha = {192, 192, 192, 255, 255, 255, 255, 0, 32, 32, 32, 64,
-                          0, 0, 0, 255, 64, 64, 64, 128, 128, 128, 128, 32};
+const Bytes kGreyAlpha = {192, 192, 192, 255, 255, 255, 255, 0,   32,  32,  32,  64,
+                          0,   0,   0,   255, 64,  64,  64,  128, 128, 128, 128, 32};
 
 // Thousands of small files are written: a memory file system when there is one.
 class TempDir {
-public:
+ public:
   std::string write(const std::string& name, const Bytes& data) const {
     const std::string p = folder_.Path(name);
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                              static_cast<std::streamsize>(data.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return p;
   }
 
-private:
+ private:
   TempFolder folder_{access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", "oxa-vbitmap-"};
 };
 
@@ -58,11 +62,11 @@ TEST(VBitmapFiles, ExactFormatsDecodeToTheirPixelsBottomRowFirst) {
     int depth;
     const Bytes* pixels;
   } cases[] = {
-      {"rgb24.png", 24, &kPatternRGB},     {"rgba32.png", 32, &kPatternRGBA},
-      {"interlaced.png", 24, &kPatternRGB}, {"palette.png", 24, &kPatternRGB},
-      {"rgb48.png", 24, &kPatternRGB},     {"grey.png", 24, &kGreyRGB},
-      {"greyalpha.png", 32, &kGreyAlpha},  {"rgb24.bmp", 24, &kPatternRGB},
-      {"rgb24_v5.bmp", 24, &kPatternRGB},  {"rgba32.bmp", 32, &kPatternRGBOpaque},
+      {"rgb24.png", 24, &kPatternRGB},           {"rgba32.png", 32, &kPatternRGBA},
+      {"interlaced.png", 24, &kPatternRGB},      {"palette.png", 24, &kPatternRGB},
+      {"rgb48.png", 24, &kPatternRGB},           {"grey.png", 24, &kGreyRGB},
+      {"greyalpha.png", 32, &kGreyAlpha},        {"rgb24.bmp", 24, &kPatternRGB},
+      {"rgb24_v5.bmp", 24, &kPatternRGB},        {"rgba32.bmp", 32, &kPatternRGBOpaque},
       {"rgba32_v5.bmp", 32, &kPatternRGBOpaque},
   };
   for (const Case& c : cases) {
@@ -83,8 +87,10 @@ TEST(VBitmapFiles, JpegQuadrantsArriveBottomRowFirst) {
     uint8_t r, g, b;
   };
   const Probe colourProbes[] = {
-      {4, 4, 0, 0, 255}, {12, 4, 255, 255, 255},  // bottom: blue, white
-      {4, 12, 255, 0, 0}, {12, 12, 0, 255, 0},    // top: red, green
+      {4, 4, 0, 0, 255},
+      {12, 4, 255, 255, 255},  // bottom: blue, white
+      {4, 12, 255, 0, 0},
+      {12, 12, 0, 255, 0},  // top: red, green
   };
   const Probe greyProbes[] = {{4, 4, 255, 255, 255}, {12, 12, 0, 0, 0}};
   struct Case {
@@ -199,7 +205,7 @@ TEST(VBitmapBmp, ThirtyTwoBitPixelsSwapAndBecomeOpaque) {
 TEST(VBitmapBmp, PaddedRowsArePacked) {
   TempDir tmp;
   // 3 pixels wide: 9 bytes per row, padded to 12 in the file.
-  const Bytes rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,  // bottom
+  const Bytes rows = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,  // bottom
                       11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
   VBitmap b;
   ASSERT_TRUE(b.Load(tmp.write("p.bmp", makeBmp(3, 2, 24, rows))));
@@ -246,8 +252,18 @@ TEST(VBitmapBmp, UnsupportedOrForgedHeadersAreRefused) {
       {"beyond the size cap", makeBmp(16385, 1, 24, px)},
       {"claims more rows than the file holds", makeBmp(2, 1000, 24, px)},
       {"data offset past the end", makeBmp(2, 2, 24, px, 100000)},
-      {"not BM", [] { Bytes b = makeBmp(1, 1, 24, {1, 2, 3, 0}); b[0] = 'X'; return b; }()},
-      {"header only", [] { Bytes b = makeBmp(1, 1, 24, {}); b.resize(30); return b; }()},
+      {"not BM",
+       [] {
+         Bytes b = makeBmp(1, 1, 24, {1, 2, 3, 0});
+         b[0] = 'X';
+         return b;
+       }()},
+      {"header only",
+       [] {
+         Bytes b = makeBmp(1, 1, 24, {});
+         b.resize(30);
+         return b;
+       }()},
   };
   for (const Case& c : cases) {
     VBitmap b;
@@ -291,7 +307,7 @@ Bytes forgeJpegSize(Bytes jpg, uint16_t w, uint16_t h) {
 
 TEST(VBitmapBroken, EveryTruncationFails) {
   TempDir tmp;
-  const char* files[] = {"rgb24.png", "rgba32.png", "interlaced.png", "palette.png", "rgb24.bmp",
+  const char* files[] = {"rgb24.png",     "rgba32.png", "interlaced.png",  "palette.png", "rgb24.bmp",
                          "rgba32_v5.bmp", "colour.jpg", "progressive.jpg", "grey.jpg"};
   for (const char* f : files) {
     const Bytes whole = readFile(dataPath(f));
@@ -334,8 +350,7 @@ TEST(VBitmapBroken, FlippedBytesNeverBreakTheBitmapInvariants) {
         VBitmap b;
         if (b.Load(tmp.write("flip." + ext, bad))) {
           EXPECT_TRUE(b.Depth() == 24 || b.Depth() == 32) << f << " byte " << i;
-          EXPECT_EQ(b.BitsSize(), size_t(b.Width()) * size_t(b.Height()) * size_t(b.Depth() / 8))
-              << f << " byte " << i;
+          EXPECT_EQ(b.BitsSize(), size_t(b.Width()) * size_t(b.Height()) * size_t(b.Depth() / 8)) << f << " byte " << i;
         } else {
           EXPECT_EQ(b.Bits(), nullptr);
         }

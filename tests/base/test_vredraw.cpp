@@ -14,7 +14,8 @@ namespace {
 // (the loop's view after a frame).
 uint64_t drawnNow() {
   const uint64_t g = VRedraw::Generation();
-  while (VRedraw::FrameNeeded(g, 0)) {}  // consume a due wake-up, if any
+  while (VRedraw::FrameNeeded(g, 0)) {
+  }  // consume a due wake-up, if any
   return g;
 }
 
@@ -47,7 +48,7 @@ TEST(RedrawTest, TheEarliestWakeUpIsDueOnceAcrossTheClockWrap) {
     uint32_t notYet, due;
   } cases[] = {
       {{1000}, 999, 1000},
-      {{1500, 1000}, 999, 1000},       // a later request never postpones an earlier one
+      {{1500, 1000}, 999, 1000},  // a later request never postpones an earlier one
       {{1000, 1500}, 999, 1000},
       {{0xFFFFFFF0u + 40}, 0xFFFFFFF0u, 24},  // due after the 32-bit clock wrapped
   };

@@ -13,12 +13,12 @@ TEST(VEventDeadline, MicrosecondCarry) {
     long nowS, nowUs, sec, usec;
     long wantS, wantNs;
   } cases[] = {
-      {100, 999999, 0, 1, 101, 0},          // exactly one million: carry, never 1e9 ns
+      {100, 999999, 0, 1, 101, 0},  // exactly one million: carry, never 1e9 ns
       {100, 999999, 0, 2, 101, 1000},
       {100, 500000, 2, 499999, 102, 999999000},
       {100, 0, 0, 0, 100, 0},
       {100, 999000, 0, 16666, 101, 15666000},  // a 60 fps frame period
-      {100, 10, 1, 2500000, 103, 500010000},    // an oversized argument still normalises
+      {100, 10, 1, 2500000, 103, 500010000},   // an oversized argument still normalises
   };
   for (const Case& c : cases) {
     const timespec d = VEvent::Deadline(c.nowS, c.nowUs, c.sec, c.usec);
@@ -42,8 +42,7 @@ TEST(VTime, MillisecondsWrapAt32Bits) {
   EXPECT_EQ(after, 204u);
   EXPECT_EQ(VTime::Since(before, after), 500u);
   // A present-day reading keeps only the low 32 bits.
-  EXPECT_EQ(VTime::MsFromClock(1700000000L, 123456L),
-            static_cast<uint32_t>(1700000000123ull & 0xffffffffull));
+  EXPECT_EQ(VTime::MsFromClock(1700000000L, 123456L), static_cast<uint32_t>(1700000000123ull & 0xffffffffull));
 }
 
 TEST(VTime, ReadingsAgree) {

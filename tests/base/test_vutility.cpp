@@ -77,7 +77,9 @@ TEST(VUtilityText, Case) {
 }
 
 TEST(VUtilityUtf8, RoundTrip) {
-  const char* utf8 = "Temp 21\xc2\xb0" "C \xe2\x82\xac \xf0\x9f\x92\xa1";  // °, €, an emoji
+  const char* utf8 =
+      "Temp 21\xc2\xb0"
+      "C \xe2\x82\xac \xf0\x9f\x92\xa1";  // °, €, an emoji
   const std::wstring wide = V::UTF8ToWideString(utf8);
   EXPECT_EQ(wide, std::wstring(L"Temp 21\u00b0C \u20ac \U0001F4A1"));
   std::unique_ptr<char[]> back(V::WideCharToUTF8(wide.c_str()));
@@ -100,20 +102,24 @@ TEST(VUtilityUtf8, MalformedInputBecomesReplacementCharacters) {
     const char* in;
     const wchar_t* out;
   } cases[] = {
-      {"a\xff" "b", L"a\ufffdb"},                 // invalid lead byte
-      {"a\xe2\x82" "b", L"a\ufffdb"},             // incomplete sequence
-      {"ab\xe2\x82", L"ab\ufffd"},                // truncated at the end
-      {"\xc0\xaf", L"\ufffd"},                    // overlong "/"
-      {"\xed\xa0\x80", L"\ufffd"},                // UTF-16 surrogate
-      {"\xf4\x90\x80\x80", L"\ufffd"},            // beyond U+10FFFF
-      {"\x80\x80", L"\ufffd\ufffd"},              // stray continuation bytes
+      {"a\xff"
+       "b",
+       L"a\ufffdb"},  // invalid lead byte
+      {"a\xe2\x82"
+       "b",
+       L"a\ufffdb"},                    // incomplete sequence
+      {"ab\xe2\x82", L"ab\ufffd"},      // truncated at the end
+      {"\xc0\xaf", L"\ufffd"},          // overlong "/"
+      {"\xed\xa0\x80", L"\ufffd"},      // UTF-16 surrogate
+      {"\xf4\x90\x80\x80", L"\ufffd"},  // beyond U+10FFFF
+      {"\x80\x80", L"\ufffd\ufffd"},    // stray continuation bytes
   };
   for (const Case& c : cases) EXPECT_EQ(V::UTF8ToWideString(c.in), c.out) << c.in;
 }
 
 TEST(VUtilityUtf8, UnencodableCharactersBecomeReplacementCharacters) {
-  const wchar_t bad[] = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
-                         static_cast<wchar_t>(-5), L'z', 0};
+  const wchar_t bad[] = {
+      L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000), static_cast<wchar_t>(-5), L'z', 0};
   std::unique_ptr<char[]> out(V::WideCharToUTF8(bad));
   EXPECT_STREQ(out.get(), "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz");
   // The euro sign the fonts carry at code 128 is an ordinary code point here.
@@ -136,7 +142,7 @@ TEST(VUtilityLocale, ConversionsInTheDefaultLocale) {
 }
 
 class VUtilityFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(folder_.Ok()); }
   std::string path(const char* name) const { return dir_ + "/" + name; }
   TempFolder folder_{"/tmp", "oxa-vutil-"};

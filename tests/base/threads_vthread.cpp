@@ -35,8 +35,7 @@ void loopWork(VThread* t, void* user) {
 
 // The worker has taken `steps` steps and sleeps in the wait after the last.
 bool waitingAfterStep(const LoopState& s, int steps) {
-  return Eventually([&] { return s.steps == steps && s.tid != 0; }) && EventuallyBlocked(s.tid) &&
-         s.steps == steps;
+  return Eventually([&] { return s.steps == steps && s.tid != 0; }) && EventuallyBlocked(s.tid) && s.steps == steps;
 }
 
 TEST(VThread, StopWakesALongWaitAndJoins) {
@@ -99,8 +98,7 @@ TEST(VThread, StopOnIdleThreadReturnsAtOnce) {
 TEST(VThread, WaitOfZeroGoesOnUnlessStopping) {
   std::atomic<int> first{-1};
   VThread t;
-  t.SetWork([](VThread* th, void* u) { *static_cast<std::atomic<int>*>(u) = th->WaitContinue(0u); },
-            &first);
+  t.SetWork([](VThread* th, void* u) { *static_cast<std::atomic<int>*>(u) = th->WaitContinue(0u); }, &first);
   ASSERT_TRUE(t.Start());
   ASSERT_TRUE(Eventually([&] { return !t.Running(); }));
   t.Stop();
@@ -164,11 +162,11 @@ TEST(VThread, DestructorStopsAndJoins) {
 
 // A heap worker that tells the test when its object is destroyed.
 class NotifyingThread : public VThread {
-public:
+ public:
   explicit NotifyingThread(std::promise<void>* gone) : gone_(gone) {}
   ~NotifyingThread() override { gone_->set_value(); }
 
-private:
+ private:
   std::promise<void>* gone_;
 };
 
@@ -193,7 +191,7 @@ TEST(VThread, SelfDeletingWorkerStoppedByItsCreator) {
   ASSERT_TRUE(t->Start());
   ASSERT_TRUE(waitingAfterStep(s, 1));
   EXPECT_FALSE(t->Start());  // a running self-deleting worker is not restarted
-  t->Stop();  // signals only; the object deletes itself
+  t->Stop();                 // signals only; the object deletes itself
   ASSERT_EQ(gone.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_TRUE(s.returned);
 }

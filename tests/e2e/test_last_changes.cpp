@@ -15,118 +15,114 @@ using e2e::Session;
 using e2e::WaitFor;
 
 class LastChanges : public Session {
-protected:
-    // The open weekly program, once its hours are built.
-    HXChrThermo* WaitWeek() {
-        HXChrThermo* found = nullptr;
-        WaitFor([&] {
-            hxshell::WinLock lock;
-            for (GLWindow* w : GLWindow::GetWindowsArray())
-                if (auto* t = dynamic_cast<HXChrThermo*>(w))
-                    if (t->GetHour(0) && t->GetHour(0)->GetSlider() &&
-                        t->GetHour(0)->GetSlider()->GetHitRect().right > 0)
-                        found = t;
-            return found != nullptr;
-        });
-        return found;
+ protected:
+  // The open weekly program, once its hours are built.
+  HXChrThermo* WaitWeek() {
+    HXChrThermo* found = nullptr;
+    WaitFor([&] {
+      hxshell::WinLock lock;
+      for (GLWindow* w : GLWindow::GetWindowsArray())
+        if (auto* t = dynamic_cast<HXChrThermo*>(w))
+          if (t->GetHour(0) && t->GetHour(0)->GetSlider() && t->GetHour(0)->GetSlider()->GetHitRect().right > 0)
+            found = t;
+      return found != nullptr;
+    });
+    return found;
+  }
+  // Logs in, opens the week, drags Monday 00:00 and turns the program on;
+  // returns the hex text of the block the server must receive.
+  std::string EditWeek() {
+    StartSim(OXA_E2E_DIR "/week.xml");
+    HXMenu* menu = OpenAndLogIn();
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return "";
+    EXPECT_GE(OpenLightsWindow(menu).left, 0);
+    week_ = WaitWeek();
+    EXPECT_NE(week_, nullptr);
+    if (!week_) return "";
+    BiInt from, to, sw;
+    {
+      hxshell::WinLock lock;
+      HXSlider* s = week_->GetHour(0)->GetSlider();
+      const GLRect r = s->GetScreenRect();
+      const int y = (r.top + r.bottom) / 2;
+      from = BiInt(r.left + s->GrabLeft() + s->GrabWidth() / 2, y);
+      to = BiInt(r.left + r.Width() * 2 / 3, y);
+      const GLRect q = week_->GetSwitch()->GetScreenRect();
+      sw = BiInt((q.left + q.right) / 2, (q.top + q.bottom) / 2);
     }
-    // Logs in, opens the week, drags Monday 00:00 and turns the program on;
-    // returns the hex text of the block the server must receive.
-    std::string EditWeek() {
-        StartSim(OXA_E2E_DIR "/week.xml");
-        HXMenu* menu = OpenAndLogIn();
-        EXPECT_NE(menu, nullptr);
-        if (!menu) return "";
-        EXPECT_GE(OpenLightsWindow(menu).left, 0);
-        week_ = WaitWeek();
-        EXPECT_NE(week_, nullptr);
-        if (!week_) return "";
-        BiInt from, to, sw;
-        {
-            hxshell::WinLock lock;
-            HXSlider* s = week_->GetHour(0)->GetSlider();
-            const GLRect r = s->GetScreenRect();
-            const int y = (r.top + r.bottom) / 2;
-            from = BiInt(r.left + s->GrabLeft() + s->GrabWidth() / 2, y);
-            to = BiInt(r.left + r.Width() * 2 / 3, y);
-            const GLRect q = week_->GetSwitch()->GetScreenRect();
-            sw = BiInt((q.left + q.right) / 2, (q.top + q.bottom) / 2);
-        }
-        Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, from, 0);
-        for (int i = 1; i <= 6; ++i)
-            Ev()->_fireMouseMove(BiInt(from.x + (to.x - from.x) * i / 6, from.y), 1);
-        Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, to, 0);
-        Click(sw.x, sw.y);
-        const HXChrProgram p = week_->GetProgram();
-        EXPECT_TRUE(p.Dirty());
-        EXPECT_TRUE(p.On());
-        EXPECT_NE(p.At(0, 0), HXChrProgram::kDefault);
-        const std::vector<unsigned char> b = p.Block();
-        return "cmd=8 parameter-change sid=607 value=" + HexText(b.data(), b.size());
-    }
-    bool Delivered(const std::string& line, size_t from) {
-        return sim_.WaitForLine(line, 8000, from) >= 0;
-    }
-    HXChrThermo* week_ = nullptr;
+    Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, from, 0);
+    for (int i = 1; i <= 6; ++i) Ev()->_fireMouseMove(BiInt(from.x + (to.x - from.x) * i / 6, from.y), 1);
+    Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, to, 0);
+    Click(sw.x, sw.y);
+    const HXChrProgram p = week_->GetProgram();
+    EXPECT_TRUE(p.Dirty());
+    EXPECT_TRUE(p.On());
+    EXPECT_NE(p.At(0, 0), HXChrProgram::kDefault);
+    const std::vector<unsigned char> b = p.Block();
+    return "cmd=8 parameter-change sid=607 value=" + HexText(b.data(), b.size());
+  }
+  bool Delivered(const std::string& line, size_t from) { return sim_.WaitForLine(line, 8000, from) >= 0; }
+  HXChrThermo* week_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(LastChanges, TheWeekArrivesWholeWhenItsWindowCloses) {
-    const std::string line = EditWeek();
-    ASSERT_FALSE(line.empty());
-    const size_t mark = sim_.LineCount();
-    // Nothing leaves while the window is open: a change sent after the edit
-    // (the "All off" command icon of the narrowed menu beside the window)
-    // arrives, and no block came before it or with it.
-    HXMenu* menu = e2e::Locked([] { return hxshell::Live(hxshell::gMenu); });
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(ClickIcon(menu, 1));
-    ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=9 value=01", mark));
-    const std::vector<std::string> lines = sim_.Lines();
-    for (size_t i = mark; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].find("sid=607"), std::string::npos) << "left while the window was open: " << lines[i];
-    ClickWindow(e2e::Locked([&] { return static_cast<GLWindow*>(menu->GetBack()); }));
-    EXPECT_TRUE(Delivered(line, mark));
+  const std::string line = EditWeek();
+  ASSERT_FALSE(line.empty());
+  const size_t mark = sim_.LineCount();
+  // Nothing leaves while the window is open: a change sent after the edit
+  // (the "All off" command icon of the narrowed menu beside the window)
+  // arrives, and no block came before it or with it.
+  HXMenu* menu = e2e::Locked([] { return hxshell::Live(hxshell::gMenu); });
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(ClickIcon(menu, 1));
+  ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=9 value=01", mark));
+  const std::vector<std::string> lines = sim_.Lines();
+  for (size_t i = mark; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].find("sid=607"), std::string::npos) << "left while the window was open: " << lines[i];
+  ClickWindow(e2e::Locked([&] { return static_cast<GLWindow*>(menu->GetBack()); }));
+  EXPECT_TRUE(Delivered(line, mark));
 }
 
 TEST_F(LastChanges, TheWeekArrivesAfterALogoutFromTheSettingsWindow) {
-    const std::string line = EditWeek();
-    ASSERT_FALSE(line.empty());
-    const size_t mark = sim_.LineCount();
-    {
-        hxshell::WinLock lock;  // the event thread's way to make windows
-        OpenSettings();
-    }
-    HXWSettings* s = WaitLive(hxshell::gSettings);
-    ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; }));
-    ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
-    ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
-    EXPECT_TRUE(Delivered(line, mark));
+  const std::string line = EditWeek();
+  ASSERT_FALSE(line.empty());
+  const size_t mark = sim_.LineCount();
+  {
+    hxshell::WinLock lock;  // the event thread's way to make windows
+    OpenSettings();
+  }
+  HXWSettings* s = WaitLive(hxshell::gSettings);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; }));
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
+  ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
+  EXPECT_TRUE(Delivered(line, mark));
 }
 
 TEST_F(LastChanges, TheWeekArrivesWhenTheProgramQuitsWithItOpen) {
-    const std::string line = EditWeek();
-    ASSERT_FALSE(line.empty());
-    const size_t mark = sim_.LineCount();
-    hx_close();
-    EXPECT_TRUE(Delivered(line, mark));
-    // The display loop again, for the tests that follow in this process.
-    ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
+  const std::string line = EditWeek();
+  ASSERT_FALSE(line.empty());
+  const size_t mark = sim_.LineCount();
+  hx_close();
+  EXPECT_TRUE(Delivered(line, mark));
+  // The display loop again, for the tests that follow in this process.
+  ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
 }
 
 TEST_F(LastChanges, AHeldBellIsReleasedWhenTheSessionEnds) {
-    StartSim(OXA_E2E_DIR "/bell.xml");
-    HXMenu* menu = OpenAndLogIn();
-    ASSERT_NE(menu, nullptr);
-    const GLRect wr = OpenLightsWindow(menu);
-    ASSERT_GE(wr.left, 0);
-    const BiInt bell = FirstSwitch(wr);
-    const size_t mark = sim_.LineCount();
-    Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, bell, 0);
-    ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=01", mark));
-    hx_background();  // the logout, with the key still held
-    EXPECT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=00", mark));
-    ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
+  StartSim(OXA_E2E_DIR "/bell.xml");
+  HXMenu* menu = OpenAndLogIn();
+  ASSERT_NE(menu, nullptr);
+  const GLRect wr = OpenLightsWindow(menu);
+  ASSERT_GE(wr.left, 0);
+  const BiInt bell = FirstSwitch(wr);
+  const size_t mark = sim_.LineCount();
+  Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, bell, 0);
+  ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=01", mark));
+  hx_background();  // the logout, with the key still held
+  EXPECT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=00", mark));
+  ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
 }

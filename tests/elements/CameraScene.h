@@ -86,11 +86,13 @@ class CameraScene : public uitest::Scene {
   }
 
   // A camera parameter's value, as the receive thread delivers it.
-  void ServerText(int sid, const std::string& text) { HXData::DispatchServerValue(sid, text.data(), long(text.size())); }
+  void ServerText(int sid, const std::string& text) {
+    HXData::DispatchServerValue(sid, text.data(), long(text.size()));
+  }
 
   HXWindow* OpenWindow(int iid) {
-    HXWindow* w = new HXWindow(FindWindow(iid), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize,
-                               HXDEF::hxwindow_lpos, HXDEF::hxwindow_tpos, nullptr, nullptr);
+    HXWindow* w = new HXWindow(FindWindow(iid), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
+                               HXDEF::hxwindow_tpos, nullptr, nullptr);
     Frames(3);
     return w;
   }
@@ -113,10 +115,12 @@ class CameraScene : public uitest::Scene {
   // threads the processor.
   template <class F>
   bool FramesUntil(F done, double seconds = 20) {
-    return testwait::Eventually([&] {
-      Frame();
-      return done();
-    }, std::chrono::milliseconds(static_cast<long>(seconds * 1000)), std::chrono::milliseconds(5));
+    return testwait::Eventually(
+        [&] {
+          Frame();
+          return done();
+        },
+        std::chrono::milliseconds(static_cast<long>(seconds * 1000)), std::chrono::milliseconds(5));
   }
 
   // The picture's rectangle on screen: the row's width, the stream's aspect,

@@ -8,7 +8,9 @@
 
 namespace {
 
-HXCameraSource Parse(const std::string& s) { return hx_parse_camera_source(s.data(), s.size()); }
+HXCameraSource Parse(const std::string& s) {
+  return hx_parse_camera_source(s.data(), s.size());
+}
 
 TEST(CameraSource, DescriptionsTable) {
   struct Case {

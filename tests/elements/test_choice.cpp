@@ -53,8 +53,11 @@ TEST_F(Choices, DropDownShowsTheServersChoiceAndIgnoresIndexesBeyondItsItems) {
   EXPECT_EQ(Control<HXDropDown>(0)->GetItems().size(), 4u);
   int events = 0;
   Combo(0)->SetSelectChangeEvent([](int, void* n) { ++*static_cast<int*>(n); }, &events);
-  struct Case { unsigned char v; const wchar_t* shown; int events; } cases[] = {
-      {2, L"Eco", 1}, {2, L"Eco", 1}, {9, L"Eco", 1}, {1, L"Day;Night", 2}};
+  struct Case {
+    unsigned char v;
+    const wchar_t* shown;
+    int events;
+  } cases[] = {{2, L"Eco", 1}, {2, L"Eco", 1}, {9, L"Eco", 1}, {1, L"Day;Night", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.v));
     ServerByte(811, c.v);

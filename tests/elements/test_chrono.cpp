@@ -25,7 +25,9 @@ Bytes Block(bool on, float all) {
   for (int i = 0; i < HXChrProgram::kPoints; ++i) std::memcpy(&b[1 + 4 * i], &all, 4);
   return b;
 }
-void Put(Bytes& b, int day, int hour, float v) { std::memcpy(&b[1 + 4 * (day * 24 + hour)], &v, 4); }
+void Put(Bytes& b, int day, int hour, float v) {
+  std::memcpy(&b[1 + 4 * (day * 24 + hour)], &v, 4);
+}
 float Get(const Bytes& b, int day, int hour) {
   float v;
   std::memcpy(&v, &b[1 + 4 * (day * 24 + hour)], 4);

@@ -41,13 +41,17 @@ class ElementLooks : public elementtest::ElementScene {
 };
 
 TEST_F(ElementLooks, IndicatorsInBothStates) {
-  Text(801, "21.5 \xc2\xb0" "C");
+  Text(801,
+       "21.5 \xc2\xb0"
+       "C");
   Text(804, "\xe2\x82\xac 0,21/kWh");
   ServerByte(802, 0);
   ServerByte(803, 0);
   Frames(2);
   EXPECT_TRUE(golden::MatchesGolden("elements", Name("indicators_zero"), Read()));
-  Text(801, "-3 \xc2\xb0" "C");
+  Text(801,
+       "-3 \xc2\xb0"
+       "C");
   ServerByte(802, 1);
   ServerByte(803, 1);
   ServerByte(805, 1);

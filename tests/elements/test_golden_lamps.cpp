@@ -30,7 +30,7 @@ TEST_F(LampLooks, RgbLampWithPresets) {
   HXRGB* lamp = Control<HXRGB>();
   ASSERT_NE(lamp, nullptr);
   ASSERT_NE(lamp->GetPreset(11), nullptr);
-  const unsigned char colours[][4] = {{255, 0, 0, 255}, {255, 160, 0, 255}, {240, 240, 240, 255},
+  const unsigned char colours[][4] = {{255, 0, 0, 255},  {255, 160, 0, 255}, {240, 240, 240, 255},
                                       {0, 200, 80, 255}, {40, 90, 255, 255}, {160, 0, 255, 255}};
   for (int i = 0; i < 6; ++i) HXData::DispatchServerValue(10001 + i * 2, colours[i], 4);
   const unsigned char lampColour[4] = {255, 140, 40, 255};

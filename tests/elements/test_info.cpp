@@ -46,8 +46,9 @@ TEST_F(Indicators, RowsCreateTheirElementsAtTheRightEnd) {
   ASSERT_NE(Control<HXGfxInfo>(1), nullptr);
   ASSERT_NE(Control<HXLabelInfo>(2), nullptr);
   ASSERT_NE(Control<HXLabel>(3), nullptr);
-  struct Case { int row, width; } cases[] = {
-      {0, HXDEF::hxlabel_width}, {1, HXDEF::hxswitch_width}, {2, HXDEF::hxlabel_width}};
+  struct Case {
+    int row, width;
+  } cases[] = {{0, HXDEF::hxlabel_width}, {1, HXDEF::hxswitch_width}, {2, HXDEF::hxlabel_width}};
   for (const Case& c : cases) {
     const GLRect r = Row(c.row)->GetControl()->GetRect();
     EXPECT_EQ(r.Width(), c.width);
@@ -58,7 +59,9 @@ TEST_F(Indicators, RowsCreateTheirElementsAtTheRightEnd) {
 // Values are not zero-terminated on the wire: the label reads within the
 // value's size, stops at a zero, caps long texts and drops what is not UTF-8.
 TEST_F(Indicators, LabelFollowsServerTexts) {
-  const char wire[] = "12.5 \xc2\xb0" "CXYZ";  // the value is the first 8 bytes only
+  const char wire[] =
+      "12.5 \xc2\xb0"
+      "CXYZ";  // the value is the first 8 bytes only
   struct Case {
     const char* what;
     Bytes value;
@@ -103,7 +106,11 @@ TEST_F(Indicators, GfxInfoShowsItsTintedPictureForZeroAndNonZero) {
   EXPECT_EQ(g->GetColor1().r, 255);
   EXPECT_EQ(g->GetColor1().g, 0);
   const GLRect r = g->GetScreenRect();
-  struct Case { unsigned char v; bool state; VRGBA shows, not_; } cases[] = {
+  struct Case {
+    unsigned char v;
+    bool state;
+    VRGBA shows, not_;
+  } cases[] = {
       {0, false, {0, 255, 0, 255}, {255, 0, 0, 255}},
       {7, true, {255, 0, 0, 255}, {0, 255, 0, 255}},
       {0, false, {0, 255, 0, 255}, {255, 0, 0, 255}},

@@ -76,10 +76,12 @@ class OnOff : public uitest::Scene {
 };
 
 TEST_F(OnOff, RowsCreateTheirElementsAtTheRightEnd) {
-  struct Case { int row; bool isSwitch, isPower, isPulse; } cases[] = {
-      {0, true, false, false}, {1, true, false, false}, {2, false, true, false},
-      {3, false, true, false}, {4, false, false, true}, {5, false, false, true},
-      {6, true, false, false},
+  struct Case {
+    int row;
+    bool isSwitch, isPower, isPulse;
+  } cases[] = {
+      {0, true, false, false}, {1, true, false, false}, {2, false, true, false}, {3, false, true, false},
+      {4, false, false, true}, {5, false, false, true}, {6, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -102,7 +104,7 @@ TEST_F(OnOff, RowsInBothStatesWithOnePending) {
   ServerByte(503, 0);  // power off
   ServerByte(507, 0);  // switch off
   // 502 (rev, no value yet) shows "on"; pulse 505 off; pulse 506 (rev) on.
-  ClickControl(3);     // heater socket: on, awaiting the server
+  ClickControl(3);  // heater socket: on, awaiting the server
   Frame();
   EXPECT_TRUE(golden::MatchesGolden("elements", "window_onoff_rows", Read()));
   HXScroller& s = win_->GetList()->Scroller();
@@ -168,7 +170,10 @@ TEST_F(OnOff, ReleaseOutsideOrAfterADragDoesNotToggle) {
 }
 
 TEST_F(OnOff, PulseIsOnExactlyWhileHeld) {
-  struct Case { int row, sid; unsigned char held, rest; } cases[] = {{4, 505, 1, 0}, {5, 506, 0, 1}};
+  struct Case {
+    int row, sid;
+    unsigned char held, rest;
+  } cases[] = {{4, 505, 1, 0}, {5, 506, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     link_.changes.clear();

@@ -71,8 +71,10 @@ TEST_F(Password, RightPasswordTogglesAndSendsOnce) {
 }
 
 TEST_F(Password, WrongOrEmptyPasswordShowsTheNoticeAndKeepsTheForm) {
-  struct Case { const char* what; std::wstring typed; } cases[] = {
-      {"letter case", L"op3n\u20ac"}, {"empty", L""}, {"prefix", L"Op3n"}};
+  struct Case {
+    const char* what;
+    std::wstring typed;
+  } cases[] = {{"letter case", L"op3n\u20ac"}, {"empty", L""}, {"prefix", L"Op3n"}};
   HXPswForm* f = OpenForm();
   ASSERT_NE(f, nullptr);
   for (const Case& c : cases) {

@@ -93,9 +93,11 @@ class Pressable : public widgettest::WidgetScene {
     };
     return {
         {"button", [=] { return plain(Counted(new HXButton(120, 20, 100, L"Connect", Holder()))); }},
-        {"check box", [=] { return plain(Counted(new HXCheckBox(200, 20, 40, L"Save", HXCheckBox::kCheck, Holder()))); }},
+        {"check box",
+         [=] { return plain(Counted(new HXCheckBox(200, 20, 40, L"Save", HXCheckBox::kCheck, Holder()))); }},
         {"arrow key", [=] { return plain(Counted(new HXLRPlus(20, 60, 60, 40, Holder()))); }},
-        {"keyboard key", [=] { return plain(Counted(new HXVKey(60, 48, 20, 60, nullptr, nullptr, false, nullptr, Holder()))); }},
+        {"keyboard key",
+         [=] { return plain(Counted(new HXVKey(60, 48, 20, 60, nullptr, nullptr, false, nullptr, Holder()))); }},
         {"day tab", [=] { return plain(Counted(new HXChrTDay(40, 25, 20, 60, Holder()))); }},
         {"settings button", [=] { return plain(Counted(new HXMSettings())); }},
         {"back button",
@@ -109,7 +111,8 @@ class Pressable : public widgettest::WidgetScene {
         {"switch", [=] { return element(dynamic_cast<HXSwitch*>(Element(0)), [this] { return Sent(901); }); }},
         {"power key", [=] { return element(dynamic_cast<HXPower*>(Element(1)), [this] { return Sent(902); }); }},
         {"scene", [=] { return element(dynamic_cast<HXScene*>(Element(2)), [this] { return Sent(903); }); }},
-        {"seeker", [=] { return element(dynamic_cast<HXSeeker*>(Element(3)), [this] { return Sent(904) + Sent(905); }); }},
+        {"seeker",
+         [=] { return element(dynamic_cast<HXSeeker*>(Element(3)), [this] { return Sent(904) + Sent(905); }); }},
     };
   }
 

@@ -21,8 +21,12 @@ namespace {
 
 using lamptest::Bytes;
 
-Bytes B(const VRGBA& c) { return Bytes{c.r, c.g, c.b, c.a}; }
-VRGBA Hlsa(float h, float l, float s) { return hx_hlsa_to_bytes(HXHLSA{h, l, s, 1.0f}); }
+Bytes B(const VRGBA& c) {
+  return Bytes{c.r, c.g, c.b, c.a};
+}
+VRGBA Hlsa(float h, float l, float s) {
+  return hx_hlsa_to_bytes(HXHLSA{h, l, s, 1.0f});
+}
 
 // --- colour arithmetic --------------------------------------------------------------
 
@@ -31,9 +35,14 @@ TEST(RgbColour, HlsaToRgbaKnownPoints) {
     float h, l, s;
     float r, g, b;
   } cases[] = {
-      {0, 0.5f, 1, 1, 0, 0},       {120, 0.5f, 1, 0, 1, 0},   {240, 0.5f, 1, 0, 0, 1},
-      {60, 0.5f, 1, 1, 1, 0},      {200, 0.3f, 0, 0.3f, 0.3f, 0.3f},  // no saturation: grey at the luminosity
-      {0, 1, 0, 1, 1, 1},          {0, 0, 1, 0, 0, 0},        {0, 0.75f, 1, 1, 0.5f, 0.5f},
+      {0, 0.5f, 1, 1, 0, 0},
+      {120, 0.5f, 1, 0, 1, 0},
+      {240, 0.5f, 1, 0, 0, 1},
+      {60, 0.5f, 1, 1, 1, 0},
+      {200, 0.3f, 0, 0.3f, 0.3f, 0.3f},  // no saturation: grey at the luminosity
+      {0, 1, 0, 1, 1, 1},
+      {0, 0, 1, 0, 0, 0},
+      {0, 0.75f, 1, 1, 0.5f, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.h);
@@ -48,8 +57,8 @@ TEST(RgbColour, HlsaToRgbaKnownPoints) {
 }
 
 TEST(RgbColour, BytesSurviveTheRoundTripWithinOneStep) {
-  const VRGBA colours[] = {{255, 0, 0, 255}, {12, 200, 77, 255}, {250, 250, 3, 128}, {0, 0, 0, 255},
-                           {255, 255, 255, 0}, {1, 2, 3, 4}, {128, 128, 128, 255}, {90, 10, 240, 255}};
+  const VRGBA colours[] = {{255, 0, 0, 255},   {12, 200, 77, 255}, {250, 250, 3, 128},   {0, 0, 0, 255},
+                           {255, 255, 255, 0}, {1, 2, 3, 4},       {128, 128, 128, 255}, {90, 10, 240, 255}};
   for (const VRGBA& c : colours) {
     SCOPED_TRACE(hx_pack(c));
     const HXHLSA x = hx_rgba_to_hlsa(c);
@@ -159,8 +168,8 @@ TEST_F(Lamp, APickAtTheStripsRightEdgeReadsItsLastColumn) {
     EXPECT_EQ(c.a, bpp == 4 ? last[3] : 255);
   }
   ASSERT_TRUE(HXRGBHueStrip::PickAt(-3, W, c));
-  EXPECT_EQ(Bytes({c.r, c.g, c.b}), Bytes({skin.spectrumBits.Bits()[0], skin.spectrumBits.Bits()[1],
-                                           skin.spectrumBits.Bits()[2]}));
+  EXPECT_EQ(Bytes({c.r, c.g, c.b}),
+            Bytes({skin.spectrumBits.Bits()[0], skin.spectrumBits.Bits()[1], skin.spectrumBits.Bits()[2]}));
 
   // Through the pointer: hit tests include the right edge.
   ServerColour(lamptest::kLampSid, VRGBA{0, 0, 255, 255});

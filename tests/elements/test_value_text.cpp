@@ -11,13 +11,23 @@
 namespace {
 
 TEST(ValueText, FormatsWithinItsField) {
-  struct Case { float v; bool f, unit; const wchar_t* text; } cases[] = {
-      {20.0f, false, true, L"20.0\u00B0C"},   {20.0f, true, true, L"68.0\u00B0F"},
-      {20.1f, true, true, L"68.2\u00B0F"},    {-40.0f, true, true, L"-40.0\u00B0F"},
-      {98.7f, false, false, L"98.7"},         {100.0f, true, false, L"212.0"},
-      {-0.04f, false, true, L"-0.0\u00B0C"},  {9999999.0f, false, false, L"9999999.0"},
-      {99999999.0f, false, false, L"---"},    {1e9f, false, true, L"---\u00B0C"},
-      {1e9f, false, false, L"---"},           {-1e9f, true, true, L"---\u00B0F"},
+  struct Case {
+    float v;
+    bool f, unit;
+    const wchar_t* text;
+  } cases[] = {
+      {20.0f, false, true, L"20.0\u00B0C"},
+      {20.0f, true, true, L"68.0\u00B0F"},
+      {20.1f, true, true, L"68.2\u00B0F"},
+      {-40.0f, true, true, L"-40.0\u00B0F"},
+      {98.7f, false, false, L"98.7"},
+      {100.0f, true, false, L"212.0"},
+      {-0.04f, false, true, L"-0.0\u00B0C"},
+      {9999999.0f, false, false, L"9999999.0"},
+      {99999999.0f, false, false, L"---"},
+      {1e9f, false, true, L"---\u00B0C"},
+      {1e9f, false, false, L"---"},
+      {-1e9f, true, true, L"---\u00B0F"},
       {std::numeric_limits<float>::max(), true, true, L"---\u00B0F"},
       {-std::numeric_limits<float>::max(), false, false, L"---"},
   };

@@ -45,7 +45,11 @@ class Values : public valuestest::Scene {
 };
 
 TEST_F(Values, RowsCreateTheirElementsAtTheRightEnd) {
-  struct Case { int row; bool slider, shutter, thermo, tuner, seeker; int width; } cases[] = {
+  struct Case {
+    int row;
+    bool slider, shutter, thermo, tuner, seeker;
+    int width;
+  } cases[] = {
       {kSlider, true, false, false, false, false, HXDEF::hxslider_width},
       {kShutter, false, true, false, false, false, HXDEF::hxshutter_width},
       {kThermo, false, false, true, false, false, HXDEF::hxthermo_width},
@@ -77,7 +81,10 @@ TEST_F(Values, SliderTakesThePressOnlyInsideTheGrabZone) {
   EXPECT_EQ(g, 4 * static_cast<int>(HXFuncGfx::gGfxData[HXFuncGfx::kSliderCursor][2] -
                                     HXFuncGfx::gGfxData[HXFuncGfx::kSliderCursor][0]));
   EXPECT_EQ(e, static_cast<int>(static_cast<float>(SliderWidth() - g) * 0.5f));
-  struct Case { int x; bool grabbed; } cases[] = {
+  struct Case {
+    int x;
+    bool grabbed;
+  } cases[] = {
       {e, false}, {e + 1, true}, {e + g / 2, true}, {e + g - 1, true}, {e + g, false}, {2, false},
   };
   for (const Case& c : cases) {
@@ -179,7 +186,10 @@ TEST_F(Values, SliderIgnoresNonFiniteServerValuesAndDrawsOutOfRangeOnesClamped) 
     EXPECT_FLOAT_EQ(Slider()->GetValue(), 0.4f);
     EXPECT_FLOAT_EQ(Slider()->GetCommittedValue(), 0.4f);
   }
-  struct Case { float v; bool high; } cases[] = {{1e9f, true}, {7.0f, true}, {-3.0f, false}, {-1e30f, false}};
+  struct Case {
+    float v;
+    bool high;
+  } cases[] = {{1e9f, true}, {7.0f, true}, {-3.0f, false}, {-1e30f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
     ServerFloat(601, c.v);
@@ -231,7 +241,10 @@ TEST_F(Values, FreeSliderWorksLocallyAtItsPlace) {
 
 TEST_F(Values, ShutterZonesSendTheirCommandAsOneSignedByte) {
   const int third = HXDEF::hxshutter_width / 3;
-  struct Case { int x; unsigned char command; } cases[] = {
+  struct Case {
+    int x;
+    unsigned char command;
+  } cases[] = {
       {1, 1}, {third - 1, 1}, {third, 2}, {2 * third, 2}, {2 * third + 1, 3}, {HXDEF::hxshutter_width - 2, 3},
   };
   for (const Case& c : cases) {
@@ -248,7 +261,10 @@ TEST_F(Values, ShutterZonesSendTheirCommandAsOneSignedByte) {
 
 TEST_F(Values, ShutterLightsTheLastCommandNotThePressedZone) {
   const int W = HXDEF::hxshutter_width, third = W / 3;
-  auto zones = [&] { return std::vector<std::vector<uint8_t>>{Pixels(kShutter, 0, third), Pixels(kShutter, third, 2 * third), Pixels(kShutter, 2 * third, W)}; };
+  auto zones = [&] {
+    return std::vector<std::vector<uint8_t>>{Pixels(kShutter, 0, third), Pixels(kShutter, third, 2 * third),
+                                             Pixels(kShutter, 2 * third, W)};
+  };
   ServerByte(602, 0);
   const auto dark = zones();
   ClickAt(At(kShutter, 2));  // down
@@ -292,13 +308,16 @@ TEST_F(Values, ThermostatHoldStepsOnceThenInPairsOnTheFrameClockAndSendsOnceOnRe
   EXPECT_FLOAT_EQ(t->GetValue(), 20.5f) << "one step at the press";
   EXPECT_EQ(t->GetKeyState(), HXStepper::kPlus);
   // Frame by frame, 16 ms apart: the expected value after each frame.
-  struct Step { int advance; float value; } steps[] = {
-      {16, 20.5f}, {484, 20.5f},  // 500 ms: not yet
-      {1, 21.0f},                 // past half a second: a step, and the mark
-      {16, 21.0f}, {16, 21.0f}, {16, 21.0f}, {16, 21.0f},  // 64 ms since the mark
-      {18, 21.5f},                // 82 ms: a step, the mark cleared
-      {16, 22.0f},                // the next frame sets the mark again: the pair
-      {16, 22.0f}, {66, 22.5f}, {16, 23.0f},
+  struct Step {
+    int advance;
+    float value;
+  } steps[] = {
+      {16, 20.5f}, {484, 20.5f},                            // 500 ms: not yet
+      {1, 21.0f},                                           // past half a second: a step, and the mark
+      {16, 21.0f}, {16, 21.0f},  {16, 21.0f}, {16, 21.0f},  // 64 ms since the mark
+      {18, 21.5f},                                          // 82 ms: a step, the mark cleared
+      {16, 22.0f},                                          // the next frame sets the mark again: the pair
+      {16, 22.0f}, {66, 22.5f},  {16, 23.0f},
   };
   for (const Step& s : steps) {
     clock_.Advance(s.advance);
@@ -350,7 +369,10 @@ TEST_F(Values, ThermostatHeldForTwoSecondsMovesInPairs) {
 }
 
 TEST_F(Values, StepperStepComesFromTheDescriptionForTheThermostatOnly) {
-  struct Case { int row, sid; float step; } cases[] = {{kThermo, 603, 0.5f}, {kFloor, 607, 0.1f}, {kTuner, 604, 0.1f}};
+  struct Case {
+    int row, sid;
+    float step;
+  } cases[] = {{kThermo, 603, 0.5f}, {kFloor, 607, 0.1f}, {kTuner, 604, 0.1f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     link_.changes.clear();

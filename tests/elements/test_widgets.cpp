@@ -10,9 +10,14 @@ using Widgets = widgettest::WidgetScene;
 
 TEST_F(Widgets, CheckBoxModes) {
   GLWindow* h = Holder();
-  struct Case { int mode; bool afterOne, afterTwo; } cases[] = {
-      {HXCheckBox::kCheck, true, false}, {HXCheckBox::kRadio, true, true},
-      {HXCheckBox::kStar, true, false}, {7, true, true},
+  struct Case {
+    int mode;
+    bool afterOne, afterTwo;
+  } cases[] = {
+      {HXCheckBox::kCheck, true, false},
+      {HXCheckBox::kRadio, true, true},
+      {HXCheckBox::kStar, true, false},
+      {7, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -42,13 +42,15 @@ class CameraOnServer : public CameraScene {
   bool ServerSetsCamera(int windowIid, int sid, const std::string& text) {
     if (!sim_.Control("set " + std::to_string(sid) + " " + Hex(text))) return false;
     HXData* d = FindWindow(windowIid)->elements[0].element.data[0];
-    return vtest::WaitFor([&] {
-      HXData::LockData();
-      const bool got = d->GetDataSize() == long(text.size()) &&
-                       std::string(reinterpret_cast<const char*>(d->GetData()), text.size()) == text;
-      HXData::UnlockData();
-      return got;
-    }, 10);
+    return vtest::WaitFor(
+        [&] {
+          HXData::LockData();
+          const bool got = d->GetDataSize() == long(text.size()) &&
+                           std::string(reinterpret_cast<const char*>(d->GetData()), text.size()) == text;
+          HXData::UnlockData();
+          return got;
+        },
+        10);
   }
 
   OxaSimProcess sim_;

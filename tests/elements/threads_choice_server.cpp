@@ -56,10 +56,12 @@ class OnServer : public elementtest::ElementScene {
   // the display thread, so every poll draws one frame.
   template <class F>
   bool FramesUntil(F done) {
-    return testwait::Eventually([&] {
-      Frame();
-      return done();
-    }, std::chrono::seconds(5), std::chrono::milliseconds(10));
+    return testwait::Eventually(
+        [&] {
+          Frame();
+          return done();
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(10));
   }
   bool Sent(int sid, const char* hex) {
     return sim_.WaitForLine("cmd=8 parameter-change sid=" + std::to_string(sid) + " value=" + hex, 5000, mark_) >= 0;
@@ -77,7 +79,8 @@ TEST_F(OnServer, IndicatorValuesSetInTheServerShow) {
   Show(100);
   auto* label = Control<HXLabel>(0);
   ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(FramesUntil([&] { return label->GetText() == L"21.5 \u00b0C"; })) << std::string(label->GetText().begin(), label->GetText().end());
+  EXPECT_TRUE(FramesUntil([&] { return label->GetText() == L"21.5 \u00b0C"; }))
+      << std::string(label->GetText().begin(), label->GetText().end());
   sim_.Control("set 801 e282ac20332c323000");  // "€ 3,20" and its zero
   EXPECT_TRUE(FramesUntil([&] { return label->GetText() == L"\u20ac 3,20"; }));
   sim_.Control("set 802 01");

@@ -43,10 +43,12 @@ class SwitchOnServer : public uitest::Scene {
   // Draws frames until `done` holds (at most five seconds).
   template <class F>
   bool FramesUntil(F done) {
-    return testwait::Eventually([&] {
-      Frame();
-      return done();
-    }, std::chrono::seconds(5));
+    return testwait::Eventually(
+        [&] {
+          Frame();
+          return done();
+        },
+        std::chrono::seconds(5));
   }
   HXWElement* Row(int i) { return win_->GetList()->GetRow(i); }
   void ClickControl(int i) {
@@ -60,7 +62,10 @@ class SwitchOnServer : public uitest::Scene {
 };
 
 TEST_F(SwitchOnServer, ClickSendsCommandEightAndTheEchoClearsPending) {
-  struct Case { int row, sid; const char* value; } cases[] = {
+  struct Case {
+    int row, sid;
+    const char* value;
+  } cases[] = {
       {0, 501, "01"},  // plain switch: off → on
       {1, 502, "01"},  // "rev": shown on at value 0, the click still sends the toggled value 1
   };

@@ -53,14 +53,16 @@ class ValuesOnServer : public valuestest::Scene {
   // the display thread, so every poll draws one frame.
   template <class F>
   bool FramesUntil(F done) {
-    return testwait::Eventually([&] {
-      Frame();
-      return done();
-    }, std::chrono::seconds(5), std::chrono::milliseconds(10));
+    return testwait::Eventually(
+        [&] {
+          Frame();
+          return done();
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(10));
   }
   bool Sent(int sid, const Bytes& value, size_t from = 0) {
-    return sim_.WaitForLine("cmd=8 parameter-change sid=" + std::to_string(sid) + " value=" + Hex(value), 5000,
-                            from) >= 0;
+    return sim_.WaitForLine("cmd=8 parameter-change sid=" + std::to_string(sid) + " value=" + Hex(value), 5000, from) >=
+           0;
   }
   void ServerSets(int sid, const Bytes& value) { sim_.Control("set " + std::to_string(sid) + " " + Hex(value)); }
 

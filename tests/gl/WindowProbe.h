@@ -58,9 +58,7 @@ class ProbeWindow : public GLWindow {
     lastPoint = p;
     add("move");
   }
-  void OnMouseWheel(GLWindow*, const BiInt&, long, long delta) override {
-    add("wheel" + std::to_string(delta));
-  }
+  void OnMouseWheel(GLWindow*, const BiInt&, long, long delta) override { add("wheel" + std::to_string(delta)); }
   void OnTouchDown(GLWindow*, long, const BiInt&, long) override { add("tdown"); }
   void OnTouchUp(GLWindow*, long, const BiInt&, long) override { add("tup"); }
   void OnTouchClick(GLWindow*, long, const BiInt&) override { add("tclick"); }

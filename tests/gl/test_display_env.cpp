@@ -58,8 +58,8 @@ TEST_F(DisplayEnvTest, BindingSetsViewportProjectionAndDefaults) {
   float proj[16];
   glGetFloatv(GL_PROJECTION_MATRIX, proj);
   const float cot = 1.0f / std::tan(22.5f * static_cast<float>(M_PI) / 180.0f);
-  EXPECT_NEAR(proj[5], cot, 1e-4);          // 45° lens
-  EXPECT_NEAR(proj[0], cot / 2.0f, 1e-4);   // aspect 2
+  EXPECT_NEAR(proj[5], cot, 1e-4);         // 45° lens
+  EXPECT_NEAR(proj[0], cot / 2.0f, 1e-4);  // aspect 2
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);

@@ -22,9 +22,8 @@ TEST(GLObjStorage, FormatSizesAndInlineLimit) {
   struct Case {
     unsigned format;
     unsigned words;
-  } cases[] = {{GL_V2F, 2},       {GL_V3F, 3},          {GL_C4UB_V2F, 3},
-               {GL_C4UB_V3F, 4},  {GL_T2F_V3F, 5},      {GL_C3F_V3F, 6},
-               {GL_T2F_C4UB_V3F, 6}, {GL_T2F_C3F_V3F, 8}};
+  } cases[] = {{GL_V2F, 2},     {GL_V3F, 3},     {GL_C4UB_V2F, 3},     {GL_C4UB_V3F, 4},
+               {GL_T2F_V3F, 5}, {GL_C3F_V3F, 6}, {GL_T2F_C4UB_V3F, 6}, {GL_T2F_C3F_V3F, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     EXPECT_EQ(GLObj::FormatWords(c.format), c.words);

@@ -44,8 +44,7 @@ class TextureTest : public ::testing::Test {
     return f.At(int(W / 2 + x * H / 2), int(H / 2 - y * H / 2));
   }
   static void Square(GLObj& obj, float half) {
-    const float v[20] = {0, 0, -half, -half, 0, 0, 1, -half, half, 0,
-                         1, 0, half,  -half, 0, 1, 1, half,  half, 0};
+    const float v[20] = {0, 0, -half, -half, 0, 0, 1, -half, half, 0, 1, 0, half, -half, 0, 1, 1, half, half, 0};
     ASSERT_TRUE(obj.SetVertex(v, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F));
   }
 
@@ -87,8 +86,8 @@ TEST_F(TextureTest, BrokenPicturesLeaveTheObjectEmpty) {
     f << "\x89PNG\r\n\x1a\n not really a picture";
   }
   const std::string good = Picture("good", 8, 8, 255, 0, 0);
-  for (const std::string& path : {std::string("/nonexistent/x.png"), garbage,
-                                  std::string(OXA_BUILD_DIR) + "/picture.gif"}) {
+  for (const std::string& path :
+       {std::string("/nonexistent/x.png"), garbage, std::string(OXA_BUILD_DIR) + "/picture.gif"}) {
     SCOPED_TRACE(path);
     GLTex tex;
     ASSERT_TRUE(tex.Load(good));
@@ -126,8 +125,7 @@ TEST_F(TextureTest, TintAndUsedExtentShowOnScreen) {
   ASSERT_TRUE(tex.Load(Picture("tint", 100, 50, 200, 200, 200)));
   // Only the used extent is mapped; the padding (transparent black) must not show.
   const float u = tex.GetTexU(), v = tex.GetTexV();
-  const float verts[20] = {0, 0, -0.5f, -0.25f, 0, 0, v, -0.5f, 0.25f, 0,
-                           u, 0, 0.5f,  -0.25f, 0, u, v, 0.5f,  0.25f, 0};
+  const float verts[20] = {0, 0, -0.5f, -0.25f, 0, 0, v, -0.5f, 0.25f, 0, u, 0, 0.5f, -0.25f, 0, u, v, 0.5f, 0.25f, 0};
   ASSERT_TRUE(tex.SetVertex(verts, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F));
   tex.SetColor(255, 0, 0, 255);
   // A new mesh keeps the picture.

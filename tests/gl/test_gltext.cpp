@@ -141,8 +141,7 @@ TEST_F(TextTest, MeasuringAddsAdvancesAndTracking) {
   // Two pixels of tracking per character.
   text.SetTracking(2.0f);
   EXPECT_EQ(text.GetStringSize("ab"), f->advance['a'] + f->advance['b'] + 4);
-  EXPECT_NEAR(text.GetStringSizef("ab"),
-              f->spacing['a'].x + f->spacing['b'].x + 2 * text.GetTrackingf(), 1e-6);
+  EXPECT_NEAR(text.GetStringSizef("ab"), f->spacing['a'].x + f->spacing['b'].x + 2 * text.GetTrackingf(), 1e-6);
   // The euro sign is the font's code 128; other characters above 255 have no
   // glyph and take no room.
   const wchar_t euro128[] = {L'a', 0x80, L'b', 0};

@@ -30,8 +30,7 @@ class GoldenScenes : public ::testing::Test {
     if (scene_) scene_->Clear();
     GLText::gFontMng.ReleaseAll();
   }
-  PaintWindow* Make(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b,
-                    GLWindow* parent = nullptr) {
+  PaintWindow* Make(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, GLWindow* parent = nullptr) {
     auto* win = new PaintWindow(r, g, b);
     win->Create(w, h, parent);
     win->SetPositionLT(x, y);
@@ -73,8 +72,7 @@ TEST_F(GoldenScenes, TintedTexturedQuad) {
   w->painter = [&picture](PaintWindow*) {
     const float u = picture.GetTexU(), v = picture.GetTexV();
     // 2:1 like the picture, in the upper half; a tinted copy in the lower half.
-    const float quad[20] = {0, 0, -0.7f, -0.35f, 0, 0, v, -0.7f, 0.35f, 0,
-                            u, 0, 0.7f,  -0.35f, 0, u, v, 0.7f,  0.35f, 0};
+    const float quad[20] = {0, 0, -0.7f, -0.35f, 0, 0, v, -0.7f, 0.35f, 0, u, 0, 0.7f, -0.35f, 0, u, v, 0.7f, 0.35f, 0};
     picture.SetVertex(quad, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F);
     picture.SetColor(255, 255, 255, 255);
     picture.Translate(0, 0.45f, 0);
@@ -91,13 +89,17 @@ TEST_F(GoldenScenes, TextInBothFontsThreeSizesAndAlignments) {
   struct Line {
     bool bold;
     unsigned size;
-    int align;  // -1 left, 0 centre, 1 right
+    int align;         // -1 left, 0 centre, 1 right
     const char* text;  // Latin-1, 0x80 = euro
   } lines[] = {
       {false, 12, -1, "Caf\xE9 cr\xE8me \x80 3,50"},
-      {false, 18, 0, "\xC0 \xE9t\xE9 \xE7" "a \xF1 \xFC \x80"},
+      {false, 18, 0,
+       "\xC0 \xE9t\xE9 \xE7"
+       "a \xF1 \xFC \x80"},
       {false, 28, 1, "Sal\xF3n 21\xB0"},
-      {true, 12, 1, "K\xFC" "che \x80 12"},
+      {true, 12, 1,
+       "K\xFC"
+       "che \x80 12"},
       {true, 18, -1, "\xC5ngstr\xF6m \xD8"},
       {true, 28, 0, "\x80 99,90"},
   };
@@ -153,9 +155,9 @@ TEST_F(GoldenScenes, NestedWindowsAreClippedByTheirParent) {
 }
 
 TEST_F(GoldenScenes, HiddenAndDisabledWindows) {
-  Make(20, 20, 90, 90, 60, 140, 220);                       // plain
+  Make(20, 20, 90, 90, 60, 140, 220);                        // plain
   PaintWindow* hidden = Make(130, 20, 90, 90, 220, 60, 60);  // must not show
-  Make(10, 10, 40, 40, 240, 240, 240, hidden);              // nor its child
+  Make(10, 10, 40, 40, 240, 240, 240, hidden);               // nor its child
   hidden->SetVisible(false);
   PaintWindow* disabled = Make(20, 150, 200, 120, 80, 180, 90);  // still drawn
   Make(20, 20, 60, 40, 240, 200, 60, disabled);
@@ -167,9 +169,8 @@ TEST_F(GoldenScenes, HiddenAndDisabledWindows) {
 TEST_F(GoldenScenes, OffScreenWindowTurnedAboutTheVerticalAxis) {
   GLText label;
   PaintWindow* card = Make(40, 100, 160, 120, 60, 140, 220);
-  card->SetCreateEvent([](GLWindow*, GLCamera*, void* u) {
-    ASSERT_TRUE(static_cast<GLText*>(u)->Load(FontPath(true), 24));
-  }, &label);
+  card->SetCreateEvent(
+      [](GLWindow*, GLCamera*, void* u) { ASSERT_TRUE(static_cast<GLText*>(u)->Load(FontPath(true), 24)); }, &label);
   card->SetOffScreenEnabled(true);
   Make(10, 10, 60, 40, 240, 200, 60, card);  // rendered into the card's texture
   card->painter = [&label](PaintWindow*) {

@@ -280,9 +280,8 @@ class SlowHandler : public ProbeWindow {
     });
     // Until the other thread is seen blocked (on the window lock this
     // delivery holds) or, wrongly, has finished its pass.
-    testwait::Eventually([r] {
-      return r->passDone || (r->destroyerTid != 0 && testwait::BlockedInWait(r->destroyerTid));
-    });
+    testwait::Eventually(
+        [r] { return r->passDone || (r->destroyerTid != 0 && testwait::BlockedInWait(r->destroyerTid)); });
     r->passRanDuringDelivery = r->passDone;
   }
   RaceRecord* record_;
@@ -307,11 +306,9 @@ TEST_F(InputRouting, DeliveryAndDeletionNeverOverlap) {
     // no GL context) only deletes and draws nothing.
     GLWindow::gWinMng.RemoveDrawList(w);
     int callbacks = 0;
-    w->SetMouseMoveEvent([](GLWindow*, const BiInt&, long, void* u) { ++*static_cast<int*>(u); },
+    w->SetMouseMoveEvent([](GLWindow*, const BiInt&, long, void* u) { ++*static_cast<int*>(u); }, &callbacks);
+    w->SetMouseDownEvent([](GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* u) { ++*static_cast<int*>(u); },
                          &callbacks);
-    w->SetMouseDownEvent(
-        [](GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* u) { ++*static_cast<int*>(u); },
-        &callbacks);
     // Hit testing walks the draw list: route the untargeted forms by capture.
     w->SetCaptureEvents(true);
     c.fire(ev_, w);

@@ -184,16 +184,15 @@ TEST_F(DisplayLoopTest, MicrosecondLoopPacesAgainstAbsoluteDeadlines) {
   d.Stop();
 
   const std::vector<std::pair<unsigned long, long>> waits = {
-      {101, 16656},   // 999,990 + 16,666 carried into the next second
-      {101, 33322},   // woke 844 us late: still one period after the last deadline
-      {101, 76666},   // started after 49,988 had passed: afresh from its own start
+      {101, 16656},  // 999,990 + 16,666 carried into the next second
+      {101, 33322},  // woke 844 us late: still one period after the last deadline
+      {101, 76666},  // started after 49,988 had passed: afresh from its own start
       {101, 93332}};
   EXPECT_EQ(d.waits, waits);
-  const std::vector<std::pair<unsigned long, long>> starts = {
-      {100, 999990}, {101, 17500}, {101, 60000}, {101, 77000}};
+  const std::vector<std::pair<unsigned long, long>> starts = {{100, 999990}, {101, 17500}, {101, 60000}, {101, 77000}};
   EXPECT_EQ(log_.linkTimes, starts) << "the link gets each frame's real start";
-  const std::vector<std::string> steps = {"init", "link", "pass", "link", "pass", "link", "pass",
-                                          "link", "pass", "pass", "free", "end"};
+  const std::vector<std::string> steps = {"init", "link", "pass", "link", "pass", "link",
+                                          "pass", "link", "pass", "pass", "free", "end"};
   EXPECT_EQ(log_.steps, steps);
   EXPECT_EQ(ctx_->SwapCount(), 4);
   EXPECT_EQ(d.GetPeriod(), 16666);
@@ -224,7 +223,7 @@ TEST_F(DisplayLoopTest, OnDemandDrawsOnlyFramesThatChanged) {
   vAnimation anim;
   anim.SetDuration(100000);
   onPass_ = [&](int linked) {
-    VRedraw::Mark();                       // drawing code setting its state: ignored
+    VRedraw::Mark();                           // drawing code setting its state: ignored
     if (linked == 3) VRedraw::RequestFrame();  // the animated frame (third drawn) asks for one more
   };
   d.onWait = [&](size_t i) {
@@ -372,9 +371,7 @@ TEST_F(DisplayLoopTest, StopFreesEveryWindowBeforeTheEndEvent) {
       t->log_.steps.push_back("created");
       t->created_ = true;
     }
-    static void destroyed(GLWindow*, void* u) {
-      static_cast<DisplayLoopTest*>(u)->log_.steps.push_back("destroyed");
-    }
+    static void destroyed(GLWindow*, void* u) { static_cast<DisplayLoopTest*>(u)->log_.steps.push_back("destroyed"); }
   };
   VDisplay d;
   d.SetLink(&DisplayLoopTest::link, this);

@@ -71,13 +71,17 @@ void Init(void* user) {
   s->env.SetDepthTest(false);
   s->camera.Setup();
 }
-void End(void* user) { static_cast<Stage*>(user)->env.SetWindow(nullptr); }
+void End(void* user) {
+  static_cast<Stage*>(user)->env.SetWindow(nullptr);
+}
 void Link(void*, unsigned long, long) {}
 void Work(void* user) {
   static_cast<GLWinMng*>(user)->DoWindowsWork();
   ++gPasses;
 }
-void FreeAll(void* user) { static_cast<GLWinMng*>(user)->FreeAll(); }
+void FreeAll(void* user) {
+  static_cast<GLWinMng*>(user)->FreeAll();
+}
 
 // Builds and tears down windows: top-level windows with a child or two, moved,
 // reordered, hidden, some destroyed right away, at most a few dozen alive.
@@ -95,11 +99,20 @@ void Churn(unsigned seed, int windows) {
       c->SetPositionLT(int(rng() % 20), int(rng() % 20));
     }
     switch (rng() % 6) {
-      case 0: w->Destroy(); continue;  // before it was ever created
-      case 1: w->BringToFront(); break;
-      case 2: w->SendToBack(); break;
-      case 3: w->SetVisible(rng() % 2 == 0); break;
-      default: break;
+      case 0:
+        w->Destroy();
+        continue;  // before it was ever created
+      case 1:
+        w->BringToFront();
+        break;
+      case 2:
+        w->SendToBack();
+        break;
+      case 3:
+        w->SetVisible(rng() % 2 == 0);
+        break;
+      default:
+        break;
     }
     mine.push_back(w);
     if (mine.size() > 30) {

@@ -8,17 +8,17 @@
 #include <vector>
 
 inline int TinyXmlDepth(const TiXmlNode* root) {
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> stack{{root, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling()) {
-            if (!c->ToElement()) continue;
-            int d = c->FirstChild() ? depth + 1 : depth;
-            if (d > deepest) deepest = d;
-            stack.push_back({c, depth + 1});
-        }
+  int deepest = 0;
+  std::vector<std::pair<const TiXmlNode*, int>> stack{{root, 0}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling()) {
+      if (!c->ToElement()) continue;
+      int d = c->FirstChild() ? depth + 1 : depth;
+      if (d > deepest) deepest = d;
+      stack.push_back({c, depth + 1});
     }
-    return deepest;
+  }
+  return deepest;
 }

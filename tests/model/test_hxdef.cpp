@@ -18,24 +18,41 @@ TEST(HxDefTest, WorkedValuesFor320x480) {
   HXDEF::hx_init(320, 480);
   using namespace HXDEF;
   const Metric table[] = {
-      {"stage width", &hxstage_width, 320},       {"stage height", &hxstage_height, 480},
-      {"window width", &hxwindow_wsize, 266},     {"window height", &hxwindow_hsize, 476},
-      {"window left", &hxwindow_lpos, 52},        {"window top", &hxwindow_tpos, 2},
-      {"switch width", &hxswitch_width, 64},      {"switch height", &hxswitch_height, 60},
-      {"shutter width", &hxshutter_width, 126},   {"shutter height", &hxshutter_height, 60},
-      {"label width", &hxlabel_width, 126},       {"label height", &hxlabel_height, 60},
-      {"thermo width", &hxthermo_width, 142},     {"thermo height", &hxthermo_height, 60},
-      {"seeker width", &hxseeker_width, 94},      {"slider width", &hxslider_width, 126},
-      {"slider height", &hxslider_height, 60},    {"scene width", &hxwinscene_width, 64},
+      {"stage width", &hxstage_width, 320},
+      {"stage height", &hxstage_height, 480},
+      {"window width", &hxwindow_wsize, 266},
+      {"window height", &hxwindow_hsize, 476},
+      {"window left", &hxwindow_lpos, 52},
+      {"window top", &hxwindow_tpos, 2},
+      {"switch width", &hxswitch_width, 64},
+      {"switch height", &hxswitch_height, 60},
+      {"shutter width", &hxshutter_width, 126},
+      {"shutter height", &hxshutter_height, 60},
+      {"label width", &hxlabel_width, 126},
+      {"label height", &hxlabel_height, 60},
+      {"thermo width", &hxthermo_width, 142},
+      {"thermo height", &hxthermo_height, 60},
+      {"seeker width", &hxseeker_width, 94},
+      {"slider width", &hxslider_width, 126},
+      {"slider height", &hxslider_height, 60},
+      {"scene width", &hxwinscene_width, 64},
       {"spectrum height", &hxrgb_spectrum_height, 128},
-      {"rgb width", &hxrgb_width, 262},           {"rgb height", &hxrgb_height, 419},
-      {"drop-down width", &hxdropdown_width, 160}, {"drop-down height", &hxdropdown_height, 20},
-      {"settings width", &hxsettings_width, 312}, {"settings height", &hxsettings_height, 220},
-      {"keyboard width", &hxkeyboard_width, 320}, {"keyboard height", &hxkeyboard_height, 200},
-      {"key width", &hxkey_width, 32},            {"key height", &hxkey_height, 48},
-      {"login width", &hxlogin_width, 312},       {"login height", &hxlogin_height, 250},
-      {"title font", &hxwtitle_height, 14},       {"bold font", &hxfontbold_height, 22},
-      {"icon width", &hxicon_width, 100},         {"icon height", &hxicon_height, 102},
+      {"rgb width", &hxrgb_width, 262},
+      {"rgb height", &hxrgb_height, 419},
+      {"drop-down width", &hxdropdown_width, 160},
+      {"drop-down height", &hxdropdown_height, 20},
+      {"settings width", &hxsettings_width, 312},
+      {"settings height", &hxsettings_height, 220},
+      {"keyboard width", &hxkeyboard_width, 320},
+      {"keyboard height", &hxkeyboard_height, 200},
+      {"key width", &hxkey_width, 32},
+      {"key height", &hxkey_height, 48},
+      {"login width", &hxlogin_width, 312},
+      {"login height", &hxlogin_height, 250},
+      {"title font", &hxwtitle_height, 14},
+      {"bold font", &hxfontbold_height, 22},
+      {"icon width", &hxicon_width, 100},
+      {"icon height", &hxicon_height, 102},
   };
   for (const Metric& m : table) EXPECT_EQ(*m.value, m.expected) << m.name;
   EXPECT_STREQ(hxfuncxml, "func.xml");
@@ -80,9 +97,12 @@ TEST(HxDefTest, BigVariantStartsAbove640) {
     };
     for (const Metric& m : table) EXPECT_EQ(*m.value, m.expected) << m.name;
     const char* names[][2] = {
-        {hxfuncxml, "func.xml"},          {hxfuncgfx, "icons_func.vpg"},
-        {hxwinxml, "win.xml"},            {hxwingfx, "win_elements.vpg"},
-        {hxmenu_icon_up, "icons_menu_up.vpg"}, {hxmenu_icon_down, "icons_menu_down.vpg"},
+        {hxfuncxml, "func.xml"},
+        {hxfuncgfx, "icons_func.vpg"},
+        {hxwinxml, "win.xml"},
+        {hxwingfx, "win_elements.vpg"},
+        {hxmenu_icon_up, "icons_menu_up.vpg"},
+        {hxmenu_icon_down, "icons_menu_down.vpg"},
     };
     for (auto& n : names) {
       std::string expected = n[1];
@@ -100,9 +120,8 @@ TEST(HxDefTest, ShutterAndLabelWidthFollowNarrowStages) {
   } cases[] = {
       {240, 400, 94, 94},    // 0.39375 × 240 = 94.5
       {319, 480, 125, 125},  // 125.6
-      {320, 480, 126, 126},
-      {800, 480, 126, 126},
-      {240, 800, 122, 94},   // big: 94 × 1.3 = 122.2; labels keep the unscaled value
+      {320, 480, 126, 126}, {800, 480, 126, 126},
+      {240, 800, 122, 94},  // big: 94 × 1.3 = 122.2; labels keep the unscaled value
       {480, 800, 163, 126},
   };
   for (const Case& c : cases) {

@@ -29,7 +29,7 @@ using Bytes = std::vector<unsigned char>;
 
 // One accepted connection, seen from the peer's side.
 class Conn {
-public:
+ public:
   explicit Conn(int fd) : fd_(fd) {}
   ~Conn() { Close(); }
   void Close() {
@@ -82,7 +82,7 @@ public:
   }
   int fd() const { return fd_; }
 
-private:
+ private:
   int fd_;
   Bytes buf_;
   size_t pos_ = 0;
@@ -93,7 +93,7 @@ using Script = std::function<void(Conn&)>;
 
 // Where a script holds its connection open until the test is done with it.
 class Gate {
-public:
+ public:
   void Wait() {
     std::unique_lock<std::mutex> l(m_);
     cv_.wait(l, [this] { return open_; });
@@ -106,14 +106,14 @@ public:
     cv_.notify_all();
   }
 
-private:
+ private:
   std::mutex m_;
   std::condition_variable cv_;
   bool open_ = false;
 };
 
 class Server {
-public:
+ public:
   // `opens`: gates the scripts wait at, opened before the server joins its
   // threads, so a test that stops early (a failed ASSERT) ends instead of hanging.
   explicit Server(std::vector<Script> scripts, std::initializer_list<Gate*> opens = {})
@@ -140,7 +140,7 @@ public:
   uint16_t port() const { return port_; }
   int accepted() const { return accepted_.load(); }
 
-private:
+ private:
   void acceptLoop() {
     for (size_t i = 0; i < scripts_.size() && !stop_; ++i) {
       pollfd p{lfd_, POLLIN, 0};

@@ -24,7 +24,10 @@ struct TouchingSink : obrIMarlotMessage {
     for (unsigned long i = 0; i < n; ++i) sum += d[i];
   }
   void OnAuthenticate(bool, const wchar_t* t) override { text(t); }
-  void OnInfo(const wchar_t* t, obrESeverity s) override { text(t); sum += static_cast<unsigned>(s); }
+  void OnInfo(const wchar_t* t, obrESeverity s) override {
+    text(t);
+    sum += static_cast<unsigned>(s);
+  }
   void OnOxaDateTime(const wchar_t* t) override { text(t); }
   void OnOxaVersion(const wchar_t* t) override { text(t); }
   void OnOxaType(int v) override { sum += static_cast<unsigned>(v); }

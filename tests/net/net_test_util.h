@@ -20,8 +20,12 @@ struct RecordingSink : obrin::obrIMarlotMessage {
     return s;
   }
 
-  void OnAuthenticate(bool ok, const wchar_t* t) override { events.push_back(std::string("auth ") + (ok ? "1 " : "0 ") + narrow(t)); }
-  void OnInfo(const wchar_t* t, obrin::obrESeverity s) override { events.push_back("info " + std::to_string(s) + " " + narrow(t)); }
+  void OnAuthenticate(bool ok, const wchar_t* t) override {
+    events.push_back(std::string("auth ") + (ok ? "1 " : "0 ") + narrow(t));
+  }
+  void OnInfo(const wchar_t* t, obrin::obrESeverity s) override {
+    events.push_back("info " + std::to_string(s) + " " + narrow(t));
+  }
   void OnOxaDateTime(const wchar_t* t) override { events.push_back("datetime " + narrow(t)); }
   void OnOxaVersion(const wchar_t* t) override { events.push_back("version " + narrow(t)); }
   void OnOxaType(int v) override { events.push_back("type " + std::to_string(v)); }

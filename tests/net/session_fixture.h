@@ -17,7 +17,7 @@
 
 // Records every notification (virtual side) and lets a test wait for one.
 class RecordingClient : public obrin::obrBrekClient {
-public:
+ public:
   ~RecordingClient() override { Close(); }
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> l(m_);
@@ -38,22 +38,38 @@ public:
     return n;
   }
 
-  void OnAuthenticate(bool ok, const wchar_t* t) override { rec([&] { sink_.OnAuthenticate(ok, t); }); }
-  void OnInfo(const wchar_t* t, obrin::obrESeverity s) override { rec([&] { sink_.OnInfo(t, s); }); }
-  void OnOxaVersion(const wchar_t* t) override { rec([&] { sink_.OnOxaVersion(t); }); }
-  void OnServerTerminated() override { rec([&] { sink_.OnServerTerminated(); }); }
-  void OnReload() override { rec([&] { sink_.OnReload(); }); }
-  void OnUnknownCommand() override { rec([&] { sink_.OnUnknownCommand(); }); }
-  void OnData(obrin::EData k, const unsigned char* d, unsigned long n) override { rec([&] { sink_.OnData(k, d, n); }); }
+  void OnAuthenticate(bool ok, const wchar_t* t) override {
+    rec([&] { sink_.OnAuthenticate(ok, t); });
+  }
+  void OnInfo(const wchar_t* t, obrin::obrESeverity s) override {
+    rec([&] { sink_.OnInfo(t, s); });
+  }
+  void OnOxaVersion(const wchar_t* t) override {
+    rec([&] { sink_.OnOxaVersion(t); });
+  }
+  void OnServerTerminated() override {
+    rec([&] { sink_.OnServerTerminated(); });
+  }
+  void OnReload() override {
+    rec([&] { sink_.OnReload(); });
+  }
+  void OnUnknownCommand() override {
+    rec([&] { sink_.OnUnknownCommand(); });
+  }
+  void OnData(obrin::EData k, const unsigned char* d, unsigned long n) override {
+    rec([&] { sink_.OnData(k, d, n); });
+  }
   void OnMarlotParameterChanged(const unsigned long& sid, const unsigned char* d, unsigned long n) override {
     rec([&] { sink_.OnMarlotParameterChanged(sid, d, n); });
   }
   void OnMarlotParameterValue(const unsigned long& sid, const unsigned char* d, unsigned long n) override {
     rec([&] { sink_.OnMarlotParameterValue(sid, d, n); });
   }
-  void OnConnectionLost() override { rec([&] { sink_.events.push_back("lost"); }); }
+  void OnConnectionLost() override {
+    rec([&] { sink_.events.push_back("lost"); });
+  }
 
-private:
+ private:
   template <typename F>
   void rec(F f) {
     {
@@ -102,7 +118,7 @@ inline fake::Script HeldSendSide(fake::Gate& gate) {
 }
 
 class SessionTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     obrin::obrError::Level = 0;
     obrin::obrTimeLimits t;

@@ -19,11 +19,11 @@ std::string readAll(const std::string& path) {
 
 // Saves and restores the process-wide log settings around each test.
 class ErrorLogTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_ = {obrError::Level.load(), obrError::LogFile, obrError::LogFileSize, obrError::CurrentLogFileSize};
-    path_ = std::string(OXA_BUILD_DIR) + "/net_log_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+    path_ = std::string(OXA_BUILD_DIR) + "/net_log_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+            ".log";
     std::remove(path_.c_str());
     obrError::LogFile = path_;
     obrError::CurrentLogFileSize = 0;
@@ -53,8 +53,9 @@ TEST(obrErrorText, DescriptionsAndKindMessages) {
   EXPECT_EQ(obrErrorWindowsToString(10054), "");
 
   const obrString d = obrBuildErrorLocation(eFailed, "custom", "a/b.cpp", "Fn", 42).GetDescription();
-  EXPECT_EQ(d, "obrError Number : 1\nThe operation failed.\nFile ----------- : a/b.cpp\n"
-               "Function ------- : Fn\nLine Number ---- : 42\nCustom Message - : custom\n");
+  EXPECT_EQ(d,
+            "obrError Number : 1\nThe operation failed.\nFile ----------- : a/b.cpp\n"
+            "Function ------- : Fn\nLine Number ---- : 42\nCustom Message - : custom\n");
   EXPECT_EQ(obrBuildErrorLocation(eSuccess, "hi", "f", "g", 1).GetDescription(), "Info Message : hi\n");
 }
 
@@ -89,7 +90,7 @@ TEST_F(ErrorLogTest, FileIsCutToItsNewerHalfPastTheLimit) {
   const std::string before = readAll(path_);
   ASSERT_LE(before.size(), 512000u);
   const obrString last = "last entry";
-  obrErrorLog(obrError(eFailed, last));  // still fits
+  obrErrorLog(obrError(eFailed, last));                  // still fits
   obrErrorLog(obrError(eFailed, obrString(2000, 'y')));  // crosses the limit: cut first, then append
   const std::string after = readAll(path_);
   EXPECT_EQ(obrError::CurrentLogFileSize, 256000u);

@@ -134,7 +134,10 @@ TEST(FrameDecoder, EdgeFrames) {
     Bytes payload;
   } cases[] = {
       {"terminator only is an empty message", {0x00}, obrFrameDecoder::kFrame, {}},
-      {"short chunk need not be last", {0x01, 0x41, 0x02, 0x42, 0x43, 0x00}, obrFrameDecoder::kFrame, {0x41, 0x42, 0x43}},
+      {"short chunk need not be last",
+       {0x01, 0x41, 0x02, 0x42, 0x43, 0x00},
+       obrFrameDecoder::kFrame,
+       {0x41, 0x42, 0x43}},
       {"truncated inside a chunk", {0x03, 0x41}, obrFrameDecoder::kNeedMore, {0x41}},
       {"length byte without its bytes", {0x05}, obrFrameDecoder::kNeedMore, {}},
   };

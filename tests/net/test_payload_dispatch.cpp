@@ -32,9 +32,9 @@ TEST(PayloadDispatch, KnownCommands) {
   EXPECT_EQ(run(cmdApplication, {3, 0, 0, 0, 'a', '|', 'b', '|', 'c', 0, 'z'}), obrDispatchResult::kHandled);
   EXPECT_EQ(run(cmdApplication, {4, 0, 0, 0, 'o', 'n', 'e'}), obrDispatchResult::kHandled);
   EXPECT_EQ(run(cmdServerTerminated, {}), obrDispatchResult::kTerminated);
-  EXPECT_EQ(s.events, (std::vector<std::string>{
-                          "info 2 hi", "changed 5 0102", "value 262 ", "version 1.2", "datetime ",
-                          "product P\u00e9", "type -2", "reload", "app 3 a b|c", "app 4 one ", "terminated"}));
+  EXPECT_EQ(s.events, (std::vector<std::string>{"info 2 hi", "changed 5 0102", "value 262 ", "version 1.2", "datetime ",
+                                                "product P\u00e9", "type -2", "reload", "app 3 a b|c", "app 4 one ",
+                                                "terminated"}));
 }
 
 TEST(PayloadDispatch, DataBlockIsDecipheredWithoutItsKind) {
@@ -88,7 +88,7 @@ TEST(PayloadDispatch, UnknownCodesAndShortPayloadsNeverReadPast) {
     std::copy(c.payload.begin(), c.payload.end(), exact.get());
     EXPECT_EQ(obrDispatchPayload(s, exact.get(), c.payload.size()), c.result);
     EXPECT_EQ(s.events, c.result == obrDispatchResult::kUnknown ? std::vector<std::string>{"unknown"}
-                                                                 : std::vector<std::string>{});
+                                                                : std::vector<std::string>{});
   }
   obrError::Level = 1;
 }

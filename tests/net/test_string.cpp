@@ -14,8 +14,8 @@ TEST(obrStringShrink, Table) {
     bool fromStart;
     const char* out;
   } cases[] = {
-      {"  a b ", true, "a b "}, {"a  ", false, "a"}, {"   ", true, "   "}, {"   ", false, "   "},
-      {"", true, ""},          {"xa", true, "a"},   {"abc", false, "abc"},
+      {"  a b ", true, "a b "}, {"a  ", false, "a"}, {"   ", true, "   "},  {"   ", false, "   "},
+      {"", true, ""},           {"xa", true, "a"},   {"abc", false, "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("[") + c.in + "]");
@@ -78,7 +78,9 @@ TEST(obrStringNumbers, Table) {
 }
 
 TEST(obrStringUtf8, RoundTripAndInvalidInputIsReplaced) {
-  EXPECT_EQ(obrString::FromUTF8("a\xE2\x82\xAC" "b"), std::wstring(L"a\u20ACb"));
+  EXPECT_EQ(obrString::FromUTF8("a\xE2\x82\xAC"
+                                "b"),
+            std::wstring(L"a\u20ACb"));
   EXPECT_EQ(obrString::FromUTF8(nullptr), std::wstring());
   struct Case {
     const char* name;

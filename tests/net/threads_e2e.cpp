@@ -18,8 +18,13 @@ const std::string kInterface = OXA_TEST_DATA_DIR "/net/interface.xml";
 // Runs oxa-cli to its end; returns the exit status, output lines in *lines.
 int runCli(uint16_t port, const std::string& user, const std::string& password, std::vector<std::string> args,
            std::vector<std::string>* lines = nullptr) {
-  std::vector<std::string> argv = {OxaSimProcess::ToolPath("oxa-cli"), "--server",
-                                   "127.0.0.1:" + std::to_string(port), "--user", user, "--timeout-ms", "5000"};
+  std::vector<std::string> argv = {OxaSimProcess::ToolPath("oxa-cli"),
+                                   "--server",
+                                   "127.0.0.1:" + std::to_string(port),
+                                   "--user",
+                                   user,
+                                   "--timeout-ms",
+                                   "5000"};
   argv.insert(argv.end(), args.begin(), args.end());
   OxaProcess cli;
   if (!cli.Start(argv, {{"OXA_PASSWORD", password}}, true)) return -100;
@@ -121,9 +126,18 @@ TEST(EndToEnd, CliFailuresGiveOneLineReasons) {
       {sim.Port(), "alice", "wrong", {"info"}, 1, "oxa-cli: authentication failed: Authentication failed!"},
       {sim.Port(), "carol", "locked", {"info"}, 1, "oxa-cli: authentication failed: User is temporary disabled"},
       {sim.Port(), "alice", "wonderland", {"info"}, 1, "oxa-cli: authentication failed: Max connections reach"},
-      {closedPort, "alice", "wonderland", {"info"}, 1, "oxa-cli: can not connect to 127.0.0.1:" + std::to_string(closedPort)},
+      {closedPort,
+       "alice",
+       "wonderland",
+       {"info"},
+       1,
+       "oxa-cli: can not connect to 127.0.0.1:" + std::to_string(closedPort)},
       {sim.Port(), "alice", "wonderland", {"set", "5", "--byte", "300"}, 2, "oxa-cli: bad byte: 300"},
-      {sim.Port(), "alice", "wonderland", {"--password", "x", "info"}, 2,
+      {sim.Port(),
+       "alice",
+       "wonderland",
+       {"--password", "x", "info"},
+       2,
        "oxa-cli: passwords are never taken from the command line; use --password-file or OXA_PASSWORD"},
   };
   for (const Case& c : cases) {
@@ -149,9 +163,14 @@ TEST(EndToEnd, SimulatorControlsReachTheClient) {
     const char* control;
     const char* event;
   } cases[] = {
-      {"info 2 careful", "info 2 careful"}, {"reload", "reload"},  {"set 7 0A0B", "changed 7 0A0B"},
-      {"raw 0500", "unknown"},              {"shutdown", "terminated"}, {"drop all", "lost"},
-      {"stall all", "lost"},                {"heartbeats off", "lost"},
+      {"info 2 careful", "info 2 careful"},
+      {"reload", "reload"},
+      {"set 7 0A0B", "changed 7 0A0B"},
+      {"raw 0500", "unknown"},
+      {"shutdown", "terminated"},
+      {"drop all", "lost"},
+      {"stall all", "lost"},
+      {"heartbeats off", "lost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -182,8 +201,8 @@ TEST(EndToEnd, InitialValuesAndAWatchEndedByTheServer) {
     SCOPED_TRACE(c.control);
     const size_t mark = sim.LineCount();
     OxaProcess watch;
-    ASSERT_TRUE(watch.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server",
-                             "127.0.0.1:" + std::to_string(sim.Port()), "--user", "bob", "watch"},
+    ASSERT_TRUE(watch.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(sim.Port()),
+                             "--user", "bob", "watch"},
                             {{"OXA_PASSWORD", "builder"}}, true));
     ASSERT_GE(sim.WaitForLine("user=bob ready", 5000, mark), 0);
     sim.Control("set 5 02");
@@ -199,12 +218,8 @@ TEST(EndToEnd, InitialValuesAndAWatchEndedByTheServer) {
 TEST(EndToEnd, CliRefusalsNeverContainTheValueGiven) {
   const std::string secret = "s3cretXYZ";
   const std::vector<std::vector<std::string>> cases = {
-      {"--password=" + secret, "info"},
-      {"--password", secret, "info"},
-      {"--user=" + secret, "info"},
-      {"--" + secret, "info"},
-      {"--pasword=" + secret, "info"},
-      {secret},
+      {"--password=" + secret, "info"}, {"--password", secret, "info"},  {"--user=" + secret, "info"},
+      {"--" + secret, "info"},          {"--pasword=" + secret, "info"}, {secret},
       {"--timeout-ms", "1", secret},
   };
   for (const auto& args : cases) {

@@ -158,7 +158,8 @@ TEST_F(SessionTest, StallInsideAFrameIsALoss) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendRaw({0x06, 8, 0});  // a frame that never ends
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   EXPECT_TRUE(client.WaitFor("lost"));
@@ -184,7 +185,8 @@ TEST_F(SessionTest, HeartbeatAfterIdlePeriodAndWatchdogAfterSilence) {
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        release.Wait();  // silent: the watchdog must fire
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   EXPECT_TRUE(client.WaitFor("lost", 5000));
@@ -231,7 +233,8 @@ TEST_F(SessionTest, ServerTerminatedEndsTheSessionWithoutALossReport) {
                        conn.SendCode(cmdServerTerminated);
                        conn.SendCode(cmdReload);  // after 6 nothing more is read
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("terminated"));
@@ -258,7 +261,8 @@ TEST_F(SessionTest, QueueHoldsOnlyTheRunningSessionsFrames) {
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   const unsigned char on = 1;
   // Demo mode: no session runs, so nothing may be kept for a later login.
@@ -300,7 +304,8 @@ TEST_F(SessionTest, HandlersMayTakeTheirOwnLocksWhileOtherThreadsSend) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendFrame({7, 0, 0, 0, 0, 0, 'x'});
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   Client client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("info 0 x"));
@@ -336,7 +341,8 @@ TEST_F(SessionTest, ThrowingLogLevelEndsTheSessionNotTheProgram) {
                        AcceptRecv(conn, {0, 0});
                        conn.SendFrame({5, 0});  // unknown: logged, which throws at this level
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   obrError::Level = 4;
@@ -359,7 +365,8 @@ TEST_F(SessionTest, HeartbeatWriteFailureIsAnErrorNoticeThenOneLoss) {
                      [&](fake::Conn& conn) {
                        AcceptRecv(conn, {0, 0});
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   EXPECT_TRUE(client.WaitFor("lost"));
@@ -384,7 +391,8 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
                        conn.SendCode(cmdReload);
                        conn.SendRaw({0x06, 8, 0});  // a frame that never ends
                        release.Wait();
-                     }}, {&release});
+                     }},
+                    {&release});
   RecordingClient client;
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   ASSERT_TRUE(client.WaitFor("reload"));
@@ -409,30 +417,31 @@ TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
   const int kChanges = 60;
   const size_t kValueSize = 150000;
   {  // the peer's threads are joined at the end of this block
-  fake::Server peer({[&](fake::Conn& conn) {
-                       AcceptSend(conn, Accepted(1));
-                       EXPECT_EQ(allQueued.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-                       Bytes f;
-                       while (conn.RecvFrame(&f, 1500)) {
-                         std::lock_guard<std::mutex> l(m);
-                         if (f[0] != 0xFE) written.push_back(Bytes(f.begin(), f.begin() + 7));
-                       }
-                     },
-                     [&](fake::Conn& conn) {
-                       AcceptRecv(conn, {0, 0});
-                       release.Wait();
-                     }}, {&release});
-  RecordingClient client;
-  EXPECT_TRUE(client.WaitSent(0)) << "no session: nothing is waiting";
-  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
-  for (int i = 0; i < kChanges; ++i) {
-    const std::vector<unsigned char> v(kValueSize, static_cast<unsigned char>(i));
-    ASSERT_TRUE(client.Send_MarlotParameterChange(1000 + i, v.data(), v.size()));
-  }
-  queued.set_value();
-  EXPECT_TRUE(client.WaitSent(5000));
-  client.Close();
-  release.Open();
+    fake::Server peer({[&](fake::Conn& conn) {
+                         AcceptSend(conn, Accepted(1));
+                         EXPECT_EQ(allQueued.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+                         Bytes f;
+                         while (conn.RecvFrame(&f, 1500)) {
+                           std::lock_guard<std::mutex> l(m);
+                           if (f[0] != 0xFE) written.push_back(Bytes(f.begin(), f.begin() + 7));
+                         }
+                       },
+                       [&](fake::Conn& conn) {
+                         AcceptRecv(conn, {0, 0});
+                         release.Wait();
+                       }},
+                      {&release});
+    RecordingClient client;
+    EXPECT_TRUE(client.WaitSent(0)) << "no session: nothing is waiting";
+    ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+    for (int i = 0; i < kChanges; ++i) {
+      const std::vector<unsigned char> v(kValueSize, static_cast<unsigned char>(i));
+      ASSERT_TRUE(client.Send_MarlotParameterChange(1000 + i, v.data(), v.size()));
+    }
+    queued.set_value();
+    EXPECT_TRUE(client.WaitSent(5000));
+    client.Close();
+    release.Open();
   }
   std::lock_guard<std::mutex> l(m);
   ASSERT_EQ(written.size(), static_cast<size_t>(kChanges));

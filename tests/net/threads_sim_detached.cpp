@@ -24,12 +24,14 @@ struct Detached {
   int stopSignal;
 };
 
-void PrintTo(const Detached& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Detached& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Detached kCases[] = {
-    {"InputAtItsEnd", "", SIGTERM},           // our pipe, closed right after the start
+    {"InputAtItsEnd", "", SIGTERM},              // our pipe, closed right after the start
     {"InputFromDevNull", "</dev/null", SIGINT},  // `oxa-sim ... &` in a script
-    {"InputClosed", "<&-", SIGTERM},          // no descriptor 0 at all
+    {"InputClosed", "<&-", SIGTERM},             // no descriptor 0 at all
 };
 
 class SimWithoutTerminal : public ::testing::TestWithParam<Detached> {};
@@ -43,8 +45,8 @@ uint16_t listeningPort(OxaProcess& sim) {
 
 int cliGet(uint16_t port, std::vector<std::string>* lines) {
   OxaProcess cli;
-  if (!cli.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(port),
-                  "--user", "alice", "--timeout-ms", "5000", "get", "5"},
+  if (!cli.Start({OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(port), "--user",
+                  "alice", "--timeout-ms", "5000", "get", "5"},
                  {{"OXA_PASSWORD", "wonderland"}}, true))
     return -100;
   const int status = cli.Wait(20000);
@@ -87,8 +89,8 @@ TEST(SimControlLines, QuitStillEndsItWhileItsInputIsOpen) {
 
 TEST(SimControlLines, ExitOnEofEndsItWhenAsked) {
   OxaProcess sim;
-  ASSERT_TRUE(sim.Start({OxaSimProcess::ToolPath("oxa-sim"), "--port", "0", "--users", kUsers, "--exit-on-eof"}, {},
-                        true));
+  ASSERT_TRUE(
+      sim.Start({OxaSimProcess::ToolPath("oxa-sim"), "--port", "0", "--users", kUsers, "--exit-on-eof"}, {}, true));
   ASSERT_NE(listeningPort(sim), 0);
   sim.CloseInput();
   EXPECT_EQ(sim.Wait(10000), 0);

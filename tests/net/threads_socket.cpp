@@ -17,7 +17,7 @@ namespace {
 
 // Quiet logs and short frame time-outs for every test here.
 class SocketTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     obrError::Level = 0;
     obrTimeLimits t;
@@ -38,7 +38,10 @@ TEST_F(SocketTest, ConnectArgumentsAndFailedAttempt) {
   EXPECT_FALSE(s.Connect("127.0.0.1", 0));
   // Nothing listens on a port we just released: the attempt fails but leaves the socket to Close.
   uint16_t freePort;
-  { fake::Server tmp({}); freePort = tmp.port(); }
+  {
+    fake::Server tmp({});
+    freePort = tmp.port();
+  }
   EXPECT_FALSE(s.Connect("127.0.0.1", freePort));
   EXPECT_TRUE(s.IsValid());
   EXPECT_TRUE(s.Close());
@@ -49,8 +52,8 @@ TEST_F(SocketTest, ConnectArgumentsAndFailedAttempt) {
 TEST_F(SocketTest, FramesTerminatorOnlyAndNameResolution) {
   const pid_t reader = testwait::ThisThreadId();
   fake::Server peer({[reader](fake::Conn& c) {
-    c.SendRaw({0x00});                   // an empty message
-    c.SendRaw({0x02, 0xAA});             // a frame in two writes
+    c.SendRaw({0x00});        // an empty message
+    c.SendRaw({0x02, 0xAA});  // a frame in two writes
     // The reader, woken by those bytes, is back asleep: it holds half a frame.
     EXPECT_TRUE(testwait::Eventually([reader] { return testwait::BlockedReading(reader); }));
     c.SendRaw({0xBB, 0x00, 0x01, 0x07, 0x00});  // its rest, and a whole second frame
@@ -103,7 +106,7 @@ TEST_F(SocketTest, TimeoutBeforeAnyByteKeepsTheConnection) {
 TEST_F(SocketTest, StallCloseOrOversizeInsideAFrameClosesTheConnection) {
   struct Case {
     const char* name;
-    Bytes sent;     // what the peer sends before it stalls or closes
+    Bytes sent;  // what the peer sends before it stalls or closes
     bool closeAfter;
     size_t cap;
   } cases[] = {
@@ -118,8 +121,10 @@ TEST_F(SocketTest, StallCloseOrOversizeInsideAFrameClosesTheConnection) {
     auto released = release.get_future().share();
     fake::Server peer({[&](fake::Conn& conn) {
       conn.SendRaw(c.sent);
-      if (c.closeAfter) conn.Close();
-      else released.wait();
+      if (c.closeAfter)
+        conn.Close();
+      else
+        released.wait();
     }});
     obrSocket s;
     s.SetMaxFramePayload(c.cap);
@@ -161,7 +166,10 @@ TEST_F(SocketTest, PlainTcpSocketListenAcceptOptionsAndErrorText) {
 
   // A fixed port: take a free one from the kernel, then bind it ourselves.
   uint16_t port;
-  { fake::Server tmp({}); port = tmp.port(); }
+  {
+    fake::Server tmp({});
+    port = tmp.port();
+  }
   VTCPSocket server;
   ASSERT_TRUE(server.Bind("127.0.0.1", port));
   ASSERT_TRUE(server.Listen(1));

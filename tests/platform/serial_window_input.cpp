@@ -23,8 +23,7 @@ void onUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags, void*) {
   gLog->push_back("up " + std::to_string(b) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
 }
 void onMove(const BiInt& p, long held, void*) {
-  gLog->push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y) + " held " +
-                  std::to_string(held));
+  gLog->push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y) + " held " + std::to_string(held));
 }
 void onWheel(const BiInt& p, long, long delta, void*) {
   gLog->push_back("wheel " + std::to_string(delta));
@@ -32,11 +31,14 @@ void onWheel(const BiInt& p, long, long delta, void*) {
 void onKey(const char* what, unsigned long code, const char* text, const wchar_t* wide) {
   std::string w;
   for (; wide && *wide; ++wide) w += static_cast<char>(*wide);
-  gLog->push_back(std::string(what) + " " + std::to_string(code) + " '" + (text ? text : "") +
-                  "' '" + w + "'");
+  gLog->push_back(std::string(what) + " " + std::to_string(code) + " '" + (text ? text : "") + "' '" + w + "'");
 }
-void onKeyDown(unsigned long code, const char* t, const wchar_t* w, void*) { onKey("key-down", code, t, w); }
-void onKeyUp(unsigned long code, const char* t, const wchar_t* w, void*) { onKey("key-up", code, t, w); }
+void onKeyDown(unsigned long code, const char* t, const wchar_t* w, void*) {
+  onKey("key-down", code, t, w);
+}
+void onKeyUp(unsigned long code, const char* t, const wchar_t* w, void*) {
+  onKey("key-up", code, t, w);
+}
 
 std::string run(const std::string& cmd) {
   std::string out;
@@ -64,15 +66,13 @@ class WindowInputTest : public ::testing::Test {
     mng_.SetKeyUpEvent(&onKeyUp, nullptr);
     ctx_->SetEventManager(&mng_);
     for (int i = 0; i < 100 && !window_; ++i) {
-      window_ = std::strtoul(run("xdotool search --name '^" + title_ + "$' 2>/dev/null").c_str(),
-                             nullptr, 10);
+      window_ = std::strtoul(run("xdotool search --name '^" + title_ + "$' 2>/dev/null").c_str(), nullptr, 10);
       ctx_->PumpEvents(0.05);
     }
     ASSERT_NE(window_, 0ul);
     const std::string w = std::to_string(window_);
     // Away from the corner where other tests' windows open, on top, focused.
-    run("xdotool windowmove --sync " + w + " 700 500 windowraise " + w +
-        " windowfocus --sync " + w + " 2>/dev/null");
+    run("xdotool windowmove --sync " + w + " 700 500 windowraise " + w + " windowfocus --sync " + w + " 2>/dev/null");
     // Bring the pointer in first: entering the window is not a move of its own.
     run("xdotool mousemove --window " + w + " 100 50");
     settle();
@@ -116,9 +116,8 @@ TEST_F(WindowInputTest, PointerAndWheel) {
   send("click 4", 11);
   send("click 5", 12);
   const std::vector<std::string> expected = {
-      "down 1 0,0",   "up 1 0,0",     "move 199,99 held 0", "down 1 199,99", "move 50,60 held 1",
-      "up 1 50,60",   "down 2 50,60", "up 2 50,60",         "down 3 50,60",  "up 3 50,60",
-      "wheel 1",      "wheel -1",
+      "down 1 0,0",   "up 1 0,0",   "move 199,99 held 0", "down 1 199,99", "move 50,60 held 1", "up 1 50,60",
+      "down 2 50,60", "up 2 50,60", "down 3 50,60",       "up 3 50,60",    "wheel 1",           "wheel -1",
   };
   EXPECT_EQ(log_, expected);
 }
@@ -134,9 +133,9 @@ TEST_F(WindowInputTest, KeysArriveWithCodeAndCharacter) {
   send(focus + "Left", 10);
   send(focus + "space", 12);
   const std::vector<std::string> expected = {
-      "key-down 0 'a' 'a'",  "key-up 0 'a' 'a'", "key-down 0 'A' 'A'", "key-up 0 'A' 'A'",
-      "key-down 36 '' ''",   "key-up 36 '' ''",  "key-down 51 '' ''",  "key-up 51 '' ''",
-      "key-down 123 '' ''",  "key-up 123 '' ''", "key-down 49 ' ' ' '", "key-up 49 ' ' ' '",
+      "key-down 0 'a' 'a'", "key-up 0 'a' 'a'", "key-down 0 'A' 'A'",  "key-up 0 'A' 'A'",
+      "key-down 36 '' ''",  "key-up 36 '' ''",  "key-down 51 '' ''",   "key-up 51 '' ''",
+      "key-down 123 '' ''", "key-up 123 '' ''", "key-down 49 ' ' ' '", "key-up 49 ' ' ' '",
   };
   EXPECT_EQ(log_, expected);
 }

@@ -38,28 +38,20 @@ class Recorder : public PlatformInputSink {
   void MouseDown(int b, int x, int y) override { add("down", b, x, y); }
   void MouseUp(int b, int x, int y) override { add("up", b, x, y); }
   void MouseMove(int x, int y, int held) override {
-    events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " held " +
-                     std::to_string(held));
+    events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " held " + std::to_string(held));
   }
   void MouseWheel(int x, int y, long delta) override {
-    events.push_back("wheel " + std::to_string(x) + "," + std::to_string(y) + " " +
-                     std::to_string(delta));
+    events.push_back("wheel " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(delta));
   }
-  void KeyDown(unsigned long code, const char* t, const wchar_t* w) override {
-    key("key-down", code, t, w);
-  }
-  void KeyUp(unsigned long code, const char* t, const wchar_t* w) override {
-    key("key-up", code, t, w);
-  }
+  void KeyDown(unsigned long code, const char* t, const wchar_t* w) override { key("key-down", code, t, w); }
+  void KeyUp(unsigned long code, const char* t, const wchar_t* w) override { key("key-up", code, t, w); }
 
  private:
   void add(const char* what, int b, int x, int y) {
-    events.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(x) + "," +
-                     std::to_string(y));
+    events.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
   }
   void key(const char* what, unsigned long code, const char* t, const wchar_t* w) {
-    events.push_back(std::string(what) + " " + std::to_string(code) + " [" + hex8(t) + "] [" +
-                     hex32(w) + "]");
+    events.push_back(std::string(what) + " " + std::to_string(code) + " [" + hex8(t) + "] [" + hex32(w) + "]");
   }
 };
 
@@ -68,12 +60,24 @@ TEST(PlatformKeysTest, KeyCodesOfTheKeysTheTextEntryActsOn) {
     int glfw;
     unsigned long code;
   } cases[] = {
-      {GLFW_KEY_ENTER, 36},    {GLFW_KEY_TAB, 48},       {GLFW_KEY_SPACE, 49},
-      {GLFW_KEY_BACKSPACE, 51}, {GLFW_KEY_ESCAPE, 53},   {GLFW_KEY_DELETE, 117},
-      {GLFW_KEY_LEFT, 123},    {GLFW_KEY_RIGHT, 124},    {GLFW_KEY_DOWN, 125},
-      {GLFW_KEY_UP, 126},      {GLFW_KEY_GRAVE_ACCENT, 50}, {GLFW_KEY_KP_ENTER, 76},
-      {GLFW_KEY_A, 0},         {GLFW_KEY_Z, 6},          {GLFW_KEY_0, 29},
-      {GLFW_KEY_HOME, 115},    {GLFW_KEY_F1, 122},       {GLFW_KEY_UNKNOWN, PlatformKeys::kUnknown},
+      {GLFW_KEY_ENTER, 36},
+      {GLFW_KEY_TAB, 48},
+      {GLFW_KEY_SPACE, 49},
+      {GLFW_KEY_BACKSPACE, 51},
+      {GLFW_KEY_ESCAPE, 53},
+      {GLFW_KEY_DELETE, 117},
+      {GLFW_KEY_LEFT, 123},
+      {GLFW_KEY_RIGHT, 124},
+      {GLFW_KEY_DOWN, 125},
+      {GLFW_KEY_UP, 126},
+      {GLFW_KEY_GRAVE_ACCENT, 50},
+      {GLFW_KEY_KP_ENTER, 76},
+      {GLFW_KEY_A, 0},
+      {GLFW_KEY_Z, 6},
+      {GLFW_KEY_0, 29},
+      {GLFW_KEY_HOME, 115},
+      {GLFW_KEY_F1, 122},
+      {GLFW_KEY_UNKNOWN, PlatformKeys::kUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(PlatformKeys::CodeFromGlfw(c.glfw), c.code) << c.glfw;
 }
@@ -81,17 +85,21 @@ TEST(PlatformKeysTest, KeyCodesOfTheKeysTheTextEntryActsOn) {
 TEST(PlatformKeysTest, KeyTextKeepsFourCharactersOrNoneWhenOneHasNo8BitForm) {
   struct Case {
     std::u32string chars;
-    const char* text;     // expected 8-bit text as hex
-    const char* wide;     // expected UTF-32 as hex
+    const char* text;  // expected 8-bit text as hex
+    const char* wide;  // expected UTF-32 as hex
   } cases[] = {
       {U"a", "61", "61."},
       {U"abcdef", "61626364", "61.62.63.64."},
-      {U"\u20ac", "80", "20ac.", },          // the euro sign sits at 128
+      {
+          U"\u20ac",
+          "80",
+          "20ac.",
+      },  // the euro sign sits at 128
       {U"\u00e9", "e9", "e9."},
-      {U"\u0436", "", ""},                   // Cyrillic: no 8-bit form
-      {U"ab\u0436", "", ""},                 // one bad character empties both
-      {U"abcd\u0436", "", ""},               // even beyond the fourth
-      {U"\u0081", "", ""},                   // a C1 control has no slot
+      {U"\u0436", "", ""},      // Cyrillic: no 8-bit form
+      {U"ab\u0436", "", ""},    // one bad character empties both
+      {U"abcd\u0436", "", ""},  // even beyond the fourth
+      {U"\u0081", "", ""},      // a C1 control has no slot
       {U"", "", ""},
   };
   for (const Case& c : cases) {
@@ -119,11 +127,10 @@ TEST(PlatformInputTest, KeysWithoutCharactersArriveWithEmptyText) {
   Recorder r;
   PlatformInputTranslator t(&r);
   t.Key(GLFW_KEY_ENTER, GLFW_PRESS);
-  t.Key(GLFW_KEY_ENTER, GLFW_RELEASE);   // delivers the held key-down first
+  t.Key(GLFW_KEY_ENTER, GLFW_RELEASE);  // delivers the held key-down first
   t.Key(GLFW_KEY_BACKSPACE, GLFW_PRESS);
   t.MouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 3, 4);  // so does any other input
-  const std::vector<std::string> expected = {
-      "key-down 36 [] []", "key-up 36 [] []", "key-down 51 [] []", "down 1 3,4"};
+  const std::vector<std::string> expected = {"key-down 36 [] []", "key-up 36 [] []", "key-down 51 [] []", "down 1 3,4"};
   EXPECT_EQ(r.events, expected);
 }
 
@@ -138,8 +145,8 @@ TEST(PlatformInputTest, RepeatsAreKeyDownsAndModifiersAreNotDelivered) {
   t.Key(GLFW_KEY_E, GLFW_RELEASE);
   t.Key(GLFW_KEY_LEFT_SHIFT, GLFW_RELEASE);
   t.Flush();
-  const std::vector<std::string> expected = {
-      "key-down 14 [45] [45.]", "key-down 14 [45] [45.]", "key-up 14 [45] [45.]"};
+  const std::vector<std::string> expected = {"key-down 14 [45] [45.]", "key-down 14 [45] [45.]",
+                                             "key-up 14 [45] [45.]"};
   EXPECT_EQ(r.events, expected);
 }
 
@@ -154,8 +161,8 @@ TEST(PlatformInputTest, CharacterWithoutAKeyPressArrivesAsUnknownKey) {
 TEST(PlatformInputTest, PointerCoordinatesButtonsAndHeldButton) {
   Recorder r;
   PlatformInputTranslator t(&r);
-  t.MouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0.0, 0.9);      // top-left pixel
-  t.CursorPos(799.9, 599.5);                                         // bottom-right of 800 × 600
+  t.MouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0.0, 0.9);  // top-left pixel
+  t.CursorPos(799.9, 599.5);                                    // bottom-right of 800 × 600
   t.MouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 799.9, 599.5);
   t.CursorPos(10.5, 20.5);
   t.MouseButton(GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 10.5, 20.5);
@@ -166,9 +173,9 @@ TEST(PlatformInputTest, PointerCoordinatesButtonsAndHeldButton) {
   t.MouseButton(GLFW_MOUSE_BUTTON_MIDDLE, GLFW_RELEASE, 12, 22);
   t.MouseButton(GLFW_MOUSE_BUTTON_5, GLFW_PRESS, 12, 22);
   const std::vector<std::string> expected = {
-      "down 1 0,0",           "move 799,599 held 1", "up 1 799,599", "move 10,20 held 0",
-      "down 2 10,20",         "move 11,21 held 2",   "up 2 11,21",   "down 3 11,21",
-      "move 12,22 held 3",    "up 3 12,22",          "down 3 12,22",
+      "down 1 0,0",        "move 799,599 held 1", "up 1 799,599", "move 10,20 held 0",
+      "down 2 10,20",      "move 11,21 held 2",   "up 2 11,21",   "down 3 11,21",
+      "move 12,22 held 3", "up 3 12,22",          "down 3 12,22",
   };
   EXPECT_EQ(r.events, expected);
 }

@@ -21,14 +21,12 @@ FrameImage CaptureFrame(int x, int y, int width, int height) {
   std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // GL counts rows from the bottom.
-  glReadPixels(x, targetHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-               bottomUp.data());
+  glReadPixels(x, targetHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   image.width = width;
   image.height = height;
   image.rgba.resize(bottomUp.size());
   const size_t row = static_cast<size_t>(width) * 4;
-  for (int r = 0; r < height; ++r)
-    std::memcpy(&image.rgba[r * row], &bottomUp[(height - 1 - r) * row], row);
+  for (int r = 0; r < height; ++r) std::memcpy(&image.rgba[r * row], &bottomUp[(height - 1 - r) * row], row);
   return image;
 }
 

@@ -42,8 +42,8 @@ class GLScene {
       return nullptr;
     }
     if (scene->width_ != width || scene->height_ != height) {
-      error() = "the stage of this process is " + std::to_string(scene->width_) + " x " +
-                std::to_string(scene->height_);
+      error() =
+          "the stage of this process is " + std::to_string(scene->width_) + " x " + std::to_string(scene->height_);
       return nullptr;
     }
     return scene;

@@ -33,14 +33,13 @@ std::string GoldenPath(const std::string& suite, const std::string& name) {
   return std::string(OXA_GOLDEN_DIR) + "/" + suite + "/" + name + ".png";
 }
 
-::testing::AssertionResult MatchesGolden(const std::string& suite, const std::string& name,
-                                         const FrameImage& captured, int tolerance) {
+::testing::AssertionResult MatchesGolden(const std::string& suite, const std::string& name, const FrameImage& captured,
+                                         int tolerance) {
   const FrameImage frame = opaque(captured);
   const std::string ref = GoldenPath(suite, name);
   std::string error;
   if (updating()) {
-    if (!save(frame, ref, &error))
-      return ::testing::AssertionFailure() << "cannot write " << ref << ": " << error;
+    if (!save(frame, ref, &error)) return ::testing::AssertionFailure() << "cannot write " << ref << ": " << error;
     return ::testing::AssertionSuccess() << "rewrote " << ref;
   }
   const std::string outDir = std::string(OXA_BUILD_DIR) + "/golden-out/" + suite + "/";
@@ -48,15 +47,13 @@ std::string GoldenPath(const std::string& suite, const std::string& name) {
   FrameImage expected;
   if (!LoadPng(ref, &expected, &error)) {
     save(frame, actualPath, nullptr);
-    return ::testing::AssertionFailure() << "no reference " << ref << " (" << error
-                                         << "); the actual frame is in " << actualPath
-                                         << "; OXA_UPDATE_GOLDEN=1 creates the reference";
+    return ::testing::AssertionFailure() << "no reference " << ref << " (" << error << "); the actual frame is in "
+                                         << actualPath << "; OXA_UPDATE_GOLDEN=1 creates the reference";
   }
   if (expected.width != frame.width || expected.height != frame.height) {
     save(frame, actualPath, nullptr);
-    return ::testing::AssertionFailure() << "frame " << frame.width << "x" << frame.height
-                                         << " but reference " << expected.width << "x"
-                                         << expected.height << "; actual in " << actualPath;
+    return ::testing::AssertionFailure() << "frame " << frame.width << "x" << frame.height << " but reference "
+                                         << expected.width << "x" << expected.height << "; actual in " << actualPath;
   }
   FrameImage diff = opaque(expected);
   size_t bad = 0;
@@ -84,10 +81,9 @@ std::string GoldenPath(const std::string& suite, const std::string& name) {
   if (bad == 0) return ::testing::AssertionSuccess();
   save(frame, actualPath, nullptr);
   save(diff, outDir + name + ".diff.png", nullptr);
-  return ::testing::AssertionFailure()
-         << bad << " pixels differ from " << ref << " by more than " << tolerance << " (worst "
-         << worst << ", first at " << firstX << "," << firstY << "); see " << actualPath
-         << " and " << name << ".diff.png";
+  return ::testing::AssertionFailure() << bad << " pixels differ from " << ref << " by more than " << tolerance
+                                       << " (worst " << worst << ", first at " << firstX << "," << firstY << "); see "
+                                       << actualPath << " and " << name << ".diff.png";
 }
 
 }  // namespace golden

@@ -22,7 +22,7 @@ namespace golden {
 // Where a suite's reference lives.
 std::string GoldenPath(const std::string& suite, const std::string& name);
 
-::testing::AssertionResult MatchesGolden(const std::string& suite, const std::string& name,
-                                         const FrameImage& frame, int tolerance = 8);
+::testing::AssertionResult MatchesGolden(const std::string& suite, const std::string& name, const FrameImage& frame,
+                                         int tolerance = 8);
 
 }  // namespace golden

@@ -165,7 +165,9 @@ void OxaProcess::Kill() {
   Wait(3000);
 }
 
-std::string OxaSimProcess::ToolPath(const char* name) { return std::string(OXA_BUILD_DIR) + "/bin/" + name; }
+std::string OxaSimProcess::ToolPath(const char* name) {
+  return std::string(OXA_BUILD_DIR) + "/bin/" + name;
+}
 
 bool OxaSimProcess::Start(const Files& files, std::string* error) {
   std::vector<std::string> argv = {ToolPath("oxa-sim"), "--port", "0", "--users", files.users};

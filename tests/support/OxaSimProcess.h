@@ -22,7 +22,7 @@
 #include <vector>
 
 class OxaProcess {
-public:
+ public:
   OxaProcess() = default;
   ~OxaProcess();
   OxaProcess(const OxaProcess&) = delete;
@@ -48,7 +48,7 @@ public:
   void Kill();
   pid_t Pid() const { return m_pid; }
 
-private:
+ private:
   void readLoop(int fd);
 
   pid_t m_pid = -1;
@@ -62,7 +62,7 @@ private:
 };
 
 class OxaSimProcess {
-public:
+ public:
   struct Files {
     Files(std::string usersFile, std::string interfaceFile = "", std::string valuesFile = "",
           std::vector<std::string> extra = {})
@@ -93,7 +93,7 @@ public:
   // Where the build puts the tools.
   static std::string ToolPath(const char* name);
 
-private:
+ private:
   OxaProcess m_proc;
   uint16_t m_port = 0;
 };

@@ -28,9 +28,8 @@ class ListWindow : public Scene {
   }
   // A window as the menu opens it: 266 × 476 at (52, 2).
   HXWindow* Open(int iid) {
-    HXWindow* w = new HXWindow(FindWindow(iid), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize,
-                               HXDEF::hxwindow_lpos, HXDEF::hxwindow_tpos, nullptr, nullptr, onReady, this,
-                               onChange, this);
+    HXWindow* w = new HXWindow(FindWindow(iid), HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
+                               HXDEF::hxwindow_tpos, nullptr, nullptr, onReady, this, onChange, this);
     w->SetOnDestroyClick(onClose, this);
     Frames(2);
     return w;
@@ -73,8 +72,11 @@ TEST_F(ListWindow, RowHeightByKind) {
   Open(300);  // loads the skin
   const int r = hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kRow1);
   ASSERT_GT(r, 0);
-  struct Case { int kind; int height; } cases[] = {
-      {HXET_SWITCH, r}, {HXET_INFO, r}, {HXET_RGB, HXDEF::hxrgb_height},
+  struct Case {
+    int kind;
+    int height;
+  } cases[] = {
+      {HXET_SWITCH, r},      {HXET_INFO, r},     {HXET_RGB, HXDEF::hxrgb_height},
       {HXET_CHRTHERMO, 400}, {HXET_CAMERA, 400}, {99, r},
   };
   for (const Case& c : cases) {
@@ -119,10 +121,14 @@ TEST_F(ListWindow, KindsWithoutTheirElementYetAndFullWidthKinds) {
   HXWindow* w = Open(100);
   HXWList* list = w->GetList();
   ASSERT_EQ(list->GetRowCount(), 3u);
-  struct Case { int row; int height; bool title; } cases[] = {
+  struct Case {
+    int row;
+    int height;
+    bool title;
+  } cases[] = {
       {0, hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kRow1), true},  // shutter: its row and title
-      {1, HXDEF::hxrgb_height, false},                                    // RGB fills its row
-      {2, list->GetSize().y, false},                                      // camera: one full page
+      {1, HXDEF::hxrgb_height, false},                                   // RGB fills its row
+      {2, list->GetSize().y, false},                                     // camera: one full page
   };
   int top = 0;
   for (const Case& c : cases) {

@@ -115,7 +115,7 @@ TEST_F(Menu, RowWindowReplacesItsParentAndClosesBackToIt) {
   ASSERT_EQ(OpenDesc(), FindWindow(300));
   EXPECT_EQ(HXMenu::gWin->GetRect().left, HXDEF::hxwindow_lpos);
   EXPECT_EQ(WindowCount(), 1);  // the parent window was destroyed, not hidden
-  ClickTitleBar();  // close: back to the window that opened it
+  ClickTitleBar();              // close: back to the window that opened it
   Settle();
   ASSERT_EQ(Name(OpenDesc()), Name(FindWindow(100)));
   ClickTitleBar();  // close again: the plain menu

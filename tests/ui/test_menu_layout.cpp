@@ -26,7 +26,11 @@ TEST(MenuLayout, TenIconsScrollToTheirEnd) {
 
 TEST(MenuLayout, PressPicksTheIconUnderIt) {
   const Column c = Plain(100, 480, 102, 3);  // icons at 87..189, 189..291, 291..393
-  struct Case { int y; float cam; int icon; } cases[] = {
+  struct Case {
+    int y;
+    float cam;
+    int icon;
+  } cases[] = {
       {86, 0, -1}, {87, 0, 0}, {188, 0, 0}, {189, 0, 1}, {392, 0, 2}, {393, 0, -1}, {5, 0, -1},
   };
   for (const Case& k : cases) {
@@ -82,7 +86,11 @@ TEST(MenuLayout, VisibleIcons) {
 
 TEST(MenuLayout, AtlasCellsTenPerRowFromTheTop) {
   // 1000 × 204 picture (two rows of ten cells) in a 1024 × 256 texture.
-  struct Case { int index; int col; int row; } cases[] = {{0, 0, 0}, {9, 9, 0}, {10, 0, 1}, {13, 3, 1}};
+  struct Case {
+    int index;
+    int col;
+    int row;
+  } cases[] = {{0, 0, 0}, {9, 9, 0}, {10, 0, 1}, {13, 3, 1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.index);
     const Cell cell = AtlasCell(k.index, 100, 102, 1000, 204, 1024, 256);

@@ -48,11 +48,13 @@ TEST(ScrollMath, ThumbShrinksWhenContentIsTwiceTheHeight) {
 
 TEST(ScrollMath, SweepDistanceByReleaseKind) {
   const float u = 2.0f / 300.0f;
-  struct Case { int cur, prev, factor; float pixels; } cases[] = {
-      {-6, 0, 4, -24},   // touch: a 6-pixel step sweeps 24 pixels
-      {-6, 0, 16, -96},  // mouse: 96 pixels
-      {6, 0, 16, 96},
-      {5, 0, 16, 0},     // not above the threshold
+  struct Case {
+    int cur, prev, factor;
+    float pixels;
+  } cases[] = {
+      {-6, 0, 4, -24},                  // touch: a 6-pixel step sweeps 24 pixels
+      {-6, 0, 16, -96},                 // mouse: 96 pixels
+      {6, 0, 16, 96},   {5, 0, 16, 0},  // not above the threshold
       {-5, 0, 4, 0},
   };
   for (const Case& c : cases) {

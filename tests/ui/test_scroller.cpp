@@ -76,7 +76,10 @@ TEST_F(Scroller, DragWaitsWhileAnotherWindowHoldsTheCapture) {
 }
 
 TEST_F(Scroller, QuickReleaseSweepsByKind) {
-  struct Case { bool touch; int pixels; } cases[] = {{true, 24}, {false, 96}};
+  struct Case {
+    bool touch;
+    int pixels;
+  } cases[] = {{true, 24}, {false, 96}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.touch);
     make();
@@ -106,9 +109,12 @@ TEST_F(Scroller, SlowReleaseStopsAndFades) {
 }
 
 TEST_F(Scroller, PullPastEitherEndBouncesBack) {
-  struct Case { int from, to; float limit; } cases[] = {
-      {100, 160, 0.0f},             // pulled down past the top
-      {290, 100, -0.8f},            // pushed up past the bottom (190 > 120)
+  struct Case {
+    int from, to;
+    float limit;
+  } cases[] = {
+      {100, 160, 0.0f},   // pulled down past the top
+      {290, 100, -0.8f},  // pushed up past the bottom (190 > 120)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);

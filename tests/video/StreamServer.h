@@ -109,10 +109,9 @@ class Process {
 // ffmpeg reading `lavfiSource` in real time and serving it once as `format`
 // over HTTP at http://127.0.0.1:port/ (one client).
 inline std::vector<std::string> FfmpegHttpServer(int port, const std::string& lavfiSource,
-                                                 const std::vector<std::string>& codec,
-                                                 const std::string& format) {
+                                                 const std::vector<std::string>& codec, const std::string& format) {
   std::vector<std::string> a = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
-                                "-re", "-f", "lavfi", "-i", lavfiSource};
+                                "-re",    "-f",       "lavfi",        "-i",        lavfiSource};
   a.insert(a.end(), codec.begin(), codec.end());
   a.insert(a.end(), {"-f", format, "-listen", "1", "http://127.0.0.1:" + std::to_string(port) + "/"});
   return a;
@@ -168,9 +167,7 @@ class HttpServer {
   }
   int Port() const { return port_; }
   int Accepted() const { return accepted_.load(); }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
 
  private:
   void run() {
@@ -205,10 +202,9 @@ class HttpServer {
     if (q != std::string::npos) path.resize(q);
     std::ifstream f(root_ + path, std::ios::binary);
     std::string body((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::string head = f || !body.empty()
-                           ? "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n"
-                           : "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+    std::string head = f || !body.empty() ? "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                                "\r\nConnection: close\r\n\r\n"
+                                          : "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
     std::string out = head + (method == "HEAD" ? "" : body);
     size_t sent = 0;
     while (sent < out.size()) {

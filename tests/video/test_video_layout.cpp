@@ -53,8 +53,8 @@ TEST(VideoLocation, OnlyNetworkSchemesOpen) {
 }
 
 TEST(VideoLocation, ForcedFormatsAreKnownDemuxersOnly) {
-  for (const char* ok : {"mjpeg", "mpjpeg", "h264", "hevc", "hls", "rtsp", "mpegts", "flv", "mp4",
-                         "mov", "matroska", "MJPEG"})
+  for (const char* ok :
+       {"mjpeg", "mpjpeg", "h264", "hevc", "hls", "rtsp", "mpegts", "flv", "mp4", "mov", "matroska", "MJPEG"})
     EXPECT_TRUE(VAVLocation::IsAllowedFormat(ok)) << ok;
   EXPECT_TRUE(VAVLocation::IsAllowedFormat(nullptr));
   EXPECT_TRUE(VAVLocation::IsAllowedFormat(""));
@@ -146,7 +146,7 @@ TEST(VideoSound, PlanarAndManyChannelsBecomeInterleaved16Bit) {
     int channels;
     int outChannels;
   } cases[] = {{AV_SAMPLE_FMT_FLTP, 2, 2}, {AV_SAMPLE_FMT_FLTP, 1, 1}, {AV_SAMPLE_FMT_S16P, 6, 2},
-               {AV_SAMPLE_FMT_S32, 2, 2}, {AV_SAMPLE_FMT_DBL, 2, 2}, {AV_SAMPLE_FMT_U8, 1, 1}};
+               {AV_SAMPLE_FMT_S32, 2, 2},  {AV_SAMPLE_FMT_DBL, 2, 2},  {AV_SAMPLE_FMT_U8, 1, 1}};
   for (const auto& c : cases) {
     FramePtr f(av_frame_alloc());
     f->format = c.fmt;

@@ -75,16 +75,18 @@ TEST_F(GLVideoTest, StreamFramesAreDrawnAndMoveThroughATwoTextureRing) {
 
   FrameImage first, last;
   std::vector<unsigned> drawnTextures;
-  ASSERT_TRUE(WaitFor([&] {
-    const uint64_t before = v.GetUploadCount();
-    FrameImage img = DrawFrame(*scene_, v);
-    if (v.GetUploadCount() > before) {
-      drawnTextures.push_back(v.GetTexture());
-      if (first.Empty()) first = img;
-      last = img;
-    }
-    return drawnTextures.size() >= 12;
-  }, 30));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const uint64_t before = v.GetUploadCount();
+        FrameImage img = DrawFrame(*scene_, v);
+        if (v.GetUploadCount() > before) {
+          drawnTextures.push_back(v.GetTexture());
+          if (first.Empty()) first = img;
+          last = img;
+        }
+        return drawnTextures.size() >= 12;
+      },
+      30));
   EXPECT_GT(Spread(last), 100) << "a picture, not a flat colour";
   EXPECT_NE(first.rgba, last.rgba) << "the picture moves";
   ASSERT_NE(v.GetVideoTexture(0), 0u);
@@ -106,8 +108,7 @@ TEST_F(GLVideoTest, StreamFramesAreDrawnAndMoveThroughATwoTextureRing) {
 
 TEST_F(GLVideoTest, StopOnAnotherThreadWhileDrawing) {
   const int port = FreePort();
-  Process server(FfmpegHttpServer(port, "testsrc2=size=640x480:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"),
-                 kLog);
+  Process server(FfmpegHttpServer(port, "testsrc2=size=640x480:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"), kLog);
   auto owned = std::make_unique<GLVideo>();
   GLVideo& v = *owned;
   v.SetPlayAudio(false);
@@ -115,14 +116,24 @@ TEST_F(GLVideoTest, StopOnAnotherThreadWhileDrawing) {
   ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/"));
   CoverStage(v);
   ASSERT_TRUE(v.Play());
-  ASSERT_TRUE(WaitFor([&] { DrawFrame(*scene_, v); return v.GetUploadCount() >= 2; }, 20));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        DrawFrame(*scene_, v);
+        return v.GetUploadCount() >= 2;
+      },
+      20));
   std::atomic<bool> stopped{false};
   std::thread stopper([&] {
     v.Stop();
     stopped = true;
   });
   // The display thread keeps drawing through the stop.
-  ASSERT_TRUE(WaitFor([&] { DrawFrame(*scene_, v); return stopped.load(); }, 20));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        DrawFrame(*scene_, v);
+        return stopped.load();
+      },
+      20));
   stopper.join();
   DrawFrame(*scene_, v);
   EXPECT_FALSE(v.Playing());
@@ -168,7 +179,12 @@ TEST_F(GLVideoTest, SoundIsCleanlyOffWithoutOpenAL) {
   EXPECT_TRUE(v.GetPlayVideo());
   CoverStage(v);
   ASSERT_TRUE(v.Play());
-  EXPECT_TRUE(WaitFor([&] { DrawFrame(*scene_, v); return v.GetUploadCount() >= 3; }, 20));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        DrawFrame(*scene_, v);
+        return v.GetUploadCount() >= 3;
+      },
+      20));
   v.Stop();
   v.DisposeTextures();
 }
@@ -191,10 +207,13 @@ TEST_F(GLVideoTest, SoundPlaysThroughOpenAL) {
   EXPECT_EQ(v.GetAudioFrameRate(), 48000);
   CoverStage(v);
   ASSERT_TRUE(v.Play());
-  EXPECT_TRUE(WaitFor([&] {
-    DrawFrame(*scene_, v);
-    return v.GetAudioChunksQueued() >= 20 && v.GetUploadCount() >= 3;
-  }, 30)) << v.GetAudioChunksQueued();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        DrawFrame(*scene_, v);
+        return v.GetAudioChunksQueued() >= 20 && v.GetUploadCount() >= 3;
+      },
+      30))
+      << v.GetAudioChunksQueued();
   EXPECT_TRUE(v.AudioActive());
   v.Stop();
   EXPECT_FALSE(v.AudioActive());

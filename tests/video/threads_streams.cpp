@@ -28,14 +28,18 @@ bool LoadWhenUp(VAVideo& v, const std::string& url, const char* format = nullptr
 // Plays and waits until `count` frames were shown; the frames' buffers.
 std::vector<VAVFramePtr> Show(VAVideo& v, size_t count, double seconds = 30) {
   std::vector<VAVFramePtr> shown;
-  WaitFor([&] {
-    if (VAVFramePtr f = v.GetVFrame()) shown.push_back(f);
-    return shown.size() >= count;
-  }, seconds);
+  WaitFor(
+      [&] {
+        if (VAVFramePtr f = v.GetVFrame()) shown.push_back(f);
+        return shown.size() >= count;
+      },
+      seconds);
   return shown;
 }
 
-bool Differ(const VAVFrame& a, const VAVFrame& b) { return a.bytes != b.bytes; }
+bool Differ(const VAVFrame& a, const VAVFrame& b) {
+  return a.bytes != b.bytes;
+}
 
 // Not a flat picture: some variety among the bytes.
 bool HasPicture(const VAVFrame& f) {
@@ -52,8 +56,7 @@ bool HasPicture(const VAVFrame& f) {
 
 TEST(VideoStreams, MjpegOverHttpShowsMovingPictures) {
   const int port = FreePort();
-  Process server(FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg", "-q:v", "5"},
-                                  "mpjpeg"),
+  Process server(FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg", "-q:v", "5"}, "mpjpeg"),
                  kLog);
   ASSERT_TRUE(server.Started());
   auto owned = std::make_unique<VAVideo>();
@@ -80,8 +83,7 @@ TEST(VideoStreams, MjpegOverHttpShowsMovingPictures) {
 
 TEST(VideoStreams, PictureRowsArriveBottomFirst) {
   const int port = FreePort();
-  Process server(FfmpegHttpServer(port,
-                                  "color=c=black:s=160x120:r=25,drawbox=x=0:y=0:w=160:h=60:color=white:t=fill",
+  Process server(FfmpegHttpServer(port, "color=c=black:s=160x120:r=25,drawbox=x=0:y=0:w=160:h=60:color=white:t=fill",
                                   {"-c:v", "mjpeg"}, "mpjpeg"),
                  kLog);
   auto owned = std::make_unique<VAVideo>();
@@ -99,16 +101,15 @@ TEST(VideoStreams, PictureRowsArriveBottomFirst) {
 TEST(VideoStreams, H264At1080pKeepsItsVisibleSize) {
   const int port = FreePort();
   Process server(FfmpegHttpServer(port, "testsrc2=size=1920x1080:rate=25",
-                                  {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
-                                   "-g", "25", "-pix_fmt", "yuv420p"},
+                                  {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-g", "25",
+                                   "-pix_fmt", "yuv420p"},
                                   "mpegts"),
                  kLog);
   auto owned = std::make_unique<VAVideo>();
   VAVideo& v = *owned;
   v.SetLoadTimeOut(10000);
   v.SetIgnoreTimeStamps(true);
-  ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/", nullptr, 60))
-      << int(v.GetLoadError());
+  ASSERT_TRUE(LoadWhenUp(v, "http://127.0.0.1:" + std::to_string(port) + "/", nullptr, 60)) << int(v.GetLoadError());
   EXPECT_EQ(v.GetWidth(), 1920);
   EXPECT_EQ(v.GetHeight(), 1080);
   EXPECT_EQ(v.GetOutputWidth(), 1920);
@@ -130,10 +131,32 @@ namespace {
 
 // Writes an HLS playlist with its segments into `dir` (bounded run of ffmpeg).
 bool MakeHls(const std::string& dir) {
-  Process make({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                "testsrc=size=320x240:rate=25:duration=4", "-c:v", "libx264", "-preset", "ultrafast",
-                "-g", "25", "-pix_fmt", "yuv420p", "-f", "hls", "-hls_time", "1", "-hls_list_size", "0",
-                "-hls_playlist_type", "vod", dir + "/index.m3u8"},
+  Process make({"ffmpeg",
+                "-nostdin",
+                "-hide_banner",
+                "-loglevel",
+                "error",
+                "-f",
+                "lavfi",
+                "-i",
+                "testsrc=size=320x240:rate=25:duration=4",
+                "-c:v",
+                "libx264",
+                "-preset",
+                "ultrafast",
+                "-g",
+                "25",
+                "-pix_fmt",
+                "yuv420p",
+                "-f",
+                "hls",
+                "-hls_time",
+                "1",
+                "-hls_list_size",
+                "0",
+                "-hls_playlist_type",
+                "vod",
+                dir + "/index.m3u8"},
                kLog);
   return make.Wait(120) == 0;
 }
@@ -154,7 +177,12 @@ TEST(VideoStreams, HlsPlaylistPlaysThroughItsSegments) {
   EXPECT_TRUE(Differ(*shown.front(), *shown.back()));
   EXPECT_GT(http.Accepted(), 1) << "segments were fetched";
   // The playlist runs out: the clean end of the stream.
-  EXPECT_TRUE(WaitFor([&] { v.GetVFrame(); return v.ReaderEnded(); }, 30));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        v.GetVFrame();
+        return v.ReaderEnded();
+      },
+      30));
   EXPECT_EQ(v.GetError(), 3);
 }
 
@@ -164,8 +192,7 @@ TEST(VideoStreams, PlaylistCannotReachLocalFiles) {
   // A playlist whose segments point at local files.
   {
     std::ofstream m3u(dir.Path() + "/evil.m3u8");
-    m3u << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile://" << dir.Path()
-        << "/index0.ts\n#EXT-X-ENDLIST\n";
+    m3u << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile://" << dir.Path() << "/index0.ts\n#EXT-X-ENDLIST\n";
   }
   HttpServer http(HttpServer::Mode::Files, dir.Path());
   LogCapture log;
@@ -189,10 +216,13 @@ TEST(VideoStreams, ProgramClipPlaysAndLoopsWithoutNetwork) {
   ASSERT_TRUE(v.Play());
   // Past the clip's four seconds the pictures keep coming.
   int64_t last = -1;
-  EXPECT_TRUE(WaitFor([&] {
-    if (VAVFramePtr f = v.GetVFrame()) last = f->timeUs;
-    return last > v.GetVideoStart() + 4600000;
-  }, 20)) << last;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (VAVFramePtr f = v.GetVFrame()) last = f->timeUs;
+        return last > v.GetVideoStart() + 4600000;
+      },
+      20))
+      << last;
   EXPECT_FALSE(v.ReaderEnded());
 }
 
@@ -234,7 +264,12 @@ TEST(VideoStreamFailures, StreamStoppingMidwayEndsTheStream) {
   ASSERT_TRUE(v.Play());
   ASSERT_EQ(Show(v, 3).size(), 3u);
   server->Kill();
-  EXPECT_TRUE(WaitFor([&] { v.GetVFrame(); return v.ReaderEnded(); }, 20));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        v.GetVFrame();
+        return v.ReaderEnded();
+      },
+      20));
   EXPECT_EQ(v.GetError(), 3);
   EXPECT_FALSE(v.IsPlaying());
 }
@@ -287,8 +322,7 @@ TEST(VideoStreamThreads, StopFromAnotherThreadEndsABlockedLoad) {
 
 TEST(VideoStreamThreads, FrameStaysReadableWhileTheDecoderIsStoppedAndFreed) {
   const int port = FreePort();
-  Process server(FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"),
-                 kLog);
+  Process server(FfmpegHttpServer(port, "testsrc=size=320x240:rate=25", {"-c:v", "mjpeg"}, "mpjpeg"), kLog);
   auto v = std::make_unique<VAVideo>();
   v->SetIgnoreTimeStamps(true);
   ASSERT_TRUE(LoadWhenUp(*v, "http://127.0.0.1:" + std::to_string(port) + "/"));

@@ -8,9 +8,12 @@ const std::vector<CliCommand>& CliCommands() {
       {"get", "get SID...                      print each parameter's value", true, &CliGetCheck, &CliGet},
       {"set", "set SID HEXBYTES|--byte N|--float F   change a parameter, print the echo", true, &CliSetCheck, &CliSet},
       {"watch", "watch [--count N]               print every value change", true, &CliWatchCheck, &CliWatch},
-      {"interface", "interface                       write the interface description", true, &CliNoArguments, &CliInterface},
-      {"info", "info                            server version, date, type and product", true, &CliNoArguments, &CliInfo},
-      {"check", "check FILE                      the interface description's tree as JSON, and what is never shown", false, &CliCheckArgs, &CliCheck},
+      {"interface", "interface                       write the interface description", true, &CliNoArguments,
+       &CliInterface},
+      {"info", "info                            server version, date, type and product", true, &CliNoArguments,
+       &CliInfo},
+      {"check", "check FILE                      the interface description's tree as JSON, and what is never shown",
+       false, &CliCheckArgs, &CliCheck},
   };
   return table;
 }

@@ -5,7 +5,9 @@
 
 #include "../common/HexText.h"
 
-inline std::string CliHex(const unsigned char* d, size_t n) { return HexText(d, n); }
+inline std::string CliHex(const unsigned char* d, size_t n) {
+  return HexText(d, n);
+}
 
 // A value to set is never empty.
 inline bool CliParseHex(const std::string& text, std::vector<unsigned char>& out) {

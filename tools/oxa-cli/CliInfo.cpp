@@ -17,11 +17,24 @@ int CliInfo(CliContext& ctx, const std::vector<std::string>& args) {
   while (seen != 0xF) {
     if (!CliWaitFor(ctx, "the server's answers", [&](const CliEvent& e) {
           switch (e.kind) {
-            case CliEvent::Version: version = e.text; seen |= 1; return true;
-            case CliEvent::DateTime: date = e.text; seen |= 2; return true;
-            case CliEvent::Type: type = e.number; seen |= 4; return true;
-            case CliEvent::Product: product = e.text; seen |= 8; return true;
-            default: return false;
+            case CliEvent::Version:
+              version = e.text;
+              seen |= 1;
+              return true;
+            case CliEvent::DateTime:
+              date = e.text;
+              seen |= 2;
+              return true;
+            case CliEvent::Type:
+              type = e.number;
+              seen |= 4;
+              return true;
+            case CliEvent::Product:
+              product = e.text;
+              seen |= 8;
+              return true;
+            default:
+              return false;
           }
         }))
       return 1;

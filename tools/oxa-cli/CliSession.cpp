@@ -8,8 +8,10 @@ bool CliSession::Open(const std::string& host, unsigned port, const std::string&
                       std::string& reason) {
   if (Connect(user, password, host, static_cast<uint16_t>(port))) return true;
   std::lock_guard<std::mutex> l(m_mutex);
-  if (m_authSeen) reason = "authentication failed: " + m_authText;
-  else reason = "can not connect to " + host + ":" + std::to_string(port);
+  if (m_authSeen)
+    reason = "authentication failed: " + m_authText;
+  else
+    reason = "can not connect to " + host + ":" + std::to_string(port);
   return false;
 }
 

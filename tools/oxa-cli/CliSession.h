@@ -20,7 +20,7 @@ struct CliEvent {
 };
 
 class CliSession : public obrin::obrBrekClient {
-public:
+ public:
   ~CliSession() override { Close(); }
   // Logs in; on failure `reason` is one line (refused connection, the server's answer).
   bool Open(const std::string& host, unsigned port, const std::string& user, const std::string& password,
@@ -41,7 +41,7 @@ public:
   void OnMarlotParameterChanged(const unsigned long& sid, const unsigned char* data, unsigned long count) override;
   void OnMarlotParameterValue(const unsigned long& sid, const unsigned char* data, unsigned long count) override;
 
-private:
+ private:
   void push(CliEvent::Kind kind, const wchar_t* text);
   void push(CliEvent e);
 

@@ -47,16 +47,21 @@ int main(int argc, char** argv) {
     // Refusals name the option, never what was given with it: that may be
     // a password ("--password=...", or a value given to the wrong option).
     const std::string opt = a.substr(0, a.find('='));
-    if (opt == "--password") return fail(2, "passwords are never taken from the command line; use --password-file or OXA_PASSWORD");
+    if (opt == "--password")
+      return fail(2, "passwords are never taken from the command line; use --password-file or OXA_PASSWORD");
     if (opt != "--server" && opt != "--user" && opt != "--password-file" && opt != "--timeout-ms")
       return fail(2, "unknown option (see --help)");  // not echoed either: it may be a stray password
     if (opt != a) return fail(2, "option " + opt + " takes its value as the next argument");
     if (i + 1 >= argc) return fail(2, "option " + a + " needs a value");
     const std::string v = argv[++i];
-    if (a == "--server") server = v;
-    else if (a == "--user") ctx.user = v;
-    else if (a == "--password-file") passwordFile = v;
-    else ctx.timeoutMs = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
+    if (a == "--server")
+      server = v;
+    else if (a == "--user")
+      ctx.user = v;
+    else if (a == "--password-file")
+      passwordFile = v;
+    else
+      ctx.timeoutMs = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
   }
   if (i >= argc) {
     usage();

@@ -26,7 +26,9 @@ using namespace obrin;
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+  gStop = 1;
+}
 
 uint64_t nowMs() {
   using namespace std::chrono;
@@ -35,16 +37,26 @@ uint64_t nowMs() {
 
 const char* commandName(uint16_t code) {
   switch (code) {
-    case cmdHeartBeat: return "heartbeat";
-    case cmdParameterChange: return "parameter-change";
-    case cmdGetParameterValue: return "get-parameter";
-    case cmdDateTime: return "get-datetime";
-    case cmdVersion: return "get-version";
-    case cmdType: return "get-type";
-    case cmdProduct: return "get-product";
-    case cmdData: return "get-data";
-    case cmdApplication: return "application";
-    default: return "unknown";
+    case cmdHeartBeat:
+      return "heartbeat";
+    case cmdParameterChange:
+      return "parameter-change";
+    case cmdGetParameterValue:
+      return "get-parameter";
+    case cmdDateTime:
+      return "get-datetime";
+    case cmdVersion:
+      return "get-version";
+    case cmdType:
+      return "get-type";
+    case cmdProduct:
+      return "get-product";
+    case cmdData:
+      return "get-data";
+    case cmdApplication:
+      return "application";
+    default:
+      return "unknown";
   }
 }
 
@@ -52,7 +64,8 @@ const char* commandName(uint16_t code) {
 std::string printable(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') out += static_cast<char>(c);
+    if (c >= 0x20 && c < 0x7F && c != '\\')
+      out += static_cast<char>(c);
     else {
       char b[8];
       std::snprintf(b, sizeof b, "\\x%02X", c);
@@ -257,9 +270,12 @@ void SimServer::readFrom(Conn& c) {
 }
 
 void SimServer::onFrame(Conn& c, const Bytes& payload) {
-  if (c.role == Role::Pending) onHandshake(c, payload);
-  else if (c.role == Role::Send) onCommand(c, payload);
-  else log("frame " + describe(c) + " unexpected on the receive connection: " + HexText(payload.data(), payload.size()));
+  if (c.role == Role::Pending)
+    onHandshake(c, payload);
+  else if (c.role == Role::Send)
+    onCommand(c, payload);
+  else
+    log("frame " + describe(c) + " unexpected on the receive connection: " + HexText(payload.data(), payload.size()));
 }
 
 void SimServer::onHandshake(Conn& c, const Bytes& payload) {

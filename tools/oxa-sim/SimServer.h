@@ -13,7 +13,7 @@
 #include "net/obrFrameDecoder.h"
 
 class SimServer {
-public:
+ public:
   explicit SimServer(const SimOptions& options);
   ~SimServer();
 
@@ -24,7 +24,7 @@ public:
   int Run();
   uint16_t Port() const { return m_port; }
 
-private:
+ private:
   using Bytes = std::vector<unsigned char>;
   enum class Role { Pending, Send, Recv };
 
