@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/VRedraw.h"
-#include "base/VThread.h"
 #include "base/vAnimation.h"
 #include "gl/GLEnv.h"
 #include "gl/GLWinMng.h"
@@ -232,7 +231,7 @@ TEST_F(DisplayLoopTest, OnDemandDrawsOnlyFramesThatChanged) {
     if (i == 4) anim.Stop();      // ... and ends after one frame
   };
   ASSERT_TRUE(d.Start());
-  while (d.Running()) VThread::SleepM(1);
+  ASSERT_TRUE(testwait::Eventually([&] { return !d.Running(); }));
   d.Stop();
   EXPECT_EQ(d.waits.size(), 8u) << "the pace is kept";
   std::vector<long> drawn;
