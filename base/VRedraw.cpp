@@ -40,6 +40,11 @@ void WakeAt(uint32_t ms) {
   gWakeSet = true;
 }
 
+bool WakePending() {
+  std::lock_guard<std::mutex> lock(gWakeMutex);
+  return gWakeSet;
+}
+
 uint64_t Generation() {
   return gGeneration.load(std::memory_order_acquire);
 }

@@ -27,6 +27,10 @@ void Mark();
 void RequestFrame();
 void WakeAt(uint32_t ms);
 
+// Whether a wake-up is waiting to come due. It stays until the frame it asks
+// for is drawn, even if whatever asked for it has gone since.
+bool WakePending();
+
 // Marks so far (Mark and RequestFrame).
 uint64_t Generation();
 

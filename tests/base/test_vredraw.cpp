@@ -56,7 +56,9 @@ TEST(RedrawTest, TheEarliestWakeUpIsDueOnceAcrossTheClockWrap) {
     const uint64_t g = drawnNow();
     for (uint32_t w : c.wakes) VRedraw::WakeAt(w);
     EXPECT_FALSE(VRedraw::FrameNeeded(g, c.notYet)) << c.notYet;
+    EXPECT_TRUE(VRedraw::WakePending()) << "one not yet due still waits";
     EXPECT_TRUE(VRedraw::FrameNeeded(g, c.due)) << c.due;
+    EXPECT_FALSE(VRedraw::WakePending()) << "the frame it asked for was drawn";
     EXPECT_FALSE(VRedraw::FrameNeeded(g, c.due)) << "a wake-up is used once";
   }
 }

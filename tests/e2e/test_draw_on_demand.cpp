@@ -27,9 +27,11 @@ class DrawOnDemand : public Session {
     const uint64_t until = raster.Rounds() + rounds;
     return WaitFor([&] { return raster.Rounds() >= until; }, ms);
   }
-  // Waits until the stage settles: `rounds` rounds in a row without a frame.
+  // Waits until the stage settles: `rounds` rounds in a row without a frame,
+  // and (unless a blinking caret keeps one waiting) no wake-up due later, such
+  // as the one a closed login window's caret left behind.
   // Uses no window lock (taking it from here would itself ask for a frame).
-  static bool WaitIdle(uint64_t rounds = 10, int ms = 10000) {
+  static bool WaitIdle(uint64_t rounds = 10, bool wakeMayPend = false, int ms = 10000) {
     uint64_t drawn = raster.FramesDrawn(), since = raster.Rounds();
     return WaitFor(
         [&] {
@@ -38,7 +40,7 @@ class DrawOnDemand : public Session {
             since = raster.Rounds();
             return false;
           }
-          return raster.Rounds() >= since + rounds;
+          return raster.Rounds() >= since + rounds && (wakeMayPend || !VRedraw::WakePending());
         },
         ms);
   }
@@ -130,7 +132,7 @@ TEST_F(DrawOnDemand, TheCaretBlinksWithOneFramePerBlink) {
   ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
   ClickWindow(login->GetField(HXLogIn::kUser));
   // Settled between two blinks (a blink is half a second: 30 rounds).
-  ASSERT_TRUE(WaitIdle(10));
+  ASSERT_TRUE(WaitIdle(10, /*wakeMayPend=*/true));
   // Two blinks in a row: each is one frame, and nothing is drawn between.
   Display::Get().Arm();
   FrameImage first;
