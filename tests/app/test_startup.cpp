@@ -467,7 +467,10 @@ class PrivateXServer {
       const std::string fd = std::to_string(fds[1]);
       int logFd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (logFd >= 0) dup2(logFd, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x640x24", "-nolisten", "tcp",
+      // -noreset: the test looks for the program's window with short-lived
+      // clients, and a server resets whenever its last client leaves; a
+      // program connecting during that reset cannot open the display.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x640x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
