@@ -27,20 +27,22 @@ class DrawOnDemand : public Session {
     const uint64_t until = raster.Rounds() + rounds;
     return WaitFor([&] { return raster.Rounds() >= until; }, ms);
   }
-  // Waits until the stage settles: `rounds` rounds in a row without a frame,
-  // and (unless a blinking caret keeps one waiting) no wake-up due later, such
-  // as the one a closed login window's caret left behind.
+  // Waits until the stage settles: `rounds` rounds in a row without a frame
+  // and (unless a blinking caret keeps one waiting) without a wake-up still to
+  // come, such as the one a closed login window's caret left behind. The
+  // rounds count from the last one seen pending: the frame a wake-up asks for
+  // is drawn just after it stops being pending.
   // Uses no window lock (taking it from here would itself ask for a frame).
   static bool WaitIdle(uint64_t rounds = 10, bool wakeMayPend = false, int ms = 10000) {
     uint64_t drawn = raster.FramesDrawn(), since = raster.Rounds();
     return WaitFor(
         [&] {
-          if (raster.FramesDrawn() != drawn) {
+          if (raster.FramesDrawn() != drawn || (!wakeMayPend && VRedraw::WakePending())) {
             drawn = raster.FramesDrawn();
             since = raster.Rounds();
             return false;
           }
-          return raster.Rounds() >= since + rounds && (wakeMayPend || !VRedraw::WakePending());
+          return raster.Rounds() >= since + rounds;
         },
         ms);
   }
