@@ -141,20 +141,6 @@ bool Exists(const GLWindow* w) {
   return w && GLWindow::WinExist(w);
 }
 
-void DestroyWindow(GLWindow* w) {
-  // Under the manager's lock the pointer cannot be deleted between the test and the call.
-  GLWindow::LockWinMng();
-  if (GLWindow::WinExist(w)) w->Destroy();
-  GLWindow::UnlockWinMng();
-}
-
-void LockWindows() {
-  GLWindow::LockWinMng();
-}
-void UnlockWindows() {
-  GLWindow::UnlockWinMng();
-}
-
 void ForgetSessionWindows() {
   gKeyboard = nullptr;
   gLogin = nullptr;
@@ -171,13 +157,4 @@ int StageH() {
   return HXDEF::hxstage_height;
 }
 
-}  // namespace hxshell
-
-namespace hxshell {
-void WinLock::LockWinMngShell() {
-  GLWindow::LockWinMng();
-}
-void WinLock::UnlockWinMngShell() {
-  GLWindow::UnlockWinMng();
-}
 }  // namespace hxshell

@@ -122,31 +122,22 @@ int StageH();
 
 }  // namespace hxshell
 
-// ---- templates ----
-namespace hxshell {
-void DestroyWindow(GLWindow* w);
-void LockWindows();
-void UnlockWindows();
-template <typename T>
-void DestroyAndClear(WinHandle<T>& h) {
-  LockWindows();
-  if (T* w = h.exchange(nullptr)) DestroyWindow(static_cast<GLWindow*>(w));
-  UnlockWindows();
-}
-}  // namespace hxshell
-
 namespace hxshell {
 // Holds the window manager's lock: a window found to exist stays alive until
 // the lock is released (the display pass deletes windows under it).
 class WinLock {
  public:
-  WinLock() { LockWinMngShell(); }
-  ~WinLock() { UnlockWinMngShell(); }
+  WinLock() { GLWindow::LockWinMng(); }
+  ~WinLock() { GLWindow::UnlockWinMng(); }
   WinLock(const WinLock&) = delete;
   WinLock& operator=(const WinLock&) = delete;
-
- private:
-  static void LockWinMngShell();
-  static void UnlockWinMngShell();
 };
+
+// ---- templates ----
+template <typename T>
+void DestroyAndClear(WinHandle<T>& h) {
+  // The handle finds the window under the lock, so it is still registered.
+  WinLock lock;
+  if (T* w = h.exchange(nullptr)) static_cast<GLWindow*>(w)->Destroy();
+}
 }  // namespace hxshell

@@ -48,27 +48,12 @@ void HXRGBHueStrip::pick(int x) {
   if (colour_) colour_(c, colourUser_);
 }
 
-void HXRGBHueStrip::release() {
+void HXRGBHueStrip::DragMove(int x) {
+  if (pressed_) pick(x);
+}
+
+void HXRGBHueStrip::DragRelease() {
   if (!pressed_) return;
   pressed_ = false;
   if (change_) change_(picked_, changeUser_);
-}
-
-void HXRGBHueStrip::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) pick(p.x);
-}
-void HXRGBHueStrip::OnMouseMove(GLWindow*, const BiInt& p, long) {
-  if (pressed_) pick(p.x);
-}
-void HXRGBHueStrip::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  release();
-}
-void HXRGBHueStrip::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  pick(p.x);
-}
-void HXRGBHueStrip::OnTouchMove(GLWindow*, long, const BiInt& p) {
-  if (pressed_) pick(p.x);
-}
-void HXRGBHueStrip::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  release();
 }

@@ -7,8 +7,9 @@
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
+#include "ui/HXDragAlong.h"
 
-class HXRGBHueStrip : public GLWindow {
+class HXRGBHueStrip : public HXDragAlong<GLWindow> {
  public:
   typedef void (*ColorEvent)(const VRGBA& colour, void* user);
 
@@ -27,16 +28,12 @@ class HXRGBHueStrip : public GLWindow {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
 
  private:
+  void DragPress(int x) override { pick(x); }
+  void DragMove(int x) override;
+  void DragRelease() override;
   void pick(int x);
-  void release();
 
   GLTex strip_;
   GLObj back_;

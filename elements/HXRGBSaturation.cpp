@@ -103,41 +103,22 @@ void HXRGBSaturation::OnDraw(GLWindow*, GLCamera*, long) {
   }
 }
 
-void HXRGBSaturation::press(int x) {
+void HXRGBSaturation::DragPress(int x) {
   const int e = static_cast<int>(static_cast<float>(width_ - cursorWidth_) * GetValue());
   grabbed_ = e < x && x < e + cursorWidth_;
 }
 
-void HXRGBSaturation::move(int x) {
+void HXRGBSaturation::DragMove(int x) {
   if (!grabbed_ || x < 0 || x > width_ || width_ <= 0) return;
   const float v = static_cast<float>(x) / static_cast<float>(width_);
   value_ = v;
   if (std::fabs(v - committed_) > kCaptureDistance && !GetCaptureEvents()) SetCaptureEvents(true);
 }
 
-void HXRGBSaturation::release() {
+void HXRGBSaturation::DragRelease() {
   grabbed_ = false;
   if (GetCaptureEvents()) SetCaptureEvents(false);
   const float v = GetValue();
   committed_ = v;
   if (event_) event_(v, eventUser_);
-}
-
-void HXRGBSaturation::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
-}
-void HXRGBSaturation::OnMouseMove(GLWindow*, const BiInt& p, long) {
-  move(p.x);
-}
-void HXRGBSaturation::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  release();
-}
-void HXRGBSaturation::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  press(p.x);
-}
-void HXRGBSaturation::OnTouchMove(GLWindow*, long, const BiInt& p) {
-  move(p.x);
-}
-void HXRGBSaturation::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  release();
 }

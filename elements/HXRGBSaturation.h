@@ -15,8 +15,9 @@
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
+#include "ui/HXDragAlong.h"
 
-class HXRGBSaturation : public GLWindow {
+class HXRGBSaturation : public HXDragAlong<GLWindow> {
  public:
   typedef void (*SaturationEvent)(float value, void* user);
 
@@ -39,17 +40,11 @@ class HXRGBSaturation : public GLWindow {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
 
  private:
-  void press(int x);
-  void move(int x);
-  void release();
+  void DragPress(int x) override;
+  void DragMove(int x) override;
+  void DragRelease() override;
   void buildGradientLocked();
 
   std::atomic<float> value_{0.0f};

@@ -22,7 +22,7 @@ int partHeight(int part) {
 }
 }  // namespace
 
-HXSlider::HXSlider(int width, int height, GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
+HXSlider::HXSlider(int width, int height, GLWindow* parent, HXELEMENTDATA* element) : HXDragAlong(kControl) {
   SetCanFocus(false);
   width_ = width;
   data_ = hx_record_binding(element, 0);
@@ -39,7 +39,7 @@ HXSlider::HXSlider(int width, int height, GLWindow* parent, HXELEMENTDATA* eleme
   Create(width, height, parent);
 }
 
-HXSlider::HXSlider(int width, int height, int left, int top, GLWindow* parent) : HXWListElement(kControl) {
+HXSlider::HXSlider(int width, int height, int left, int top, GLWindow* parent) : HXDragAlong(kControl) {
   SetCanFocus(false);
   width_ = width;
   placedByRow_ = false;
@@ -74,12 +74,12 @@ int HXSlider::GrabLeft() const {
 
 // --- gestures ---------------------------------------------------------------------
 
-void HXSlider::press(int x) {
+void HXSlider::DragPress(int x) {
   const int e = GrabLeft();
   grabbed_ = armed_ = (e < x && x < e + grabWidth_);
 }
 
-void HXSlider::move(int x) {
+void HXSlider::DragMove(int x) {
   if (!grabbed_ || x < 0 || x > width_ || width_ <= 0) return;
   const float v = static_cast<float>(x) / static_cast<float>(width_);
   value_ = v;
@@ -90,7 +90,7 @@ void HXSlider::move(int x) {
   if (changing_) changing_(v, changingUser_);
 }
 
-void HXSlider::release() {
+void HXSlider::DragRelease() {
   const float v = GetValue();
   if (data_ && grabbed_) data_->SetDataUser(v);
   grabbed_ = armed_ = false;
@@ -104,25 +104,6 @@ void HXSlider::CancelClick() {
   const float v = GetCommittedValue();
   value_ = v;
   if (change_) change_(v, changeUser_);
-}
-
-void HXSlider::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
-}
-void HXSlider::OnMouseMove(GLWindow*, const BiInt& p, long) {
-  move(p.x);
-}
-void HXSlider::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  release();
-}
-void HXSlider::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  press(p.x);
-}
-void HXSlider::OnTouchMove(GLWindow*, long, const BiInt& p) {
-  move(p.x);
-}
-void HXSlider::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  release();
 }
 
 // --- server -----------------------------------------------------------------------

@@ -9,10 +9,11 @@
 #include "app/model/HXData.h"
 #include "app/model/HXInterface.h"
 #include "gl/GLTex.h"
+#include "ui/HXDragAlong.h"
 #include "ui/HXFuncObj.h"
 #include "ui/HXWListElement.h"
 
-class HXSlider : public HXWListElement, public HXFuncObj {
+class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj {
  public:
   typedef void (*ValueEvent)(float value, void* user);
 
@@ -48,20 +49,14 @@ class HXSlider : public HXWListElement, public HXFuncObj {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
 
   virtual void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
   static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);
 
  private:
-  void press(int x);
-  void move(int x);
-  void release();
+  void DragPress(int x) override;
+  void DragMove(int x) override;
+  void DragRelease() override;
   // The value as drawn: a server value outside 0..1 is shown at the nearest end.
   float shownValue() const;
   void buildFill(float v);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/model/HXDEF.h"
@@ -13,13 +12,10 @@
 #include "app/model/HXInterface.h"
 #include "app/model/vglobe.h"
 #include "elements/HXElementKinds.h"
-#include "gl/GLCamera.h"
-#include "gl/GLEnv.h"
 #include "gl/GLEventMng.h"
 #include "gl/GLInclude.h"
 #include "gl/GLWindow.h"
-#include "support/FrameCapture.h"
-#include "support/GLTestContext.h"
+#include "support/GLScene.h"
 #include "support/GoldenImage.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"
@@ -30,38 +26,19 @@ namespace {
 
 constexpr int kW = 480, kH = 800;
 
-struct BigStage {
-  std::unique_ptr<GLCamera> camera;
-  std::unique_ptr<GLTestContext> ctx;
-  std::unique_ptr<GLEnv> env;
-  BigStage() {
-    HXDEF::hx_init(kW, kH);
-    std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
-    camera.reset(new GLCamera());
-    ctx.reset(new GLTestContext(kW, kH));
-    if (!ctx->Ok()) return;
-    env.reset(new GLEnv());
-    env->SetWindow(ctx.get());
-    env->SetClearMode(GL_COLOR_BUFFER_BIT);
-    env->SetDepthTest(false);
-    camera->Setup();
-  }
-  bool Ok() const { return ctx && ctx->Ok(); }
-  void Frame() {
-    glClearColor(0.12f, 0.14f, 0.17f, 1.0f);
-    env->Clear();
-    GLWindow::gWinMng.DoWindowsWork();
-  }
-};
-
-BigStage& stage() {
-  static BigStage* s = new BigStage();  // lives with the process, like the GL context
-  return *s;
+// The process's GL stage at the large size, with the large layout metrics.
+GLScene* bigStage() {
+  HXDEF::hx_init(kW, kH);
+  std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
+  return GLScene::Get(kW, kH);
+}
+void frame(GLScene* s) {
+  s->Frame(0.12f, 0.14f, 0.17f);
 }
 
 TEST(ValuesBig, WindowWithEachKindOnePending) {
-  BigStage& s = stage();
-  ASSERT_TRUE(s.Ok()) << "no GL context: " << s.ctx->Error();
+  GLScene* s = bigStage();
+  ASSERT_GL_SCENE(s);
   ASSERT_GT(HXDEF::hxstage_height, HXDEF::kBigStageHeight);
   vglobe::gdemo = false;
   uitest::RecordingLink link;
@@ -75,8 +52,8 @@ TEST(ValuesBig, WindowWithEachKindOnePending) {
   ASSERT_NE(desc, nullptr);
   HXWindow* win = new HXWindow(desc, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
                                HXDEF::hxwindow_tpos, nullptr, nullptr);
-  s.Frame();
-  s.Frame();
+  frame(s);
+  frame(s);
   float f = 0.6f;
   HXData::DispatchServerValue(601, &f, 4);
   const unsigned char stop = 2;
@@ -90,15 +67,14 @@ TEST(ValuesBig, WindowWithEachKindOnePending) {
   // Shutter down, awaiting the server.
   const GLRect r = win->GetList()->GetRow(1)->GetControl()->GetScreenRect();
   const BiInt p(r.left + 3, (r.top + r.bottom) / 2);
-  GLEventMng* ev = s.env->GetEventManager();
+  GLEventMng* ev = &s->Events();
   ev->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0);
   ev->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0);
   ASSERT_EQ(link.changes.size(), 1u);
-  s.Frame();
-  glFinish();
-  EXPECT_TRUE(golden::MatchesGolden("elements", "window_value_rows_big", CaptureFrame(0, 0, kW, kH)));
+  frame(s);
+  EXPECT_TRUE(golden::MatchesGolden("elements", "window_value_rows_big", s->Read()));
   win->Destroy();
-  s.Frame();
+  frame(s);
   free_menu(root);
   HXData::SetLink(nullptr);
 }

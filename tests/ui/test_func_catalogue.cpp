@@ -4,14 +4,9 @@
 
 #include <string>
 
-using namespace hxfunc;
+#include "ui/SkinRectXml.h"
 
-namespace {
-std::string rect(int x, int y, int x1, int y1) {
-  return "<x>" + std::to_string(x) + "</x><y>" + std::to_string(y) + "</y><x1>" + std::to_string(x1) + "</x1><y1>" +
-         std::to_string(y1) + "</y1>";
-}
-}  // namespace
+using namespace hxfunc;
 
 TEST(FuncCatalogue, TextureCoordinatesOfAPaddedAtlas) {
   // A 256 x 200 image in a 256 x 256 texture.
@@ -31,19 +26,19 @@ TEST(FuncCatalogue, PartsInTableOrderWhateverTheFileOrder) {
   std::string text =
       "<gfx_elements>\r\n"
       "<seeker><off>" +
-      rect(1, 2, 3, 4) + "</off><on>" + rect(5, 6, 7, 8) +
+      skinxml::Rect(1, 2, 3, 4) + "</off><on>" + skinxml::Rect(5, 6, 7, 8) +
       "</on></seeker>"
       "<psw_switch><on>" +
-      rect(10, 11, 12, 13) + "</on><off>" + rect(14, 15, 16, 17) +
+      skinxml::Rect(10, 11, 12, 13) + "</on><off>" + skinxml::Rect(14, 15, 16, 17) +
       "</off></psw_switch>"
       "<switch><on><y1>9</y1><x1>8</x1><y>7</y><x>6</x></on><off>" +
-      rect(1, 1, 2, 2) +
+      skinxml::Rect(1, 1, 2, 2) +
       "</off></switch>"
       "<slider><sli_bar>" +
-      rect(20, 21, 22, 23) + "</sli_bar><sli_cursor>" + rect(24, 25, 26, 27) +
+      skinxml::Rect(20, 21, 22, 23) + "</sli_bar><sli_cursor>" + skinxml::Rect(24, 25, 26, 27) +
       "</sli_cursor></slider>"
       "<load_video>" +
-      rect(30, 31, 32, 33) +
+      skinxml::Rect(30, 31, 32, 33) +
       "</load_video>"
       "<plus><off><x>5</x></off></plus>"
       "</gfx_elements>";
@@ -72,7 +67,7 @@ TEST(FuncCatalogue, PartsInTableOrderWhateverTheFileOrder) {
 TEST(FuncCatalogue, TextWithoutTheOuterTagGivesEmptyPictures) {
   uint32_t t[kPartCount][4];
   t[0][0] = 99;
-  ParseCatalogue("<switch><on>" + rect(1, 2, 3, 4) + "</on></switch>", t);
+  ParseCatalogue("<switch><on>" + skinxml::Rect(1, 2, 3, 4) + "</on></switch>", t);
   for (int i = 0; i < kPartCount; ++i)
     for (int k = 0; k < 4; ++k) EXPECT_EQ(t[i][k], 0u);
 }

@@ -3,53 +3,48 @@
 #include <gtest/gtest.h>
 
 #include "ui/HXWinSkin.h"
+#include "ui/SkinRectXml.h"
 
 using namespace hxwin;
-
-namespace {
-std::string R(int x, int y, int x1, int y1) {
-  return "<x>" + std::to_string(x) + "</x><y>" + std::to_string(y) + "</y><x1>" + std::to_string(x1) + "</x1><y1>" +
-         std::to_string(y1) + "</y1>";
-}
-}  // namespace
 
 TEST(WinSkin, EveryPartLandsAtItsOffset) {
   const std::string text =
       "<gfx_elements>\r\n"
       "<up><strip>" +
-      R(20, 0, 21, 24) + "</strip><corner>" + R(0, 0, 16, 24) +
+      skinxml::Rect(20, 0, 21, 24) + "</strip><corner>" + skinxml::Rect(0, 0, 16, 24) +
       "</corner></up>\r\n"
       "<down><corner>" +
-      R(0, 30, 16, 38) + "</corner><strip>" + R(20, 30, 21, 38) +
+      skinxml::Rect(0, 30, 16, 38) + "</corner><strip>" + skinxml::Rect(20, 30, 21, 38) +
       "</strip></down>\r\n"
       "<scroll><color><r>200</r><g>100</g><b>50</b><a>255</a></color><up>" +
-      R(40, 0, 46, 12) +
+      skinxml::Rect(40, 0, 46, 12) +
       "</up></scroll>\r\n"
       // The position comes first: its x and y are not the rectangle's.
       "<close><pos><x>7</x><y>5</y></pos>" +
-      R(50, 0, 64, 14) +
+      skinxml::Rect(50, 0, 64, 14) +
       "</close>\r\n"
       "<rows><row>" +
-      R(0, 40, 300, 100) + "</row><row>" + R(0, 100, 300, 160) +
+      skinxml::Rect(0, 40, 300, 100) + "</row><row>" + skinxml::Rect(0, 100, 300, 160) +
       "</row>"
       "<expand>" +
-      R(70, 0, 82, 20) +
+      skinxml::Rect(70, 0, 82, 20) +
       "<pos><x>4</x><y>19</y></pos></expand></rows>\r\n"
       "<button><corner>" +
-      R(90, 0, 100, 30) +
+      skinxml::Rect(90, 0, 100, 30) +
       "</corner></button>\r\n"
       "<check_box><box>" +
-      R(110, 0, 136, 26) + "</box><radio>" + R(140, 0, 166, 26) +
+      skinxml::Rect(110, 0, 136, 26) + "</box><radio>" + skinxml::Rect(140, 0, 166, 26) +
       "</radio>"
       "<check>" +
-      R(170, 0, 196, 26) + "</check><check_star>" + R(200, 0, 226, 26) +
+      skinxml::Rect(170, 0, 196, 26) + "</check><check_star>" + skinxml::Rect(200, 0, 226, 26) +
       "</check_star></check_box>\r\n"
       "<combo_box><up>" +
-      R(1, 2, 3, 4) + "</up><down>" + R(5, 6, 7, 8) +
+      skinxml::Rect(1, 2, 3, 4) + "</up><down>" + skinxml::Rect(5, 6, 7, 8) +
       "</down></combo_box>\r\n"
       "<lrplus><arrow_up>" +
-      R(9, 10, 11, 12) + "</arrow_up><arrow_down>" + R(13, 14, 15, 16) + "</arrow_down><plus_up>" + R(17, 18, 19, 20) +
-      "</plus_up><plus_down>" + R(21, 22, 23, 24) +
+      skinxml::Rect(9, 10, 11, 12) + "</arrow_up><arrow_down>" + skinxml::Rect(13, 14, 15, 16) +
+      "</arrow_down><plus_up>" + skinxml::Rect(17, 18, 19, 20) + "</plus_up><plus_down>" +
+      skinxml::Rect(21, 22, 23, 24) +
       "</plus_down></lrplus>\r\n"
       "</gfx_elements>\r\n";
   uint32_t d[kDataCount];
