@@ -2,6 +2,8 @@
 // a server, and many login/logout cycles in a row.
 #include "e2e/E2EProgram.h"
 
+#include <typeinfo>
+
 #include "app/model/HXInterface.h"
 #include "app/model/XMLString.h"
 
@@ -25,6 +27,20 @@ int topLevelWindows() {
   for (GLWindow* w : GLWindow::GetWindowsArray())
     if (!w->GetParent() && w->GetPendingState() != GLWindow::kDestroyPending) ++n;
   return n;
+}
+
+// What a failed cycle left: the top-level windows (their types) and the
+// server's last log lines.
+std::string stageAndServer(const std::vector<std::string>& lines) {
+  std::string out = "windows:";
+  {
+    hxshell::WinLock lock;
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+      if (!w->GetParent()) out += std::string(" ") + typeid(*w).name();
+  }
+  out += "\nserver:";
+  for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) out += "\n  " + lines[i];
+  return out;
 }
 
 }  // namespace
@@ -90,9 +106,9 @@ TEST_F(StartAndDemo, FiftyLoginLogoutCycles) {
   hx_open(&raster);
   for (int i = 0; i < 50; ++i) {
     FillLogin("alice", "wonderland");
-    ASSERT_NE(WaitMenu(), nullptr) << "cycle " << i;
+    ASSERT_NE(WaitMenu(), nullptr) << "cycle " << i << "\n" << stageAndServer(sim_.Lines());
     LogoutFromSettings();
-    ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr) << "cycle " << i;
+    ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr) << "cycle " << i << "\n" << stageAndServer(sim_.Lines());
     ASSERT_TRUE(WaitFor([] { return !hx_session_busy(); })) << "cycle " << i;
   }
   // Only the login window and its keyboard are left; no binding survives.
