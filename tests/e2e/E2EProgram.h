@@ -35,6 +35,7 @@
 #include "app/LoginFile.h"
 #include "app/model/HXData.h"
 #include "app/HXHandOver.h"
+#include "app/HXKeyring.h"
 #include "app/Raster.h"
 #include "app/model/vglobe.h"
 #include "elements/HXButton.h"
@@ -434,6 +435,11 @@ class Session : public Program {
     HXLogIn* login = WaitLive(hxshell::gLogin);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
+    // A saved password comes from the keyring thread into an empty password
+    // field: let it arrive first, or it may land between clearing the field
+    // and typing into it.
+    ASSERT_TRUE(hxkeyring::Drain(10000));
+    ASSERT_TRUE(DisplayCaughtUp());
     const std::string address = Address();
     const std::pair<int, std::string> fields[] = {
         {HXLogIn::kAddress, address}, {HXLogIn::kUser, user}, {HXLogIn::kPassword, psw}};
