@@ -1,7 +1,7 @@
 // The bindings' link to the session client: value requests and changes go out
 // as parameter frames, and the client's parameter callbacks dispatch to the
 // bindings. Kept in the shell so the model layer never depends on the link.
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 
 #include "net/obrBrekClient.h"
 

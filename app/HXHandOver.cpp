@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "app/model/HXDEF.h"
-#include "app/model/HXInterface.h"
+#include "model/HXDEF.h"
+#include "model/HXInterface.h"
 #include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"

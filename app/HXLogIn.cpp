@@ -1,11 +1,11 @@
 #include "app/HXLogIn.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXEdit.h"
 #include "app/HXKeyring.h"
 #include "app/HXShell.h"
 #include "app/LoginFile.h"
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
 

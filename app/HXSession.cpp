@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "app/HXHandOver.h"
 #include "app/HXKeyring.h"
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
 #include "app/HXShell.h"
 #include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
-#include "app/model/SettingsFile.h"
-#include "app/model/XMLString.h"
-#include "app/model/vglobe.h"
+#include "model/SettingsFile.h"
+#include "model/XMLString.h"
+#include "model/vglobe.h"
 #include "base/VThread.h"
 #include "base/VUtility.h"
 #include "ui/HXMBack.h"

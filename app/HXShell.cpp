@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/model/HXDEF.h"
-#include "app/model/HXInterface.h"
+#include "model/HXDEF.h"
+#include "model/HXInterface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "platform/CredentialStore.h"

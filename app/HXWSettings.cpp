@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <string>
 
-#include "app/model/HXDEF.h"
-#include "app/model/SettingsFile.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/SettingsFile.h"
+#include "model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
 

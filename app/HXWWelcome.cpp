@@ -3,8 +3,8 @@
 #include "app/RasterPrefetch.h"
 #include "app/StartupTrace.h"
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "ui/HXQuad.h"
 
 namespace {

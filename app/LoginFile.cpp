@@ -1,7 +1,7 @@
 #include "app/LoginFile.h"
 
-#include "app/model/HXText.h"
-#include "app/model/XMLString.h"
+#include "model/HXText.h"
+#include "model/XMLString.h"
 #include "platform/CredentialStore.h"
 
 #include <algorithm>

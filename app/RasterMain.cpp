@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
 #include "app/RasterResources.h"
 #include "app/RasterStage.h"
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "app/StartupTrace.h"
 #include "net/obrError.h"
 #include "platform/PlatformApp.h"

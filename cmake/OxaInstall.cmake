@@ -18,7 +18,7 @@
 #
 # Installed, the program keeps settings and saved logins in
 # $XDG_CONFIG_HOME/oxa-remote/ and its error log in $XDG_STATE_HOME/oxa-remote/
-# (app/model/vglobe.h); it only writes beside itself inside a build tree.
+# (model/vglobe.h); it only writes beside itself inside a build tree.
 include(GNUInstallDirs)
 
 set(OXA_INSTALL_APPDIR lib/oxa-remote)

@@ -3,8 +3,8 @@
 // treated as no binding at all, so the element works locally and sends nothing.
 #pragma once
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 
 inline HXData* hx_record_binding(const HXELEMENTDATA* element, int index) {
   if (!element || !element->data || index < 0 || index >= element->data_count) return nullptr;

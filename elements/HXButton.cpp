@@ -1,7 +1,7 @@
 #include "elements/HXButton.h"
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinBase.h"
 

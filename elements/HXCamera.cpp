@@ -6,8 +6,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "base/vAnimation.h"
 #include "elements/HXBinding.h"
 #include "elements/HXCameraStream.h"

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "elements/HXCameraSource.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"

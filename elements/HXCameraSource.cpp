@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
 const char* const kDemoCameraClip = "demo_camera.mp4";
 

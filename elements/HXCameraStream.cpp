@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "video/VideoLog.h"
 
 // Every stream whose video is not yet deleted, and the workers to join.

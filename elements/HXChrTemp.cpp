@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "elements/HXSlider.h"
 #include "ui/HXQuad.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXBinding.h"
 #include "elements/HXChrTDay.h"
 #include "elements/HXChrTemp.h"

@@ -14,8 +14,8 @@
 
 #include <mutex>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "elements/HXChrProgram.h"
 #include "gl/GLObj.h"
 #include "ui/HXWListElement.h"

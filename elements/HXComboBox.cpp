@@ -1,6 +1,6 @@
 #include "elements/HXComboBox.h"
 
-#include "app/model/HXText.h"
+#include "model/HXText.h"
 #include "elements/HXComboWin.h"
 #include "elements/HXParamBlock.h"
 #include "ui/HXQuad.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXComboScroll.h"
 #include "gl/GLEnv.h"
 #include "ui/HXClock.h"

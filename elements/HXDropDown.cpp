@@ -1,7 +1,7 @@
 #include "elements/HXDropDown.h"
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "elements/HXComboBox.h"
 #include "elements/HXParamBlock.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 #include "ui/HXFuncObj.h"
 #include "ui/HXWListElement.h"
 

@@ -1,7 +1,7 @@
 #include "elements/HXElementKinds.h"
 
-#include "app/model/HXDEF.h"
-#include "app/model/HXInterface.h"
+#include "model/HXDEF.h"
+#include "model/HXInterface.h"
 #include "elements/HXSeeker.h"
 #include "elements/HXShutter.h"
 #include "elements/HXSlider.h"

@@ -1,6 +1,6 @@
 #include "elements/HXGfxInfo.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 #include "base/vMutex.h"
 #include "gl/GLText.h"
 #include "ui/HXFuncObj.h"

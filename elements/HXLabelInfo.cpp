@@ -1,7 +1,7 @@
 #include "elements/HXLabelInfo.h"
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "elements/HXInfoText.h"
 #include "elements/HXParamBlock.h"
 

@@ -1,6 +1,6 @@
 #include "elements/HXOnOff.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 

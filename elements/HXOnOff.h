@@ -5,9 +5,9 @@
 
 #include <atomic>
 
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 #include "ui/HXFuncObj.h"
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "ui/HXWListElement.h"
 

@@ -6,8 +6,8 @@
 
 #include <atomic>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "gl/GLTypes.h"
 
 class HXOnOffState {

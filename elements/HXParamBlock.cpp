@@ -1,6 +1,6 @@
 #include "elements/HXParamBlock.h"
 
-#include "app/model/HXText.h"
+#include "model/HXText.h"
 
 namespace hxparam {
 

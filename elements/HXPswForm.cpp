@@ -1,6 +1,6 @@
 #include "elements/HXPswForm.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXMessageBox.h"
 #include "elements/HXPswWindow.h"
 #include "elements/HXVKeyboard.h"

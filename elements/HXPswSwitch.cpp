@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXParamBlock.h"
 #include "elements/HXPswForm.h"
 #include "ui/HXFuncGfx.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXRGBPreset.h"
 #include "elements/HXRGBSaturation.h"
 #include "elements/HXRGBSkin.h"

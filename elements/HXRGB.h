@@ -16,8 +16,8 @@
 
 #include <mutex>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "elements/HXRGBColor.h"
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
 

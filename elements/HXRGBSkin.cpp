@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/model/XMLString.h"
-#include "app/model/vglobe.h"
+#include "model/XMLString.h"
+#include "model/vglobe.h"
 #include "ui/HXFuncGfxTable.h"
 
 namespace hxrgb {

@@ -1,6 +1,6 @@
 #include "elements/HXScene.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXParamBlock.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"

@@ -3,7 +3,7 @@
 // "scene" "on" picture while pressed, and does not follow server changes.
 #pragma once
 
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
 #include "ui/HXPressable.h"

@@ -1,6 +1,6 @@
 #include "elements/HXShutter.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXBinding.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"

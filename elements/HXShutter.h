@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
 #include "ui/HXWListElement.h"

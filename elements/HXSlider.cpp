@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXBinding.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"

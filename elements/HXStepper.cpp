@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "elements/HXBinding.h"
 #include "ui/HXClock.h"
 #include "ui/HXFuncGfx.h"

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "elements/HXValueText.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"

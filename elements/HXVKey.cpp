@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "gl/GLEnv.h"
 #include "gl/GLEventMng.h"
 #include "ui/HXQuad.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "app/model/HXDEF.h"
-#include "app/model/XMLString.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/XMLString.h"
+#include "model/vglobe.h"
 #include "gl/GLEnv.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinSkin.h"

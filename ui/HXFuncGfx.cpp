@@ -1,6 +1,6 @@
 #include "ui/HXFuncGfx.h"
 
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
 #include <cstring>
 

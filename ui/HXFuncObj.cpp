@@ -1,8 +1,8 @@
 #include "ui/HXFuncObj.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXFuncGfx.h"
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "gl/GLWindow.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "ui/HXQuad.h"
 
 HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned texDown, float titleX,

@@ -2,7 +2,7 @@
 // of the two icon atlases, same quad) and its title.
 #pragma once
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/model/HXDEF.h"
-#include "app/model/HXData.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/HXData.h"
+#include "model/vglobe.h"
 #include "gl/GLCamera.h"
 #include "gl/GLG.h"
 #include "gl/GLInclude.h"

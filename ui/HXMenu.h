@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "base/vAnimation.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXScrollMath.h"
 #include "ui/HXClock.h"
 

@@ -1,8 +1,8 @@
 #include "ui/HXWElement.h"
 
-#include "app/model/HXDEF.h"
-#include "app/model/HXData.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/HXData.h"
+#include "model/vglobe.h"
 #include "ui/HXElementFactory.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinBase.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "base/vMutex.h"
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"

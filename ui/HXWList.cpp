@@ -1,6 +1,6 @@
 #include "ui/HXWList.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWinBase.h"
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "ui/HXScrollArea.h"
 
 class HXWElement;

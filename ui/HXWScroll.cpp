@@ -1,6 +1,6 @@
 #include "ui/HXWScroll.h"
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinBase.h"
 #include "ui/HXClock.h"

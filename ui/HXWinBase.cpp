@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/model/HXDEF.h"
-#include "app/model/XMLString.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/XMLString.h"
+#include "model/vglobe.h"
 #include "ui/HXQuad.h"
 
 GLTex HXWinBase::gWGfx;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
 namespace hxwin {
 namespace {

@@ -3,7 +3,7 @@
 // area.
 #pragma once
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 #include "ui/HXWList.h"
 #include "ui/HXWinBase.h"
 

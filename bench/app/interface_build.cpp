@@ -1,7 +1,7 @@
 // Building the interface tree from a large description, against TinyXML's
 // parse of the same text alone; and server values dispatched to bindings.
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>

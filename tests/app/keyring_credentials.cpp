@@ -1,7 +1,7 @@
 // Runs against a real Secret Service (see credentials.cmake): a private
 // session bus with an unlocked GNOME Keyring, or no service at all.
 #include "app/LoginFile.h"
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 #include "platform/SecretServiceStore.h"
 
 #include <gtest/gtest.h>

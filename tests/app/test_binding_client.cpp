@@ -1,6 +1,6 @@
 // The bindings' link to the session client: the client's parameter callbacks
 // reach every binding with the frame's sid.
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 
 #include "model/BindingFixture.h"
 #include "net/obrBrekClient.h"

@@ -1,6 +1,6 @@
 #include "app/LoginFile.h"
-#include "app/model/SettingsFile.h"
-#include "app/model/XMLString.h"
+#include "model/SettingsFile.h"
+#include "model/XMLString.h"
 #include "platform/CredentialStore.h"
 
 #include <gtest/gtest.h>

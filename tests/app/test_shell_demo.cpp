@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/model/HXBuildReport.h"
-#include "app/model/HXInterface.h"
+#include "model/HXBuildReport.h"
+#include "model/HXInterface.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/RasterStage.h"
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "support/FrameCapture.h"
 #include "support/TempFolder.h"
 #include "support/Waits.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "base/VRedraw.h"
 #include "base/vMutex.h"
 #include "gl/GLWinMng.h"
@@ -31,13 +31,13 @@
 #include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
-#include "app/model/SettingsFile.h"
+#include "model/SettingsFile.h"
 #include "app/LoginFile.h"
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 #include "app/HXHandOver.h"
 #include "app/HXKeyring.h"
 #include "app/Raster.h"
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEventMng.h"
 #include "gl/GLWindow.h"

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "app/HXKeyring.h"
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
 namespace {
 

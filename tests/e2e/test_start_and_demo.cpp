@@ -4,8 +4,8 @@
 
 #include <typeinfo>
 
-#include "app/model/HXInterface.h"
-#include "app/model/XMLString.h"
+#include "model/HXInterface.h"
+#include "model/XMLString.h"
 
 namespace {
 

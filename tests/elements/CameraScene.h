@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "elements/HXCamera.h"
 #include "elements/HXElementKinds.h"
 #include "ui/HXWElement.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXElementKinds.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"

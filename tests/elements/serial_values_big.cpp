@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/HXDEF.h"
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
+#include "model/vglobe.h"
 #include "elements/HXElementKinds.h"
 #include "gl/GLEventMng.h"
 #include "gl/GLInclude.h"

@@ -12,21 +12,21 @@ ALLOWED = {
     "base": {"base"},
     "gl": {"gl", "base"},
     "net": {"net", "base"},
-    "app/model": {"app/model", "base"},
+    "model": {"model", "base"},
     "platform": {"platform", "gl", "base"},
     "video": {"video", "gl", "base"},
-    "ui": {"ui", "app/model", "gl", "base"},
-    "elements": {"elements", "ui", "app/model", "video", "gl", "base"},
-    "app": {"app", "app/model", "elements", "ui", "video", "gl", "net", "platform", "base"},
+    "ui": {"ui", "model", "gl", "base"},
+    "elements": {"elements", "ui", "model", "video", "gl", "base"},
+    "app": {"app", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
     "tools/oxa-sim": {"tools", "net", "base"},
-    "tools/oxa-cli": {"tools", "app/model", "net", "base"},
+    "tools/oxa-cli": {"tools", "model", "net", "base"},
 }
-LAYER_ROOTS = ["app/model", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
+LAYER_ROOTS = ["model", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def layer_of_header(path):
-    for root in LAYER_ROOTS:  # app/model before app
+    for root in LAYER_ROOTS:
         if path.startswith(root + "/"):
             return root
     return None

@@ -1,8 +1,8 @@
 // A server link that records what bindings send, installed for one test.
 #pragma once
 
-#include "app/model/HXData.h"
-#include "app/model/vglobe.h"
+#include "model/HXData.h"
+#include "model/vglobe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // binding the build created is gone again.
 #pragma once
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 
 #include <gtest/gtest.h>
 

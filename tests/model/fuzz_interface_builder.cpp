@@ -1,9 +1,9 @@
 // Any bytes as an interface description: the builder must return a tree or
 // null and free it without a leak, a double free or a stack overflow; and the
 // nesting scan must never report less depth than the parser builds.
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
-#include "app/model/XmlDepthScan.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
+#include "model/XmlDepthScan.h"
 #include "tests/model/XmlTreeDepth.h"
 
 #include <tinyxml.h>

@@ -1,7 +1,7 @@
 // Any bytes as tag-notation text and as an encoded file: extraction walks
 // and restarts without reading outside the text, and the codec round-trips.
-#include "app/model/XMLString.h"
-#include "app/model/XMLStringCodec.h"
+#include "model/XMLString.h"
+#include "model/XMLStringCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 
 #include "BindingFixture.h"
 

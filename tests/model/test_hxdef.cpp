@@ -4,7 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 
 namespace {
 

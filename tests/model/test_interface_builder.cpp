@@ -1,4 +1,4 @@
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 
 #include "InterfaceFixture.h"
 

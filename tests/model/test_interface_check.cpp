@@ -1,5 +1,5 @@
-#include "app/model/InterfaceCheck.h"
-#include "app/model/XMLString.h"
+#include "model/InterfaceCheck.h"
+#include "model/XMLString.h"
 
 #include <gtest/gtest.h>
 

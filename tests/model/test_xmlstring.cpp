@@ -1,5 +1,5 @@
-#include "app/model/XMLString.h"
-#include "app/model/XMLStringCodec.h"
+#include "model/XMLString.h"
+#include "model/XMLStringCodec.h"
 
 #include <gtest/gtest.h>
 

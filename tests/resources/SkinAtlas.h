@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 #include "base/VBitmap.h"
 
 namespace skintest {

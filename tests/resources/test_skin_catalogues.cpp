@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXFuncGfxTable.h"
 #include "tests/resources/SkinAtlas.h"
 #include "ui/HXWinSkin.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "tests/resources/SkinAtlas.h"
 
 using skintest::Atlas;

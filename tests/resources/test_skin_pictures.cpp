@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "elements/HXVKeyLayout.h"
 #include "tests/resources/SkinAtlas.h"
 

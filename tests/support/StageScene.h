@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/HXDEF.h"
-#include "app/model/vglobe.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 #include "gl/GLEventMng.h"
 #include "gl/GLWindow.h"
 #include "support/GLScene.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
 #include "support/StageScene.h"
 
 namespace uitest {

@@ -1,6 +1,6 @@
 // The element atlas through a real GL context: loading, its failure, the
 // texture coordinates of a padded atlas, and an element's place in its row.
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXFuncObj.h"
 

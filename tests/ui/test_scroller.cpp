@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 #include "ui/HXScroller.h"
 #include "ui/TestClock.h"
 

@@ -5,8 +5,8 @@
 // No server, no login. Exit status 1 when the document yields no interface.
 #include "CliCommand.h"
 
-#include "app/model/InterfaceCheck.h"
-#include "app/model/XMLString.h"
+#include "model/InterfaceCheck.h"
+#include "model/XMLString.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // One record from one XML element: ids, title, bindings, per-kind parameters.
-#include "app/model/HXBuildReport.h"
-#include "app/model/HXData.h"
-#include "app/model/HXInterfaceParts.h"
-#include "app/model/HXText.h"
+#include "model/HXBuildReport.h"
+#include "model/HXData.h"
+#include "model/HXInterfaceParts.h"
+#include "model/HXText.h"
 
 #include <tinyxml.h>
 

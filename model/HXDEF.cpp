@@ -1,4 +1,4 @@
-#include "app/model/HXDEF.h"
+#include "model/HXDEF.h"
 
 #include <cwchar>
 

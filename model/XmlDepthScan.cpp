@@ -1,4 +1,4 @@
-#include "app/model/XmlDepthScan.h"
+#include "model/XmlDepthScan.h"
 
 #include <cctype>
 #include <cstring>

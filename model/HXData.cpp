@@ -1,6 +1,6 @@
-#include "app/model/HXData.h"
+#include "model/HXData.h"
 
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 #include "base/VRedraw.h"
 #include "base/vMutex.h"
 

@@ -1,4 +1,4 @@
-#include "app/model/HXText.h"
+#include "model/HXText.h"
 
 #include <utf8cpp/utf8.h>
 

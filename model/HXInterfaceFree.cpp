@@ -1,8 +1,8 @@
 // Freeing a built tree. The builder guarantees that every window and menu
 // has one owner and that no link leads back to an ancestor; the walk still
 // uses an explicit stack so a long chain of windows cannot exhaust the stack.
-#include "app/model/HXData.h"
-#include "app/model/HXInterfaceParts.h"
+#include "model/HXData.h"
+#include "model/HXInterfaceParts.h"
 
 #include <vector>
 

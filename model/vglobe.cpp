@@ -1,4 +1,4 @@
-#include "app/model/vglobe.h"
+#include "model/vglobe.h"
 
 #include <limits.h>
 #include <sys/stat.h>

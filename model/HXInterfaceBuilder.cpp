@@ -6,10 +6,10 @@
 // one owner, a link back to an ancestor is cut, and whatever the main menu
 // cannot reach is freed before returning. With unique iids the result is the
 // plain tree the document describes.
-#include "app/model/HXBuildReport.h"
-#include "app/model/HXData.h"
-#include "app/model/HXInterfaceParts.h"
-#include "app/model/XmlDepthScan.h"
+#include "model/HXBuildReport.h"
+#include "model/HXData.h"
+#include "model/HXInterfaceParts.h"
+#include "model/XmlDepthScan.h"
 
 #include <tinyxml.h>
 

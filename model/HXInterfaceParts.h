@@ -1,7 +1,7 @@
 // Internals shared by the description builder's files.
 #pragma once
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 
 struct HXBuildReport;
 

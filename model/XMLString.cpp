@@ -1,7 +1,7 @@
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
-#include "app/model/AtomicFile.h"
-#include "app/model/XMLStringCodec.h"
+#include "model/AtomicFile.h"
+#include "model/XMLStringCodec.h"
 
 namespace {
 const char kLineEnd[] = "\r\n";

@@ -1,9 +1,9 @@
-#include "app/model/InterfaceCheck.h"
+#include "model/InterfaceCheck.h"
 
-#include "app/model/HXBuildReport.h"
-#include "app/model/HXData.h"
-#include "app/model/HXInterface.h"
-#include "app/model/HXText.h"
+#include "model/HXBuildReport.h"
+#include "model/HXData.h"
+#include "model/HXInterface.h"
+#include "model/HXText.h"
 
 #include <cstdio>
 #include <deque>

@@ -4,7 +4,7 @@
 // every binding with their sid, in creation order.
 #pragma once
 
-#include "app/model/HXInterface.h"
+#include "model/HXInterface.h"
 
 namespace obrin {
 class obrBrekClient;

@@ -1,4 +1,4 @@
-#include "app/model/XMLStringCodec.h"
+#include "model/XMLStringCodec.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "app/model/AtomicFile.h"
+#include "model/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "app/model/SettingsFile.h"
+#include "model/SettingsFile.h"
 
-#include "app/model/XMLString.h"
+#include "model/XMLString.h"
 
 const char kSettingsFileName[] = "settings.xml";
 
