@@ -12,7 +12,7 @@ fmt=${CLANG_FORMAT:-$(command -v clang-format-14 || command -v clang-format || t
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files -- '*.c' '*.cpp' '*.h')
 else
-  mapfile -t files < <(find app base bench elements gl net platform tests tools ui video \
+  mapfile -t files < <(find app base bench elements gl model net platform tests tools ui video \
                          -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | sort)
 fi
 
