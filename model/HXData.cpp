@@ -7,15 +7,23 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
-// The registry: an intrusive list in creation order, so removal is O(1)
-// while dispatch stays the linear scan in creation order.
-struct Registry {
-  vMutex mutex;
+// The registry: every binding that names a parameter sits in the chain of its
+// sid, an intrusive list in creation order, so a server value reaches just
+// the bindings of its sid, in the order they were made, and removal is O(1).
+// A chain lives while it has a binding; a value for a sid without one finds
+// nothing and leaves the index as it was.
+struct SidChain {
   HXData* head = nullptr;
   HXData* tail = nullptr;
+};
+
+struct Registry {
+  vMutex mutex;
+  std::unordered_map<int, SidChain> bySid;
   int count = 0;
   HXDataLink* link = nullptr;
 };
@@ -51,9 +59,14 @@ int HXData::LiveCount() {
 void HXData::DispatchServerValue(int sid, const void* data, long size) {
   Registry& r = registry();
   std::lock_guard<vMutex> lock(r.mutex);
-  for (HXData* d = r.head; d;) {
-    if (d->m_sid == sid && d->m_hasSid) d->SetDataServer(data, size);
-    d = d->m_next;
+  auto chain = r.bySid.find(sid);
+  if (chain == r.bySid.end()) return;
+  // A control's handler may create or destroy bindings (the lock is
+  // recursive), which can rehash the index or drop this chain: follow the
+  // links, never the map entry, as the linear scan did.
+  for (HXData* d = chain->second.head; d;) {
+    d->SetDataServer(data, size);
+    d = d->m_sidNext;
   }
 }
 
@@ -74,12 +87,15 @@ HXData::HXData(HXELEMENTTYPE type, int sid, bool hasSid) : m_type(type), m_sid(s
   HXDataLink* link;
   {
     std::lock_guard<vMutex> lock(r.mutex);
-    m_prev = r.tail;
-    if (r.tail)
-      r.tail->m_next = this;
-    else
-      r.head = this;
-    r.tail = this;
+    if (m_hasSid) {  // an inert binding takes no value, so it needs no chain
+      SidChain& chain = r.bySid[sid];
+      m_sidPrev = chain.tail;
+      if (chain.tail)
+        chain.tail->m_sidNext = this;
+      else
+        chain.head = this;
+      chain.tail = this;
+    }
     ++r.count;
     link = r.link;
   }
@@ -90,14 +106,19 @@ HXData::HXData(HXELEMENTTYPE type, int sid, bool hasSid) : m_type(type), m_sid(s
 HXData::~HXData() {
   Registry& r = registry();
   std::lock_guard<vMutex> lock(r.mutex);
-  if (m_prev)
-    m_prev->m_next = m_next;
-  else
-    r.head = m_next;
-  if (m_next)
-    m_next->m_prev = m_prev;
-  else
-    r.tail = m_prev;
+  if (m_hasSid) {
+    auto at = r.bySid.find(m_sid);
+    SidChain& chain = at->second;
+    if (m_sidPrev)
+      m_sidPrev->m_sidNext = m_sidNext;
+    else
+      chain.head = m_sidNext;
+    if (m_sidNext)
+      m_sidNext->m_sidPrev = m_sidPrev;
+    else
+      chain.tail = m_sidPrev;
+    if (!chain.head) r.bySid.erase(at);
+  }
   --r.count;
   delete[] m_data;
 }

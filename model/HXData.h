@@ -1,7 +1,7 @@
 // HXData: the binding between one control and one server parameter (sid).
 // Values are raw bytes in the server's encoding. Every binding lives in one
-// registry under one recursive lock; values from the server are dispatched to
-// every binding with their sid, in creation order.
+// registry under one recursive lock, indexed by sid; values from the server
+// are dispatched to every binding with their sid, in creation order.
 #pragma once
 
 #include "model/HXInterface.h"
@@ -94,7 +94,8 @@ class HXData {
   void* m_userContext = nullptr;
   HXDataEvent m_onServer = nullptr;
   void* m_serverContext = nullptr;
-  // Registry links, creation order (guarded by the global lock).
-  HXData* m_prev = nullptr;
-  HXData* m_next = nullptr;
+  // Links in the chain of this sid, creation order (guarded by the global
+  // lock); unused by an inert binding.
+  HXData* m_sidPrev = nullptr;
+  HXData* m_sidNext = nullptr;
 };

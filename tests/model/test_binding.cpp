@@ -3,6 +3,11 @@
 #include "BindingFixture.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,86 @@ TEST_F(BindingTest, DispatchFollowsCreationOrder) {
   order.clear();
   HXData::DispatchServerValue(3, "x", 1);
   EXPECT_EQ(order, (std::vector<int>{2, 3, 4}));
+}
+
+// Bindings of several sids made in turn: each value reaches exactly the
+// bindings of its sid in the order they were made, also when a control's
+// handler makes or drops bindings while the value is being handed out.
+TEST_F(BindingTest, EachSidHearsItsBindingsInCreationOrder) {
+  struct Tap {
+    std::vector<std::string>* heard;
+    std::string name;
+    std::function<void()> then;
+  };
+  auto cb = [](const void*, long, HXELEMENTTYPE, int, void* c) {
+    auto* t = static_cast<Tap*>(c);
+    t->heard->push_back(t->name);
+    if (t->then) t->then();
+  };
+  std::vector<std::string> heard;
+  std::vector<std::unique_ptr<HXData>> live;
+  std::vector<std::unique_ptr<Tap>> taps;
+  auto make = [&](const std::string& name, int sid) {
+    live.push_back(std::make_unique<HXData>(HXET_INFO, sid));
+    taps.push_back(std::make_unique<Tap>(Tap{&heard, name, nullptr}));
+    live.back()->SetServerChangeEvent(cb, taps.back().get());
+    return live.size() - 1;
+  };
+  // a1 b1 a2 c1 b2 a3 c2 b3: three sids interleaved.
+  const std::pair<const char*, int> made[] = {{"a1", 31}, {"b1", 32}, {"a2", 31}, {"c1", 33},
+                                              {"b2", 32}, {"a3", 31}, {"c2", 33}, {"b3", 32}};
+  for (const auto& m : made) make(m.first, m.second);
+  live[2].reset();  // a2 gone: a1 and a3 keep their order
+  const size_t b1 = 1, b2 = 4, b3 = 7, c1 = 3, c2 = 6;
+  // b1's handler drops b2 (not heard) and makes b4 (heard after b3);
+  // c1's handler drops every other binding of 33 and itself stays.
+  bool madeB4 = false;
+  taps[b1]->then = [&] {
+    live[b2].reset();
+    if (!madeB4) make("b4", 32);
+    madeB4 = true;
+  };
+  taps[c1]->then = [&] { live[c2].reset(); };
+
+  const unsigned char v = 1;
+  struct Case {
+    int sid;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {31, {"a1", "a3"}}, {32, {"b1", "b3", "b4"}}, {32, {"b1", "b3", "b4"}}, {33, {"c1"}}, {33, {"c1"}}, {34, {}},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    HXData::DispatchServerValue(c.sid, &v, 1);
+    EXPECT_EQ(heard, c.order) << "sid " << c.sid;
+  }
+  EXPECT_NE(live[b3], nullptr);
+}
+
+// A value for a sid that no binding names goes nowhere: it is not kept for a
+// binding made later, nor does it leave a trace when every binding of a sid
+// is gone and the sid comes back.
+TEST_F(BindingTest, ValuesForSidsWithoutBindingsAreDropped) {
+  const int before = HXData::LiveCount();
+  const unsigned char one = 1, two = 2;
+  HXData::DispatchServerValue(41, &one, 1);
+  EXPECT_EQ(HXData::LiveCount(), before);
+  {
+    HXData d(HXET_SWITCH, 41);
+    EXPECT_EQ(d.GetData(), nullptr);
+    HXData::DispatchServerValue(41, &two, 1);
+    EXPECT_EQ(d.GetByte(), 2);
+  }
+  HXData::DispatchServerValue(41, &one, 1);
+  HXData again(HXET_SWITCH, 41);
+  Seen seen;
+  again.SetServerChangeEvent(record, &seen);
+  EXPECT_EQ(again.GetData(), nullptr);
+  EXPECT_TRUE(seen.values.empty());
+  HXData::DispatchServerValue(41, &two, 1);
+  EXPECT_EQ(seen.values, (std::vector<Bytes>{{2}}));
+  EXPECT_EQ(HXData::LiveCount(), before + 1);
 }
 
 TEST_F(BindingTest, UnchangedValuesAreSentOnceUnlessForced) {

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,4 +73,29 @@ TEST(BindingThreads, UserChangesAndServerValuesFromTwoThreads) {
   receiver.join();
   HXData c(HXET_SWITCH, 6);  // registry still consistent
   EXPECT_GE(HXData::LiveCount(), 3);
+}
+
+// The UI thread makes and drops bindings of many sids (the index grows,
+// rehashes and drops chains) while the receive thread hands values out.
+TEST(BindingThreads, BindingsComeAndGoWhileValuesArrive) {
+  std::atomic<bool> stop{false};
+  std::atomic<long> heard{0};
+  auto count = [](const void*, long, HXELEMENTTYPE, int, void* ctx) { ++*static_cast<std::atomic<long>*>(ctx); };
+  std::thread receiver([&] {
+    for (unsigned char i = 0; !stop; ++i) HXData::_on_data_value(nullptr, 1000 + i % 200, &i, 1);
+  });
+  std::vector<std::unique_ptr<HXData>> live;
+  for (int round = 0; round < 20; ++round) {
+    for (int sid = 1000; sid < 1200; ++sid) {
+      live.push_back(std::make_unique<HXData>(HXET_SWITCH, sid));
+      live.back()->SetServerChangeEvent(count, &heard);
+    }
+    live.erase(live.begin(), live.begin() + static_cast<long>(live.size() / 2));
+  }
+  // Every sid still has bindings, so values keep reaching them.
+  const long before = heard;
+  EXPECT_TRUE(testwait::Eventually([&] { return heard > before; }));
+  stop = true;
+  receiver.join();
+  live.clear();
 }
