@@ -63,10 +63,39 @@ class Scanner {
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 1;
   }
+  // One character of text or of a quoted value, as the parser reads it.
   void step() {
+    if (*p == '&') {
+      const char* after = characterReference();
+      p = after ? after : p + 1;
+      return;
+    }
     int n = sequenceLength(static_cast<unsigned char>(*p));
     p = (end - p > n) ? p + n : end;
   }
+  // A character reference "&#...;" or "&#x...;" as the parser takes it: it
+  // looks for the first ';' anywhere after "&#" (or "&#x") and reads the
+  // digits backwards from there to the nearest '#' (or 'x'). So the
+  // reference can run over tags, quotes and other references, as long as
+  // only digits stand between that '#' or 'x' and the ';': "&#x</a>x;" is
+  // one character, and the end tag in it never ends anything. Where the
+  // parser ends the reference; null where it takes none (a named one or a
+  // lone '&', one character) or gives up (an error: it reads no further,
+  // and the scan reads on, which can only count more).
+  const char* characterReference() const {
+    if (end - p < 3 || p[1] != '#') return nullptr;
+    const bool hex = p[2] == 'x';
+    const char* from = hex ? p + 3 : p + 2;
+    if (from >= end) return nullptr;
+    const char* semi = static_cast<const char*>(std::memchr(from, ';', static_cast<size_t>(end - from)));
+    if (!semi) return nullptr;
+    const char mark = hex ? 'x' : '#';
+    for (const char* q = semi - 1; *q != mark; --q)  // stops at p[2] or p[1]
+      if (!(hex ? isHexDigit(*q) : isDigit(*q))) return nullptr;
+    return semi + 1;
+  }
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
   bool skipPastText(const char* s) {
     size_t n = std::strlen(s);
     while (p < end) {
@@ -97,8 +126,23 @@ class Scanner {
     p = end;
     return false;
   }
+  // Blanks between the parts of a tag. In UTF-8 the parser also takes the
+  // byte-order mark EF BB BF and the non-characters EF BF BE / EF BF BF for
+  // blanks there (but not where it reads an unquoted value or a word of
+  // the declaration, which stop at isSpace alone).
   void skipSpace() {
-    while (p < end && isSpace(*p)) ++p;
+    while (p < end) {
+      if (isSpace(*p)) {
+        ++p;
+      } else if (end - p >= 3 && static_cast<unsigned char>(p[0]) == 0xEF &&
+                 ((static_cast<unsigned char>(p[1]) == 0xBB && static_cast<unsigned char>(p[2]) == 0xBF) ||
+                  (static_cast<unsigned char>(p[1]) == 0xBF &&
+                   (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF)))) {
+        p += 3;
+      } else {
+        break;
+      }
+    }
   }
   void skipName() {
     while (p < end && isNameChar(*p)) ++p;
@@ -151,6 +195,7 @@ class Scanner {
   // 1: an element that holds content, 0: an empty element "<a/>", -1: error.
   int openTag() {
     ++p;
+    skipSpace();  // a byte-order mark may stand before the name
     skipName();
     for (;;) {
       skipSpace();
