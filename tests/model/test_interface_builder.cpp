@@ -1,4 +1,5 @@
 #include "model/HXInterface.h"
+#include "model/HXBuildReport.h"
 
 #include "InterfaceFixture.h"
 
@@ -415,6 +416,21 @@ TEST_F(InterfaceBuild, SizeAndNestingLimits) {
   std::string big = "<uinterface><main iid=\"1\"/></uinterface><!--";
   big.resize(HX_MAX_DESCRIPTION_SIZE + 1, ' ');
   EXPECT_EQ(hx_build_tree(big.c_str()), nullptr);
+}
+
+// End tags the parser never sees (swallowed by a character reference that
+// runs to a later ';') and blanks only the parser knows (byte-order marks in
+// a tag) must not let a hostile description nest the parser past the limit:
+// it is refused for its depth instead of overflowing the stack.
+TEST_F(InterfaceBuild, HiddenNestingIsRefusedForItsDepth) {
+  const std::string units[] = {"<a>&#x</a>x;", "<a v='&#'></a>#;'>", "<a \xef\xbb\xbf>"};
+  for (const std::string& unit : units) {
+    std::string doc = "<uinterface><main iid=\"1\"><icon iid=\"2\" pid=\"1\">";
+    for (int i = 0; i < 100000; ++i) doc += unit;
+    HXBuildReport report;
+    EXPECT_EQ(hx_build_tree(doc.c_str(), &report), nullptr) << unit;
+    EXPECT_NE(report.refusal.find("nests deeper"), std::string::npos) << unit << ": " << report.refusal;
+  }
 }
 
 TEST_F(InterfaceBuild, RetriveElementRefusesWhatItCannotFill) {
