@@ -436,6 +436,9 @@ long SleepsOf(pid_t tid) {
 // sleepers are counted: a 5 ms round or a 2 ms poll would wake them dozens
 // of times.
 TEST_F(SessionTest, IdleSenderAndWaitSentSleepUntilThereIsWork) {
+  obrTimeLimits t = limits_;
+  t.handshakeMs = 30000;  // also the send time-out: the writer waits for the reader as long as it takes
+  SetLimits(t);
   const int kNotices = 12;
   fake::Gate burst1, burst2, read, release;
   std::atomic<int> received{0};
