@@ -20,7 +20,13 @@ void normalise(long& sec, long& usec) {
 
 VEvent::VEvent() {
   mutexOk_ = pthread_mutex_init(&mutex_, nullptr) == 0;
-  condOk_ = pthread_cond_init(&cond_, nullptr) == 0;
+  // Deadlines are on the monotonic clock (VTime), so a wall-clock step
+  // neither stretches nor cuts short a wait.
+  pthread_condattr_t attr;
+  if (pthread_condattr_init(&attr) == 0) {
+    condOk_ = pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 && pthread_cond_init(&cond_, &attr) == 0;
+    pthread_condattr_destroy(&attr);
+  }
   usable_ = mutexOk_ && condOk_;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A manual-reset event: Signal() sets it and wakes every waiter; it stays set
-// until Reset(). Waits take a relative or an absolute wall-clock deadline.
+// until Reset(). Waits take a relative deadline, or an absolute one on the
+// monotonic clock (VTime::Time(sec, usec) readings), never the wall clock: a
+// step of the system clock changes no wait.
 //
 // The *Ret forms return a code: 0 signalled, 60 deadline passed, 62 the wait
 // was refused because the caller did not hold the event's mutex, 61 any other
@@ -39,9 +41,9 @@ class VEvent {
   // (nowSec, nowUsec). The microsecond part always ends below one million
   // (nanoseconds below one billion), whatever the arguments.
   static timespec Deadline(long nowSec, long nowUsec, long sec, long usec);
-  // Absolute deadline from seconds + microseconds since the epoch, normalised.
+  // Absolute deadline from monotonic seconds + microseconds, normalised.
   static timespec AbsDeadline(long sec, long usec);
-  // Relative deadline from now.
+  // Relative deadline from now, on the monotonic clock.
   static timespec RelDeadline(long sec, long usec);
 
  private:

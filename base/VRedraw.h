@@ -11,7 +11,7 @@
 //                     for re-rendering while windows are being drawn).
 //   WakeAt(ms)      — a change that comes with time alone (the caret's
 //                     blink): draw the first frame at or after `ms`
-//                     (VTime::Time() milliseconds).
+//                     (VTime::Time() milliseconds, the monotonic clock).
 // Running animations (vAnimation) ask for every frame by themselves.
 //
 // While the display thread draws a frame (FrameScope), its own Mark() calls

@@ -58,6 +58,9 @@ class VThread {
   // Stoppable waits for the work function: true when the deadline passed and
   // the work may go on, false when Stop was called. The *Ret forms give the
   // VEvent codes (0 stopped, 60 deadline passed, 61 failure, 62 not owner).
+  // The Until forms take an absolute deadline on the monotonic clock (a
+  // VTime::Time(sec, usec) reading plus the interval; milliseconds of that
+  // clock), so a step of the wall clock neither freezes nor hurries a loop.
   bool WaitContinue(uint32_t ms);
   bool WaitContinue(long sec, long usec);
   bool WaitContinueUntil(long sec, long usec);

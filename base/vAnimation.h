@@ -5,8 +5,8 @@
 // stops the animation, calls the end event and returns the end point; later
 // calls return 0, so callers check Playing() first and keep the end value.
 //
-// The forms taking `now` read that clock value (VTime::Time() milliseconds)
-// instead of the wall clock; the others read VTime::Time().
+// The forms taking `now` take that clock value (VTime::Time() milliseconds,
+// the monotonic clock, or a test's own clock); the others read VTime::Time().
 #include <cstdint>
 
 #include "base/vBezier2D.h"

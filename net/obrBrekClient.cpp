@@ -374,6 +374,7 @@ bool obrBrekClient::close_session() {
     m_sessionActive = false;
     m_queue.clear();  // frames of this session never go out under another
   }
+  sent_changed();
   if (on_own_thread()) return false;
   if (!m_send.Close()) {
     OBR_LOG(eFailed, "obrSocket send can not be closed");
@@ -419,10 +420,19 @@ void obrBrekClient::wake_sender() {
   m_wakeCv.notify_one();
 }
 
-bool obrBrekClient::sleep_round(VThread* thread, uint32_t ms) {
+void obrBrekClient::stop_sender() {
+  set_bits(stStopSender);
+  wake_sender();
+}
+
+void obrBrekClient::sent_changed() {
+  m_sentCv.notify_all();
+}
+
+bool obrBrekClient::sleep_until(VThread* thread, std::chrono::steady_clock::time_point due) {
   {
     std::unique_lock<std::mutex> l(m_wakeMutex);
-    m_wakeCv.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_wake; });
+    m_wakeCv.wait_until(l, due, [this] { return m_wake; });
     m_wake = false;
   }
   return thread->WaitContinue(0u);  // false once Close stops the thread
@@ -507,6 +517,8 @@ bool obrBrekClient::Send_ApplicationCommand(const obrString& text, bool immediat
 // there as a lost connection instead of ending the program.
 void obrBrekClient::thread_send(VThread* thread, void* user) {
   auto* self = static_cast<obrBrekClient*>(user);
+  // Named for top -H, debuggers and the tests that watch the thread sleep.
+  pthread_setname_np(pthread_self(), "oxa-link-send");
   try {
     self->send_loop(thread);
   } catch (const obrError&) {
@@ -515,40 +527,44 @@ void obrBrekClient::thread_send(VThread* thread, void* user) {
       self->m_state |= stStopReceiver;
       self->m_sessionActive = false;
       self->m_queue.clear();
+      self->m_inFlight = 0;
     }
+    self->sent_changed();
     self->report_lost();
   }
 }
 
 void obrBrekClient::thread_recv(VThread* thread, void* user) {
   auto* self = static_cast<obrBrekClient*>(user);
+  pthread_setname_np(pthread_self(), "oxa-link-recv");
   try {
     self->recv_loop(thread);
   } catch (const obrError&) {
-    self->set_bits(stStopSender);
+    self->stop_sender();
     self->report_lost();
   }
 }
 
 bool obrBrekClient::WaitSent(unsigned ms) {
-  const uint32_t start = VTime::Time();
-  for (;;) {
-    {
-      vMutexLocker lock(m_lock);
-      // A session that ended has discarded its queue: nothing is left to write.
-      if (!m_sessionActive || (m_queue.empty() && m_inFlight == 0)) return true;
-    }
-    if (VTime::Since(start, VTime::Time()) >= ms) return false;
-    VThread::SleepM(2);
-  }
+  const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::unique_lock<vMutex> lock(m_lock);
+  // A session that ended has discarded its queue: nothing is left to write.
+  return m_sentCv.wait_until(lock, due, [this] { return !m_sessionActive || (m_queue.empty() && m_inFlight == 0); });
 }
 
+// The send thread sleeps until its next heartbeat is due, a frame is queued
+// (add_message wakes it) or the session stops (stop_sender, Close): an idle
+// session wakes it once per heartbeat period and never in between. Times are
+// on the monotonic clock, so a step of the wall clock neither fires nor holds
+// back a heartbeat.
 void obrBrekClient::send_loop(VThread* thread) {
+  using Clock = std::chrono::steady_clock;
   const obrTimeLimits limits = obrTimeLimits::Current();
+  const auto heartbeatPeriod = std::chrono::milliseconds(limits.heartbeatMs);
   const unsigned char hbPayload[] = {0x04, 0x00};
   const obrNetDataMessage heartbeat(hbPayload, sizeof hbPayload);
   m_send.SetSendTimeOut(limits.handshakeMs);
-  uint32_t lastSend = VTime::Time();
+  Clock::time_point lastSend = Clock::now();
   bool lost = false, heartbeatFailed = false;
 
   for (;;) {
@@ -572,18 +588,19 @@ void obrBrekClient::send_loop(VThread* thread) {
         vMutexLocker lock(m_lock);
         m_inFlight = 0;
       }
+      sent_changed();
       if (lost) break;
-      lastSend = VTime::Time();
-    } else if (VTime::Since(lastSend, VTime::Time()) >= limits.heartbeatMs) {
+      lastSend = Clock::now();
+    } else if (Clock::now() - lastSend >= heartbeatPeriod) {
       if (!write_frame(heartbeat)) {
         OBR_LOG(eFailed, "Can not send HeartBeat to server.");
         heartbeatFailed = lost = true;
         break;
       }
-      lastSend = VTime::Time();
+      lastSend = Clock::now();
     }
     if (bits() & stStopSender) break;
-    if (!sleep_round(thread, limits.roundMs)) break;
+    if (!sleep_until(thread, lastSend + heartbeatPeriod)) break;
   }
   {
     vMutexLocker lock(m_lock);
@@ -593,6 +610,7 @@ void obrBrekClient::send_loop(VThread* thread) {
     m_queue.clear();
     m_inFlight = 0;
   }
+  sent_changed();
   if (heartbeatFailed) notify_info(L"Can not send HeartBeat to server.", sevError);
   if (lost) report_lost();
 }
@@ -625,7 +643,7 @@ void obrBrekClient::recv_loop(VThread* thread) {
     // paced at one frame per round.
     if (!thread->WaitContinue(gotFrame ? 0u : limits.roundMs)) break;
   }
-  set_bits(stStopSender);
+  stop_sender();  // the sender sleeps until a heartbeat is due: wake it to end
   if (lost) report_lost();
 }
 

@@ -15,6 +15,7 @@
 // A derived class that overrides notifications calls Close() in its own
 // destructor: the base destructor runs after the derived part is gone.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstdint>
@@ -134,9 +135,13 @@ class obrBrekClient : public obrIBrekClient {
   void send_loop(VThread* thread);
   void recv_loop(VThread* thread);
   void report_lost();
-  // The send thread sleeps one round at most, and wakes at once for a new frame.
+  // The send thread sleeps until `due` (its next heartbeat) and wakes at once
+  // for a new frame or a stop; false once the thread is stopped.
   void wake_sender();
-  bool sleep_round(VThread* thread, uint32_t ms);
+  void stop_sender();
+  bool sleep_until(VThread* thread, std::chrono::steady_clock::time_point due);
+  // Wakes WaitSent: the queue drained or the session ended.
+  void sent_changed();
   void notify_auth(bool ok, const wchar_t* text);
   void notify_info(const wchar_t* text, obrESeverity sev);
   void set_bits(uint32_t bits);
@@ -159,6 +164,7 @@ class obrBrekClient : public obrIBrekClient {
   obrArray<std::unique_ptr<obrNetDataMessage>> m_queue;
   size_t m_inFlight = 0;  // under m_lock: frames taken off the queue, not yet written
   std::unique_ptr<Notifier> m_notifier;
+  std::condition_variable_any m_sentCv;  // with m_lock: WaitSent
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCv;
   bool m_wake = false;                    // under m_wakeMutex

@@ -13,7 +13,7 @@ struct obrTimeLimits {
   static constexpr uint32_t kHandshakeMs = 25000;  // each handshake read and write
   static constexpr uint32_t kFrameMs = 25000;      // rest of a frame once its first byte arrived
   static constexpr uint32_t kPollMs = 250;         // receive thread's wait for a first byte
-  static constexpr uint32_t kRoundMs = 5;          // pause between the threads' rounds
+  static constexpr uint32_t kRoundMs = 5;          // receive thread: pause after a poll that found nothing
 
   uint32_t heartbeatMs = kHeartbeatMs;
   uint32_t watchdogMs = kWatchdogMs;

@@ -15,11 +15,11 @@ void obrTime::GetTime(long& sec, long& usec) {
 }
 
 long obrTime::GetCurrentTime() {
-  return static_cast<long>(std::time(nullptr));
+  return static_cast<long>(VTime::WallClockSeconds());
 }
 
 obrString obrTime::GetDateTime() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = VTime::WallClockSeconds();
   std::tm tm{};
   localtime_r(&now, &tm);
   char buf[64];
@@ -30,7 +30,7 @@ obrString obrTime::GetDateTime() {
 
 void obrTime::GetDateTime(int* year, int* dayOfYear, int* month, int* day, int* weekday, int* hour, int* minute,
                           int* second) {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = VTime::WallClockSeconds();
   std::tm tm{};
   localtime_r(&now, &tm);
   if (year) *year = tm.tm_year + 1900;

@@ -1,5 +1,5 @@
-// The clock that drives the animations of windows, lists and menus: the wall
-// clock in milliseconds (VTime::Time()), unless a test has put its own source in
+// The clock that drives the animations of windows, lists and menus: the
+// monotonic clock in milliseconds (VTime::Time()), unless a test has put its own source in
 // place so that every position of a transition or a sweep is an exact number.
 #pragma once
 
@@ -10,7 +10,7 @@ namespace hxclock {
 typedef uint32_t (*Source)();
 
 uint32_t Now();
-// Test-only: replaces the wall clock; null restores it.
+// Test-only: replaces the monotonic clock; null restores it.
 void SetSource(Source source);
 
 }  // namespace hxclock

@@ -1,10 +1,12 @@
-// Clock arithmetic: deadlines with their microsecond carry, the 32-bit wrap.
+// Clock arithmetic (deadlines with their microsecond carry, the 32-bit wrap)
+// and which clock each reading follows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "base/VEvent.h"
 #include "base/VTime.h"
+#include "base/vAnimation.h"
 
 namespace {
 
@@ -48,9 +50,50 @@ TEST(VTime, MillisecondsWrapAt32Bits) {
 TEST(VTime, ReadingsAgree) {
   const int64_t us = VTime::TimeUS();
   const uint32_t ms = VTime::Time();
-  EXPECT_GT(us, int64_t{1600000000} * 1000000);
   // Taken within the same second or so: the two readings differ by little.
   EXPECT_LT(VTime::Since(static_cast<uint32_t>(us / 1000), ms), 5000u);
+  // The wall clock reads a present-day date.
+  EXPECT_GT(VTime::WallClockUS(), int64_t{1600000000} * 1000000);
+  EXPECT_LE(VTime::WallClockUS() / 1000000 - VTime::WallClockSeconds(), 1);
+}
+
+// The system clock stepped an hour either way (NTP after boot, a date set by
+// hand): dates follow it, no interval does. An animation of ten seconds
+// started before the step is neither over nor thrown back after it.
+TEST(VTime, AWallClockStepMovesDatesButNoInterval) {
+  const int64_t kHourUs = int64_t{3600} * 1000000;
+  const int64_t kSlackUs = 2000000;  // a slow, shared machine between two readings
+  for (const int64_t step : {-kHourUs, kHourUs}) {
+    SCOPED_TRACE(step);
+    vAnimation a;
+    a.SetPoints(0.0f, 100.0f);
+    a.SetDuration(10000);
+    a.Start();
+    const int64_t wall0 = VTime::WallClockUS();
+    const int64_t us0 = VTime::TimeUS();
+    const uint32_t ms0 = VTime::Time();
+    long s0 = 0, u0 = 0;
+    VTime::Time(s0, u0);
+
+    VTime::SetWallClockOffsetForTesting(step);
+    const int64_t wall1 = VTime::WallClockUS();
+    const int64_t us1 = VTime::TimeUS();
+    const uint32_t ms1 = VTime::Time();
+    long s1 = 0, u1 = 0;
+    VTime::Time(s1, u1);
+    const float point = a.GetPoint();
+    const bool playing = a.Playing();
+    VTime::SetWallClockOffsetForTesting(0);
+
+    EXPECT_NEAR(static_cast<double>(wall1 - wall0), static_cast<double>(step), static_cast<double>(kSlackUs));
+    EXPECT_GE(us1 - us0, 0);
+    EXPECT_LT(us1 - us0, kSlackUs);
+    EXPECT_LT(VTime::Since(ms0, ms1), static_cast<uint32_t>(kSlackUs / 1000));
+    EXPECT_GE(s1, s0);
+    EXPECT_LT(s1 - s0, kSlackUs / 1000000 + 1);
+    EXPECT_TRUE(playing) << "the animation ended at the step";
+    EXPECT_LT(point, 50.0f) << "the animation jumped ahead at the step";
+  }
 }
 
 }  // namespace

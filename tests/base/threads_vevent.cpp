@@ -25,7 +25,7 @@ TEST(VEvent, WaitCodes) {
   VEvent e;
   EXPECT_EQ(e.WaitRet(0u), VEvent::kTimedOut);
   EXPECT_FALSE(e.Wait(0L, 1000L));
-  EXPECT_EQ(e.WaitUntilRet(1000L, 0L), VEvent::kTimedOut);  // long past
+  EXPECT_EQ(e.WaitUntilRet(0L, 0L), VEvent::kTimedOut);  // the monotonic clock's origin: past
   e.Signal();
   EXPECT_EQ(e.WaitRet(0u), VEvent::kSignalled);
   EXPECT_TRUE(e.Wait());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/VThread.h"
+#include "base/VTime.h"
 #include "support/Waits.h"
 
 namespace {
@@ -111,8 +112,8 @@ TEST(VThread, WaitUntilAPastDeadlineGoesOnAtOnce) {
   t.SetWork(
       [](VThread* th, void* u) {
         auto* c = static_cast<std::atomic<int>*>(u);
-        c[0] = th->WaitContinueUntilRet(1000L, 0L);  // 1970
-        c[1] = th->WaitContinueUntil(uint64_t{5000}) ? 1 : 0;
+        c[0] = th->WaitContinueUntilRet(0L, 0L);  // the monotonic clock's origin
+        c[1] = th->WaitContinueUntil(uint64_t{0}) ? 1 : 0;
       },
       codes);
   ASSERT_TRUE(t.Start());
@@ -120,6 +121,32 @@ TEST(VThread, WaitUntilAPastDeadlineGoesOnAtOnce) {
   // Whether Stop came before or after the waits, each answered at once.
   EXPECT_TRUE(codes[0] == 60 || codes[0] == 0);
   EXPECT_NE(codes[1], -1);
+}
+
+// An absolute deadline is a reading of the monotonic clock (VTime) plus the
+// wait: a minute from now on that clock keeps the worker waiting until Stop.
+// Read on the wall clock, that value would lie decades in the past.
+TEST(VThread, WaitUntilReadsItsDeadlineOnTheMonotonicClock) {
+  struct State {
+    std::atomic<pid_t> tid{0};
+    std::atomic<int> code{-1};
+  } st;
+  VThread t;
+  t.SetWork(
+      [](VThread* th, void* u) {
+        auto* s = static_cast<State*>(u);
+        long sec = 0, usec = 0;
+        VTime::Time(sec, usec);
+        s->tid = testwait::ThisThreadId();
+        s->code = th->WaitContinueUntilRet(sec + 60, usec);
+      },
+      &st);
+  ASSERT_TRUE(t.Start());
+  ASSERT_TRUE(Eventually([&] { return st.tid != 0; }));
+  ASSERT_TRUE(EventuallyBlocked(st.tid));
+  EXPECT_EQ(st.code, -1) << "the wait ended before its deadline";
+  t.Stop();
+  EXPECT_EQ(st.code, VEvent::kSignalled);
 }
 
 TEST(VThread, StartOnARunningThreadRestartsItWithTheStopCleared) {

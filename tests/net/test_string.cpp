@@ -4,6 +4,7 @@
 
 #include "net/obrCipherKey.h"
 #include "net/obrString.h"
+#include "base/VTime.h"
 #include "net/obrTime.h"
 
 using namespace obrin;
@@ -152,4 +153,22 @@ TEST(obrTimeHelpers, FormatSecondsAndCustomTime) {
   EXPECT_EQ(s, 59);
   EXPECT_EQ(obrTime::GetDateTime().size(), 25u);
   EXPECT_EQ(obrTime::GetCustomTime(1800, 1, 1, 0, 0, 0), obrTime::GetCustomTime(1900, 1, 1, 0, 0, 0));
+}
+
+// The date the link shows or sends follows the wall clock through a step of
+// the system clock; its interval reading does not.
+TEST(obrTimeHelpers, DatesFollowAWallClockStepIntervalsDoNot) {
+  const long kStep = 2 * 24 * 3600;  // two days: the date moves even across a daylight-saving change
+  const long date0 = obrTime::GetCurrentTime();
+  const uint32_t ms0 = obrTime::GetTime();
+  int day0 = -1, day1 = -1;
+  obrTime::GetDateTime(nullptr, &day0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  VTime::SetWallClockOffsetForTesting(int64_t{kStep} * 1000000);
+  const long date1 = obrTime::GetCurrentTime();
+  const uint32_t ms1 = obrTime::GetTime();
+  obrTime::GetDateTime(nullptr, &day1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  VTime::SetWallClockOffsetForTesting(0);
+  EXPECT_NEAR(static_cast<double>(date1 - date0), static_cast<double>(kStep), 2.0);
+  EXPECT_NE(day1, day0) << "the local date did not move on";
+  EXPECT_LT(VTime::Since(ms0, ms1), 2000u);
 }

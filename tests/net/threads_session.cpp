@@ -1,7 +1,9 @@
 // The session client against scripted peers: every handshake answer, the
 // session's commands, loss, heartbeat, watchdog and termination.
 #include <algorithm>
+#include <fstream>
 #include <future>
+#include <thread>
 
 #include "session_fixture.h"
 #include "support/Waits.h"
@@ -401,6 +403,107 @@ TEST_F(SessionTest, CloseDoesNotWaitOutAStalledFrame) {
   EXPECT_TRUE(closing.get());
   release.Open();
   EXPECT_EQ(client.Count("lost"), 0);  // the application closed it: no loss to report
+}
+
+namespace {
+
+// The kernel's id of this process's thread named `name` (0 when none is).
+pid_t ThreadNamed(const std::string& name) {
+  for (pid_t id : testwait::ThreadIds()) {
+    std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+    std::string got;
+    if (std::getline(comm, got) && got == name) return id;
+  }
+  return 0;
+}
+
+// How often the thread has gone to sleep so far: every wake-up from a wait
+// or a nap is one more.
+long SleepsOf(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+}  // namespace
+
+// An idle session costs nothing between heartbeats: the send thread sleeps
+// until its next heartbeat is due (30 s) or a frame is queued, and WaitSent
+// sleeps until the queue drains; neither wakes on a timer in between. While
+// the peer sends a burst of notices (each 20 ms after the last), the two
+// sleepers are counted: a 5 ms round or a 2 ms poll would wake them dozens
+// of times.
+TEST_F(SessionTest, IdleSenderAndWaitSentSleepUntilThereIsWork) {
+  obrTimeLimits t = limits_;
+  t.handshakeMs = 30000;  // also the send time-out: the writer waits for the reader as long as it takes
+  SetLimits(t);
+  const int kNotices = 12;
+  fake::Gate burst1, burst2, read, release;
+  std::atomic<int> received{0};
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       read.Wait();  // the queued frames wait behind a full socket till then
+                       Bytes f;
+                       while (conn.RecvFrame(&f, 1500)) ++received;
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       for (fake::Gate* g : {&burst1, &burst2}) {
+                         g->Wait();
+                         for (int i = 0; i < kNotices; ++i) {
+                           conn.SendCode(cmdInfo, {1, 0, 0, 0, 'n', 0});
+                           if (conn.WaitClosed(20)) return;
+                         }
+                       }
+                       release.Wait();
+                     }},
+                    {&burst1, &burst2, &read, &release});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  auto noticesArrived = [&](int n) {
+    return testwait::Eventually([&] { return client.Count("info 1 n") == n; }, std::chrono::seconds(10));
+  };
+
+  pid_t sender = 0;
+  ASSERT_TRUE(testwait::Eventually([&] { return (sender = ThreadNamed("oxa-link-send")) != 0; }));
+  ASSERT_TRUE(testwait::EventuallyBlocked(sender));
+  long before = SleepsOf(sender);
+  burst1.Open();
+  ASSERT_TRUE(noticesArrived(kNotices));
+  EXPECT_LE(SleepsOf(sender) - before, 2) << "the idle send thread woke without work";
+
+  // Values far larger than the socket buffers: the first write blocks until
+  // the peer reads, the rest stay queued, and WaitSent has to wait.
+  const int kChanges = 40;
+  for (int i = 0; i < kChanges; ++i) {
+    const std::vector<unsigned char> v(400000, static_cast<unsigned char>(i));
+    ASSERT_TRUE(client.Send_MarlotParameterChange(2000 + i, v.data(), v.size()));
+  }
+  std::atomic<pid_t> waiter{0};
+  std::atomic<int> drained{-1};
+  std::thread waiting([&] {
+    waiter = testwait::ThisThreadId();
+    drained = client.WaitSent(20000) ? 1 : 0;
+  });
+  const bool blocked = testwait::Eventually([&] { return waiter != 0; }) && testwait::EventuallyBlocked(waiter);
+  long wakeUps = -1;
+  bool arrived = false;
+  if (blocked) {
+    before = SleepsOf(waiter);
+    burst2.Open();
+    arrived = noticesArrived(2 * kNotices);
+    wakeUps = SleepsOf(waiter) - before;
+  }
+  read.Open();
+  waiting.join();
+  ASSERT_TRUE(blocked) << "WaitSent never slept in a wait (or the frames left at once)";
+  ASSERT_TRUE(arrived);
+  EXPECT_LE(wakeUps, 2) << "WaitSent woke while nothing was written";
+  EXPECT_EQ(drained, 1);
+  client.Close();
+  release.Open();
 }
 
 // Changes queued just before a close (a program sent as its window closes at
