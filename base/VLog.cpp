@@ -223,7 +223,8 @@ const char* SeverityName(Severity severity) {
 std::string FormatLine(std::chrono::system_clock::time_point when, Severity severity, const char* source,
                        const std::string& text) {
   const auto sinceEpoch = when.time_since_epoch();
-  const std::time_t secs = static_cast<std::time_t>(std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count());
+  const std::time_t secs =
+      static_cast<std::time_t>(std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count());
   const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000);
   std::tm local{};
   localtime_r(&secs, &local);

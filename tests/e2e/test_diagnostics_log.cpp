@@ -93,3 +93,13 @@ TEST_F(DiagnosticsLog, ASettingsFileThatCannotBeSavedIsLogged) {
   EXPECT_TRUE(LogHas(" ERROR shell: Could not save " + settings + ": ")) << Log();
   EXPECT_EQ(Log().find("wonderland"), std::string::npos) << Log();
 }
+
+TEST_F(DiagnosticsLog, ALoginAndLogoutThatWorkLeaveNoWarningOrError) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  LogoutFromSettings();
+  EXPECT_NE(WaitLive(hxshell::gLogin), nullptr);
+  EXPECT_GE(sim_.WaitForLine("(peer closed)"), 0);  // the session ended at the server too
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(Log(), "");
+}
