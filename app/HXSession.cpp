@@ -15,6 +15,7 @@
 #include "app/HXShell.h"
 #include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
+#include "base/VLog.h"
 #include "model/SettingsFile.h"
 #include "model/XMLString.h"
 #include "model/vglobe.h"
@@ -107,6 +108,7 @@ void thConnect() {
   }
   const bool ok = gNetClient.Connect(gUser, gPsw, gAddress, kOxaPort);
   if (ok) return;  // the session goes on in OnAuthenticate
+  vlog::Write(vlog::Severity::Warning, "shell", "Connection to " + gAddress + " failed (the cause is logged above)");
   OnDisplay([] {
     DestroyAndClear(gMsg);
     gBusy = false;
@@ -115,6 +117,7 @@ void thConnect() {
 }
 
 void thReConnect() {
+  vlog::Write(vlog::Severity::Warning, "shell", "Connection to the server lost");
   gNetClient.Close();
   hx_interface_requested(false);
   postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);

@@ -20,6 +20,7 @@
 #include "app/LoginFile.h"
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
+#include "base/VLog.h"
 #include "base/VThread.h"
 #include "base/VTime.h"
 #include "elements/HXCamera.h"
@@ -68,7 +69,6 @@ void hx_background_draw() {
 
 void hx_open(VDisplay* display) {
   gRaster = display;
-  obrin::obrError::Level = 0;
   gNetClient.m_onAuthenticate = &OnAuthenticate;
   gNetClient.m_onData = &OnInterfaceData;
   gNetClient.m_onInfo = &OnServerInfo;
@@ -119,6 +119,7 @@ void start_interface() {
   if (!hx_read_logins(std::string(vglobe::gwork) + kLoginFileName, entries, nullptr)) {
     show_login();
     hx_notice(L"Connection", L"Connection settings not saved");
+    vlog::Write(vlog::Severity::Warning, "shell", "No saved login to start with (login.xml missing or unreadable)");
     return;
   }
   // The saved password comes from the keyring, which may prompt: the

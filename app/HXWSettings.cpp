@@ -1,8 +1,11 @@
 #include "app/HXWSettings.h"
 
+#include <cerrno>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
+#include "base/VLog.h"
 #include "model/HXDEF.h"
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
@@ -78,7 +81,8 @@ void HXWSettings::save() {
   // Effects and the temperature unit apply at once; the rest at the next start.
   HXDEF::hxwin_fx = st.win_fx;
   HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
-  hx_write_settings(settingsPath(), st);
+  if (!hx_write_settings(settingsPath(), st))
+    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", settingsPath().c_str(), std::strerror(errno));
 }
 
 void HXWSettings::onButton(int which) {

@@ -1,11 +1,13 @@
 #include "app/LoginFile.h"
 
+#include "base/VLog.h"
 #include "model/HXText.h"
 #include "model/XMLString.h"
 #include "platform/CredentialStore.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 const char kLoginFileName[] = "login.xml";
@@ -72,7 +74,8 @@ void hx_sync_passwords(const std::vector<HXLoginEntry>& entries, CredentialStore
     std::string local = hx_wide_to_utf8(e.local), user = hx_wide_to_utf8(e.user);
     if (e.save_psw && !e.psw.empty()) {
       std::string psw = hx_wide_to_utf8(e.psw);
-      store.Save(local, user, psw);
+      if (!store.Save(local, user, psw))
+        vlog::Write(vlog::Severity::Error, "shell", "The keyring did not keep the saved password for " + local);
       std::fill(psw.begin(), psw.end(), '\0');
     } else if (!e.save_psw) {
       store.Remove(local, user);
@@ -106,7 +109,10 @@ bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& e
     xml.AddTAG("favorite", word(e.favorite));
     xml.CloseTAG("login");
   }
-  if (!xml.SaveCrypt(path)) return false;
+  if (!xml.SaveCrypt(path)) {
+    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
 
   // The file is safe; now the passwords. A store that does not answer just
   // means the password is not kept.

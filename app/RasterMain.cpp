@@ -11,7 +11,7 @@
 #include "app/RasterStage.h"
 #include "model/vglobe.h"
 #include "app/StartupTrace.h"
-#include "net/obrError.h"
+#include "base/VLog.h"
 #include "platform/PlatformApp.h"
 #include "platform/PlatformWindow.h"
 
@@ -41,10 +41,9 @@ int RasterMain(int argc, char** argv) {
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
   // Before any window: an empty stage would hide what is wrong.
   if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
-  // The server link's error log: beside the program in a build tree, in the
-  // user's state folder when installed (never in whatever the current folder is).
-  const std::string state = vglobe::StateFolderFor(vglobe::gprgdir);
-  if (!state.empty()) obrin::obrError::LogFile = (state + "obr_system.log").c_str();
+  // The program's log: beside the program in a build tree, in the user's
+  // state folder when installed (never in whatever the current folder is).
+  vlog::SetFile(vglobe::LogFileFor(vglobe::gprgdir));
 
   RasterStage stage;
   if (!LoadRasterStage(std::string(vglobe::gdata) + kRasterWindowFile, &stage, &error))

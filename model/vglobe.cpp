@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/VLog.h"
+
 namespace vglobe {
 
 char gprg[kPathSize];
@@ -135,6 +137,11 @@ std::string WorkFolderFor(const std::string& programDir) {
 std::string StateFolderFor(const std::string& programDir) {
   if (besideProgram(programDir)) return programDir;
   return userFolder("XDG_STATE_HOME", "/.local/state");
+}
+
+std::string LogFileFor(const std::string& programDir) {
+  const std::string dir = StateFolderFor(programDir);
+  return dir.empty() ? dir : dir + vlog::kFileName;
 }
 
 bool SetPaths(const char* argv0, std::string* error) {

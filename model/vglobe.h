@@ -48,5 +48,8 @@ bool IsBuildTree(const std::string& programDir);
 std::string WorkFolderFor(const std::string& programDir);
 // Where the error log goes, by the same rule, with the user's state folder.
 std::string StateFolderFor(const std::string& programDir);
+// The program's log file ("obr_system.log", base/VLog.h) in that folder;
+// empty when there is no state folder (the log then goes nowhere).
+std::string LogFileFor(const std::string& programDir);
 
 }  // namespace vglobe

@@ -15,7 +15,7 @@
 namespace {
 
 const char* const kOpNames[] = {"",       "socket", "bind",   "listen", "accept", "connect",
-                                "recive", "send",   "option", "select", "close"};
+                                "recive", "send",   "option", "select", "close",  "resolve"};
 
 }  // namespace
 
@@ -60,8 +60,10 @@ bool VTCPSocket::Connect(const char* host, uint16_t port) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* res = nullptr;
-    if (::getaddrinfo(host, nullptr, &hints, &res) != 0 || !res) {
-      record(opSocket);
+    const int found = ::getaddrinfo(host, nullptr, &hints, &res);
+    if (found != 0 || !res) {
+      m_lastOp = opResolve;
+      m_errno = found;
       m_addr = sockaddr_in{};
       ::close(m_fd);
       m_fd = 0;
@@ -317,7 +319,10 @@ std::string VTCPSocket::GetAddressString() const {
 }
 
 const char* VTCPSocket::GetErrorString() {
-  if (m_lastOp >= opSocket && m_lastOp <= opClose) {
+  if (m_lastOp == opResolve) {
+    std::snprintf(m_errorText, sizeof m_errorText, "error number: %i\nhost not found (%s)", m_errno,
+                  ::gai_strerror(m_errno));
+  } else if (m_lastOp >= opSocket && m_lastOp <= opClose) {
     char sys[200];
     const char* msg = ::strerror_r(m_errno, sys, sizeof sys);
     std::snprintf(m_errorText, sizeof m_errorText, "error number: %i\n%s", m_errno, msg);
@@ -328,7 +333,9 @@ const char* VTCPSocket::GetErrorString() {
 }
 
 void VTCPSocket::PrintError() {
-  if (m_lastOp >= opSocket && m_lastOp <= opClose) {
+  if (m_lastOp == opResolve) {
+    std::printf("host not found: %s\n", ::gai_strerror(m_errno));
+  } else if (m_lastOp >= opSocket && m_lastOp <= opClose) {
     std::printf("error number: %i\n", m_errno);
     std::fflush(stdout);
     errno = m_errno;

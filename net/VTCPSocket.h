@@ -11,7 +11,20 @@
 class VTCPSocket {
  public:
   // Codes of the last system call attempted; PrintError names them.
-  enum Op { opNone = 0, opSocket, opBind, opListen, opAccept, opConnect, opRecv, opSend, opOption, opSelect, opClose };
+  enum Op {
+    opNone = 0,
+    opSocket,
+    opBind,
+    opListen,
+    opAccept,
+    opConnect,
+    opRecv,
+    opSend,
+    opOption,
+    opSelect,
+    opClose,
+    opResolve  // the host name was not found; the error is the resolver's code
+  };
 
   explicit VTCPSocket(bool create = false);
   ~VTCPSocket();

@@ -233,7 +233,9 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
 
   std::vector<unsigned char> frame;
   if (!m_send.RecvNetData(frame)) {
-    OBR_LOG(eFailed, "Can not receive authentication response");
+    // A time-out leaves the socket open; a close or a reset closes it.
+    OBR_LOG(eFailed, obrString("No login request from the server: ") +
+                         (m_send.IsValid() ? "timed out" : "the connection was closed"));
     return 1;
   }
   uint16_t code = 0;
@@ -256,7 +258,8 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
     return 1;
   }
   if (!m_send.RecvNetData(frame)) {
-    OBR_LOG(eFailed, "Send Can not receive authentication response");
+    OBR_LOG(eFailed,
+            obrString("No answer to the login: ") + (m_send.IsValid() ? "timed out" : "the connection was closed"));
     closeSend();
     clear_bits(stAuthenticated);
     return 1;
@@ -265,7 +268,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
   codeOf(frame, &code);
   uint32_t id = 0;
   if (code == cmdAuthRequest) {
-    OBR_LOG(eFailed, "User if temporary disabled.");
+    OBR_LOG(eFailed, "The server refused the login: authentication refused, the user is disabled for now");
     closeSend();
     set_bits(stDisabled);
     return 2;
@@ -275,7 +278,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
     set_bits(stAuthenticated);
     return 0;
   }
-  OBR_LOG(eFailed, "Authentication Failed");
+  OBR_LOG(eFailed, "The server refused the login: authentication failed (wrong user name or password)");
   closeSend();
   clear_bits(stAuthenticated);
   return 2;
@@ -296,7 +299,8 @@ int obrBrekClient::connect_recv_socket() {
 
   std::vector<unsigned char> frame;
   if (!m_recv.RecvNetData(frame)) {
-    OBR_LOG(eFailed, "Recv Can not receive authentication response");
+    OBR_LOG(eFailed, obrString("No login request on the second connection: ") +
+                         (m_recv.IsValid() ? "timed out" : "the connection was closed"));
     close_session();
     return 1;
   }
@@ -324,19 +328,21 @@ int obrBrekClient::connect_recv_socket() {
     return 1;
   }
   if (!m_recv.RecvNetData(frame)) {
+    OBR_LOG(eFailed, obrString("No answer to the session's second connection: ") +
+                         (m_recv.IsValid() ? "timed out" : "the connection was closed"));
     close_session();
     return 1;
   }
   code = 0;
   codeOf(frame, &code);
   if (code == cmdMaxConnections) {
-    OBR_LOG(eFailed, "Max Connections Reach");
+    OBR_LOG(eFailed, "The server refused the session: too many connections");
     close_session();
     set_bits(stMaxConnections);
     return 2;
   }
   if (code == cmdAuthFailed) {
-    OBR_LOG(eFailed, "Authentication Failed");
+    OBR_LOG(eFailed, "The server refused the session: authentication failed");
     close_session();
     return 2;
   }
@@ -635,7 +641,7 @@ void obrBrekClient::recv_loop(VThread* thread) {
     }
     if (bits() & stStopReceiver) break;
     if (VTime::Since(lastRecv, VTime::Time()) > limits.watchdogMs) {
-      OBR_LOG(eFailed, "HeartBeat not received from server");
+      OBR_LOG(eFailed, "No heartbeat from the server: timed out");
       lost = true;
       break;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Errors of the server link. Every failure is described by an obrError and
-// handed to obrErrorLog, which prints it, appends it to the log file and/or
-// throws it, according to the process-wide Level. The link never stops on an
-// error: obrErrorLog returns and the caller reports its own failure result.
+// handed to obrErrorLog, which prints it, writes it to the program's log
+// (base/VLog.h, "obr_system.log") and/or throws it, according to the
+// process-wide Level. The link never stops on an error: obrErrorLog returns
+// and the caller reports its own failure result.
 #include <atomic>
 #include <cstdint>
 
@@ -29,6 +30,8 @@ enum obrEError {
 class obrError {
  public:
   obrError(obrEError kind, const obrString& message);
+  // As above, with the place that reports it (kept apart for the log's line).
+  obrError(obrEError kind, const obrString& message, const char* file, const char* function, int line);
   obrError(const obrError&) = default;
   obrError& operator=(const obrError&) = default;
   virtual ~obrError() = default;
@@ -36,17 +39,21 @@ class obrError {
   obrEError GetError() const { return m_kind; }
   obrString GetDescription() const { return m_description; }
 
-  static bool DeleteLog();
+  // The caller's own text, and where it was reported ("obrSocket.cpp:33"; empty when not known).
+  const obrString& GetMessage() const { return m_message; }
+  const obrString& GetPlace() const { return m_place; }
 
-  // Level bits: 1 print to standard output, 2 append to LogFile, 4 throw.
+  // Level bits. The program's log is on by default: the link's failures are
+  // written there (at error level, information at info level) whenever the
+  // program has given the log a file.
+  enum : uint32_t { kPrint = 1, kLog = 2, kThrow = 4 };
   static std::atomic<uint32_t> Level;
-  static obrString LogFile;
-  static uint32_t LogFileSize;         // 0: no limit
-  static uint32_t CurrentLogFileSize;  // bytes written by this run since start or the last cut
 
  private:
   obrEError m_kind;
   obrString m_description;
+  obrString m_message;
+  obrString m_place;
 };
 
 obrString obrErrorToString(int kind);
@@ -54,7 +61,9 @@ obrString obrErrorToString(int kind);
 obrString obrErrorWindowsToString(int code);
 obrError obrBuildErrorLocation(obrEError kind, const obrString& message, const char* file, const char* function,
                                int line);
-// Returns the error's kind, or 4/5 when cutting the log file failed.
+// The line the program's log gets for an error: its message and the place.
+obrString obrErrorLogText(const obrError& error);
+// Returns the error's kind.
 int obrErrorLog(const obrError& error);
 
 }  // namespace obrin

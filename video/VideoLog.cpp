@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "base/VLog.h"
+
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -13,10 +15,9 @@ namespace {
 
 struct LogState {
   std::mutex mutex;
-  VideoLogSink sink = nullptr;
+  VideoLogSink sink = nullptr;  // null: the program's log
   void* user = nullptr;
   VideoLogLevel maxLevel = VideoLogLevel::Info;
-  std::string filePath;
 };
 
 LogState& state() {
@@ -24,19 +25,18 @@ LogState& state() {
   return s;
 }
 
-void fileSink(VideoLogLevel, const char* line, void*) {
-  std::string path;
-  {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    path = state().filePath;
+vlog::Severity severityOf(VideoLogLevel level) {
+  switch (level) {
+    case VideoLogLevel::Error:
+      return vlog::Severity::Error;
+    case VideoLogLevel::Warning:
+      return vlog::Severity::Warning;
+    case VideoLogLevel::Info:
+      return vlog::Severity::Info;
+    case VideoLogLevel::Debug:
+      break;
   }
-  if (path.empty()) return;
-  static std::mutex writeMutex;  // whole lines from concurrent threads
-  std::lock_guard<std::mutex> lock(writeMutex);
-  if (FILE* f = std::fopen(path.c_str(), "a")) {
-    std::fprintf(f, "%s\n", line);
-    std::fclose(f);
-  }
+  return vlog::Severity::Debug;
 }
 
 void emit(VideoLogLevel level, const char* text) {
@@ -44,19 +44,24 @@ void emit(VideoLogLevel level, const char* text) {
   void* user;
   {
     std::lock_guard<std::mutex> lock(state().mutex);
-    if (!state().sink || level > state().maxLevel) return;
+    if (level > state().maxLevel) return;
     sink = state().sink;
     user = state().user;
   }
   // Strip the trailing newline FFmpeg (and callers) may leave.
-  std::string line(text);
+  std::string line = VideoLogMasked(text);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (!line.empty()) sink(level, line.c_str(), user);
+  if (line.empty()) return;
+  if (sink)
+    sink(level, line.c_str(), user);
+  else
+    vlog::Write(severityOf(level), "video", line);
 }
 
 bool wants(VideoLogLevel level) {
   std::lock_guard<std::mutex> lock(state().mutex);
-  return state().sink && level <= state().maxLevel;
+  if (level > state().maxLevel) return false;
+  return state().sink || vlog::Wants(severityOf(level));
 }
 
 void ffmpegCallback(void* avcl, int level, const char* fmt, va_list vl) {
@@ -77,12 +82,26 @@ void VideoSetLogSink(VideoLogSink sink, void* user, VideoLogLevel maxLevel) {
   state().maxLevel = maxLevel;
 }
 
-void VideoLogToFile(const char* path) {
-  {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().filePath = path ? path : "";
+std::string VideoLogMasked(const std::string& line) {
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t start = line.find("//", from);
+    if (start == std::string::npos) break;
+    // The user part ends at '@' before the host's end ('/', a space or the line's end).
+    const size_t user = start + 2;
+    const size_t end = line.find_first_of("/ \t", user);
+    const size_t at = line.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at != std::string::npos && at >= user && (end == std::string::npos || at < end)) {
+      out.append(line, from, user - from).append("***");
+      from = at;
+    } else {
+      out.append(line, from, user - from);
+      from = user;
+    }
   }
-  VideoSetLogSink(path && *path ? fileSink : nullptr, nullptr);
+  out.append(line, from, std::string::npos);
+  return out;
 }
 
 void VideoLog(VideoLogLevel level, const char* fmt, ...) {

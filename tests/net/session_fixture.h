@@ -129,7 +129,7 @@ class SessionTest : public ::testing::Test {
   }
   void TearDown() override {
     obrin::obrTimeLimits::ResetForTesting();
-    obrin::obrError::Level = 1;
+    obrin::obrError::Level = obrin::obrError::kLog;  // the default
   }
   void SetLimits(const obrin::obrTimeLimits& t) {
     limits_ = t;

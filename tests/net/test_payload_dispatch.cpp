@@ -56,7 +56,7 @@ TEST(PayloadDispatch, DataBlockIsDecipheredWithoutItsKind) {
   p2.insert(p2.end(), other.begin(), other.end());
   obrError::Level = 0;
   EXPECT_EQ(obrDispatchPayload(s, p2.data(), p2.size()), obrDispatchResult::kHandled);
-  obrError::Level = 1;
+  obrError::Level = obrError::kLog;  // the default
   EXPECT_EQ(s.events.back(), "data 7 ");
 }
 
@@ -90,5 +90,5 @@ TEST(PayloadDispatch, UnknownCodesAndShortPayloadsNeverReadPast) {
     EXPECT_EQ(s.events, c.result == obrDispatchResult::kUnknown ? std::vector<std::string>{"unknown"}
                                                                 : std::vector<std::string>{});
   }
-  obrError::Level = 1;
+  obrError::Level = obrError::kLog;  // the default
 }

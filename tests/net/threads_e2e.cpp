@@ -183,7 +183,7 @@ TEST(EndToEnd, SimulatorControlsReachTheClient) {
     EXPECT_LE(client.Count("lost"), 1);
   }
   obrTimeLimits::ResetForTesting();
-  obrError::Level = 1;
+  obrError::Level = obrError::kLog;  // the default
 }
 
 TEST(EndToEnd, InitialValuesAndAWatchEndedByTheServer) {

@@ -349,7 +349,7 @@ TEST_F(SessionTest, ThrowingLogLevelEndsTheSessionNotTheProgram) {
   ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
   obrError::Level = 4;
   EXPECT_TRUE(client.WaitFor("lost"));
-  obrError::Level = 0;
+  obrError::Level = obrError::kLog;
   client.Close();
   release.Open();
   EXPECT_EQ(client.Count("lost"), 1);

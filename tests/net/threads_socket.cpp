@@ -26,7 +26,7 @@ class SocketTest : public ::testing::Test {
   }
   void TearDown() override {
     obrTimeLimits::ResetForTesting();
-    obrError::Level = 1;
+    obrError::Level = obrError::kLog;  // the default
   }
 };
 

@@ -1,0 +1,105 @@
+// The program's log as a user's failures fill it: the shell against oxa-sim,
+// the log in the state folder the program picks for itself, read back after a
+// refused connection, a wrong password and a settings file that cannot be saved.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "base/VLog.h"
+#include "e2e/E2EProgram.h"
+
+namespace {
+
+using e2e::WaitFor;
+
+class DiagnosticsLog : public e2e::Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    if (HasFatalFailure()) return;
+    // A build tree of the program's own: the state folder is beside the program.
+    const std::string root = work_ + "tree";
+    ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((root + "/bin").c_str(), 0700), 0);
+    std::ofstream(root + "/CMakeCache.txt") << "# marks a build tree\n";
+    savedFile_ = vlog::File();
+    // What the program does at start.
+    vlog::SetFile(vglobe::LogFileFor(root + "/bin/"));
+    log_ = root + "/bin/obr_system.log";
+    ASSERT_EQ(vlog::File(), log_);
+  }
+  void TearDown() override {
+    // Back to the previous file before the folder goes: a late line must not
+    // make it again.
+    vlog::Flush();
+    vlog::SetFile(savedFile_);
+    vlog::Flush();
+    Session::TearDown();
+  }
+  std::string Log() {
+    vlog::Flush();
+    std::ifstream in(log_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Waits until the log holds `text` (the link and the shell log from their own threads).
+  bool LogHas(const std::string& text) {
+    return testwait::Eventually([&] { return Log().find(text) != std::string::npos; }, std::chrono::seconds(10),
+                                std::chrono::milliseconds(20));
+  }
+
+  std::string log_, savedFile_;
+};
+
+}  // namespace
+
+TEST_F(DiagnosticsLog, ARefusedConnectionIsLoggedAsRefused) {
+  StartSim();
+  sim_.Stop();  // its port now refuses
+  hx_open(&raster);
+  FillLogin("alice", "wonderland");
+  HXMessageBox* failed = WaitBox(L"Connection failed");
+  ASSERT_NE(failed, nullptr);
+  EXPECT_TRUE(LogHas("Connection refused")) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find(" ERROR net: Connecting to 127.0.0.1"), std::string::npos) << log;
+  EXPECT_NE(log.find(" WARNING shell: Connection to " + Address() + " failed"), std::string::npos) << log;
+  PressOk(failed);
+  EXPECT_TRUE(WaitGone(failed));
+}
+
+TEST_F(DiagnosticsLog, AWrongPasswordIsLoggedAsAuthenticationAndThePasswordNever) {
+  const std::string password = "Wr0ng-Secret-42";
+  StartSim();
+  hx_open(&raster);
+  FillLogin("alice", password);
+  ASSERT_NE(WaitBox(L"Authentication failed!"), nullptr);
+  ASSERT_NE(WaitBox(L"Connection failed"), nullptr);
+  EXPECT_TRUE(LogHas("authentication")) << Log();
+  EXPECT_TRUE(LogHas(" WARNING shell: Connection to ")) << Log();
+  EXPECT_EQ(Log().find(password), std::string::npos) << Log();
+}
+
+TEST_F(DiagnosticsLog, ASettingsFileThatCannotBeSavedIsLogged) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  // A folder in the settings file's place: the save cannot replace it.
+  const std::string settings = work_ + kSettingsFileName;
+  ASSERT_EQ(std::remove(settings.c_str()), 0);
+  ASSERT_EQ(::mkdir(settings.c_str(), 0700), 0);
+  HXWSettings* s = OpenSettingsWindow();
+  ASSERT_NE(s, nullptr);
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kSave); }));
+  EXPECT_TRUE(LogHas(" ERROR shell: Could not save " + settings + ": ")) << Log();
+  EXPECT_EQ(Log().find("wonderland"), std::string::npos) << Log();
+}
+
+TEST_F(DiagnosticsLog, ALoginAndLogoutThatWorkLeaveNoWarningOrError) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  LogoutFromSettings();
+  EXPECT_NE(WaitLive(hxshell::gLogin), nullptr);
+  EXPECT_GE(sim_.WaitForLine("(peer closed)"), 0);  // the session ended at the server too
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(Log(), "");
+}
