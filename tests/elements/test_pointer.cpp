@@ -204,8 +204,8 @@ const Case kCases[] = {
        holder->SetPositionLT(10, 10);
        t.Draw();
        HXButton* b = new HXButton(120, 20, 100, L"Connect", holder);
-       b->SetMouseClickEvent([](GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* n) { ++*static_cast<int*>(n); },
-                             &t.clicks);
+       b->SetMouseClickEvent(
+           [](GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* n) { ++*static_cast<int*>(n); }, &t.clicks);
        b->SetTouchClickEvent([](GLWindow*, long, const BiInt&, void* n) { ++*static_cast<int*>(n); }, &t.clicks);
        t.Draw();
        t.Tap(t.Centre(b));
@@ -327,12 +327,11 @@ const Case kCases[] = {
      {"811: 2\n| shown Eco closed"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Widgets, OnePointer, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                           std::string n;
-                           for (const char* c = i.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Widgets, OnePointer, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& i) {
+  std::string n;
+  for (const char* c = i.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
+  return n;
+});
 
 }  // namespace
