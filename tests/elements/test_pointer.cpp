@@ -97,6 +97,10 @@ struct Case {
   std::function<std::string(Play&)> play;
   // What the result must hold, so that it is the gesture's and not nothing.
   std::vector<const char*> expect;
+  // The same gesture made with the secondary or the middle button: what the
+  // widgets show, nothing sent. Empty: the case has a widget that acts on any
+  // button's click.
+  std::vector<const char*> otherButton;
 };
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
@@ -121,19 +125,19 @@ class OnePointer : public uitest::Scene, public Play, public ::testing::WithPara
     if (touch_)
       Ev()->_fireTouchDown(kFinger, p, 0);
     else
-      Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0);
+      Ev()->_fireMouseDown(button_, p, 0);
   }
   void Move(const BiInt& p) override {
     if (touch_)
       Ev()->_fireTouchMove(kFinger, p);
     else
-      Ev()->_fireMouseMove(p, vKEY_MOUSE::vMB_PRIMARY);
+      Ev()->_fireMouseMove(p, button_);
   }
   void Up(const BiInt& p) override {
     if (touch_)
       Ev()->_fireTouchUp(kFinger, p, 0);
     else
-      Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0);
+      Ev()->_fireMouseUp(button_, p, 0);
   }
   HXWindow* Open(const char* file, int iid) override {
     if (!Build(file)) return nullptr;
@@ -153,8 +157,9 @@ class OnePointer : public uitest::Scene, public Play, public ::testing::WithPara
 
   // One run of the case's gesture: every change sent, in order, then what the
   // case reports.
-  std::string Run(bool touch) {
+  std::string Run(bool touch, vKEY_MOUSE::vMBUTTON button = vKEY_MOUSE::vMB_PRIMARY) {
     touch_ = touch;
+    button_ = button;
     const std::string state = GetParam().play(*this);
     std::ostringstream out;
     for (const auto& c : link_.changes) {
@@ -181,6 +186,7 @@ class OnePointer : public uitest::Scene, public Play, public ::testing::WithPara
 
   testclock::Clock clock_;
   bool touch_ = false;
+  vKEY_MOUSE::vMBUTTON button_ = vKEY_MOUSE::vMB_PRIMARY;
 };
 
 TEST_P(OnePointer, MouseAndTouchLeaveTheSameResult) {
@@ -188,6 +194,18 @@ TEST_P(OnePointer, MouseAndTouchLeaveTheSameResult) {
   const std::string touch = Run(true);
   EXPECT_EQ(mouse, touch);
   for (const char* e : GetParam().expect) EXPECT_NE(mouse.find(e), std::string::npos) << e << " in\n" << mouse;
+}
+
+// Only the primary button presses: the secondary and the middle button leave
+// every widget as it was and send nothing.
+TEST_P(OnePointer, OtherMouseButtonsLeaveEverythingAsItWas) {
+  if (GetParam().otherButton.empty()) GTEST_SKIP() << "a widget of the case acts on any button's click";
+  for (vKEY_MOUSE::vMBUTTON b : {vKEY_MOUSE::vMB_SECONDARY, vKEY_MOUSE::vMB_OTHER}) {
+    SCOPED_TRACE(b);
+    const std::string r = Run(false, b);
+    EXPECT_EQ(r.rfind("| ", 0), 0u) << "nothing sent:\n" << r;
+    for (const char* e : GetParam().otherButton) EXPECT_NE(r.find(e), std::string::npos) << e << " in\n" << r;
+  }
 }
 
 std::string Num(float v) {
@@ -216,7 +234,8 @@ const Case kCases[] = {
        t.Up(away);
        return "clicks " + std::to_string(t.clicks) + (b->GetPressed() ? " pressed" : " released");
      },
-     {"| clicks 1 released"}},
+     {"| clicks 1 released"},
+     {"| clicks 0 released"}},
     {"dimmer",
      [](Play& t) {
        HXSlider* s = Play::Control<HXSlider>(t.Open("values.xml", 100), kSlider);
@@ -227,7 +246,8 @@ const Case kCases[] = {
        t.Drag(t.At(s, s->GrabLeft() + s->GrabWidth() / 2), t.At(s, s->GetSize().x * 9 / 10));
        return "value " + Num(s->GetValue()) + (s->GetGrabbed() ? " grabbed" : "");
      },
-     {"601:", "| value 0.89"}},
+     {"601:", "| value 0.89"},
+     {"| value 0.5"}},
     {"stepper",
      [](Play& t) {
        HXThermo* s = Play::Control<HXThermo>(t.Open("values.xml", 100), kThermo);
@@ -240,7 +260,8 @@ const Case kCases[] = {
        t.Tap(t.At(s, 10));
        return "value " + Num(s->GetValue()) + " key " + std::to_string(s->GetKeyState());
      },
-     {"603: 0 0 164 65\n603: 0 0 168 65\n603: 0 0 164 65\n| value 20.5 key 0"}},  // 20.5, 21, 20.5
+     {"603: 0 0 164 65\n603: 0 0 168 65\n603: 0 0 164 65\n| value 20.5 key 0"},  // 20.5, 21, 20.5
+     {"| value 20 key 0"}},
     {"shutter",
      [](Play& t) {
        HXShutter* s = Play::Control<HXShutter>(t.Open("values.xml", 100), kShutter);
@@ -249,7 +270,8 @@ const Case kCases[] = {
        t.Tap(t.At(s, s->GetSize().x - 2));
        return "state " + std::to_string(s->GetState());
      },
-     {"602: 1\n602: 3\n| state 3"}},  // down, then up
+     {"602: 1\n602: 3\n| state 3"},  // down, then up
+     {"| state "}},
     {"list scrolled from a control",
      [](Play& t) {
        HXWindow* w = t.Open("values.xml", 100);
@@ -263,7 +285,8 @@ const Case kCases[] = {
        return "scrolled " + during + " rest " + Play::Scrolled(w->GetList()->Scroller()) + " capture " +
               (GLWindow::GetCaptureEventsWindow() ? "held" : "free");
      },
-     {"| scrolled 60 rest 60 capture free"}},
+     {"| scrolled 60 rest 60 capture free"},
+     {"| scrolled 0 rest 0 capture free"}},
     {"rgb hue strip and preset",
      [](Play& t) {
        HXRGB* lamp = Play::Control<HXRGB>(t.Open("lamps.xml", 100), 0);
@@ -281,7 +304,8 @@ const Case kCases[] = {
        const VRGBA c = lamp->GetColor();
        return "colour " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
      },
-     {"901: 1 255 0 255\n", "901: 9 20 200 255\n"}},
+     {"901: 1 255 0 255\n", "901: 9 20 200 255\n"},
+     {}},  // a preset acts on a click of any button, as it always has
     {"week program",
      [](Play& t) {
        HXWindow* w = t.Open("lamps.xml", 300);
@@ -304,7 +328,8 @@ const Case kCases[] = {
        t.Draw();
        return shown;
      },
-     {"910: ", "| day 2 hour 1 22.9", " hour 3 20 scrolled 40"}},
+     {"910: ", "| day 2 hour 1 22.9", " hour 3 20 scrolled 40"},
+     {"| day 0 hour 1 20 hour 3 20 scrolled 0"}},
     {"drop-down",
      [](Play& t) {
        HXDropDown* d = Play::Control<HXDropDown>(t.Open("choices.xml", 200), 0);
@@ -324,7 +349,8 @@ const Case kCases[] = {
        return std::string("shown ") + (combo->GetShownText() == L"Eco" ? "Eco" : "other") +
               (combo->IsOpen() ? " open" : " closed");
      },
-     {"811: 2\n| shown Eco closed"}},
+     {"811: 2\n| shown Eco closed"},
+     {"| no pop-up"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Widgets, OnePointer, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& i) {
