@@ -197,9 +197,10 @@ TEST_P(OnePointer, MouseAndTouchLeaveTheSameResult) {
 }
 
 // Only the primary button presses: the secondary and the middle button leave
-// every widget as it was and send nothing.
-TEST_P(OnePointer, OtherMouseButtonsLeaveEverythingAsItWas) {
-  if (GetParam().otherButton.empty()) GTEST_SKIP() << "a widget of the case acts on any button's click";
+// every widget as it was and send nothing (the cases with an other-button result).
+class OtherButtons : public OnePointer {};
+
+TEST_P(OtherButtons, LeaveEverythingAsItWas) {
   for (vKEY_MOUSE::vMBUTTON b : {vKEY_MOUSE::vMB_SECONDARY, vKEY_MOUSE::vMB_OTHER}) {
     SCOPED_TRACE(b);
     const std::string r = Run(false, b);
@@ -287,15 +288,24 @@ const Case kCases[] = {
      },
      {"| scrolled 60 rest 60 capture free"},
      {"| scrolled 0 rest 0 capture free"}},
-    {"rgb hue strip and preset",
+    {"rgb hue strip",
      [](Play& t) {
        HXRGB* lamp = Play::Control<HXRGB>(t.Open("lamps.xml", 100), 0);
-       if (!lamp || !lamp->GetSpectrum() || !lamp->GetPreset(5)) return std::string("no lamp");
+       if (!lamp || !lamp->GetSpectrum()) return std::string("no lamp");
        const unsigned char red[4] = {255, 0, 0, 255};
        HXData::DispatchServerValue(901, red, 4);
        t.Draw();
        HXRGBHueStrip* spec = lamp->GetSpectrum();
        t.Drag(t.At(spec, spec->GetSize().x / 4), t.At(spec, spec->GetSize().x / 3));
+       const VRGBA c = lamp->GetColor();
+       return "colour " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+     },
+     {"901: 1 255 0 255\n| colour 1 255 0"},
+     {"| colour 255 0 0"}},
+    {"rgb preset",
+     [](Play& t) {
+       HXRGB* lamp = Play::Control<HXRGB>(t.Open("lamps.xml", 100), 0);
+       if (!lamp || !lamp->GetPreset(5)) return std::string("no lamp");
        // A preset the server filled applies its colour.
        const unsigned char blue[4] = {10, 20, 200, 255};
        HXData::DispatchServerValue(10006, blue, 4);
@@ -304,7 +314,7 @@ const Case kCases[] = {
        const VRGBA c = lamp->GetColor();
        return "colour " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
      },
-     {"901: 1 255 0 255\n", "901: 9 20 200 255\n"},
+     {"901: 9 20 200 255\n| colour 9 20 200"},
      {}},  // a preset acts on a click of any button, as it always has
     {"week program",
      [](Play& t) {
@@ -353,11 +363,20 @@ const Case kCases[] = {
      {"| no pop-up"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Widgets, OnePointer, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& i) {
+std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
   std::string n;
   for (const char* c = i.param.name; *c; ++c)
     if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
   return n;
-});
+}
+std::vector<Case> WithOtherButtonResult() {
+  std::vector<Case> out;
+  for (const Case& c : kCases)
+    if (!c.otherButton.empty()) out.push_back(c);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, OnePointer, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Widgets, OtherButtons, ::testing::ValuesIn(WithOtherButtonResult()), CaseName);
 
 }  // namespace
