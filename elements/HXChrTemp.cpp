@@ -87,12 +87,9 @@ void HXChrTemp::OnCreate(GLWindow*, GLCamera*) {
   slider_->SetValueNoEvent((GetTempVal() - kMin) / kSpan);
   slider_->SetChangingValueEvent(_on_changing, this);
   slider_->SetChangeValueEvent(_on_change, this);
-  slider_->SetMouseDownEvent(_slider_down, this);
-  slider_->SetMouseUpEvent(_slider_up, this);
-  slider_->SetMouseMoveEvent(_slider_move, this);
-  slider_->SetTouchDownEvent(_slider_tdown, this);
-  slider_->SetTouchUpEvent(_slider_tup, this);
-  slider_->SetTouchMoveEvent(_slider_tmove, this);
+  slider_->SetPointerDownEvent(_slider_down, this);
+  slider_->SetPointerUpEvent(_slider_up, this);
+  slider_->SetPointerMoveEvent(_slider_move, this);
 }
 
 void HXChrTemp::OnDraw(GLWindow*, GLCamera*, long) {
@@ -151,27 +148,15 @@ BiInt HXChrTemp::toPanel(const BiInt& p) const {
   return BiInt(p.x + sr.left + rr.left, p.y + sr.top + rr.top);
 }
 
-void HXChrTemp::_slider_down(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user) {
+void HXChrTemp::_slider_down(GLWindow*, const GLPointerEvent& e, void* user) {
   HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  if (b == vKEY_MOUSE::vMB_PRIMARY && t->GetParent()) t->GetParent()->OnMouseDown(t->GetParent(), b, t->toPanel(p), f);
+  if (e.IsPrimary() && t->GetParent()) t->GetParent()->OnPointerDown(t->GetParent(), e.At(t->toPanel(e.point)));
 }
-void HXChrTemp::_slider_up(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user) {
+void HXChrTemp::_slider_up(GLWindow*, const GLPointerEvent& e, void* user) {
   HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  if (t->GetParent()) t->GetParent()->OnMouseUp(t->GetParent(), b, t->toPanel(p), f);
+  if (t->GetParent()) t->GetParent()->OnPointerUp(t->GetParent(), e.At(t->toPanel(e.point)));
 }
-void HXChrTemp::_slider_move(GLWindow*, const BiInt& p, long held, void* user) {
+void HXChrTemp::_slider_move(GLWindow*, const GLPointerEvent& e, void* user) {
   HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  if (t->GetParent()) t->GetParent()->OnMouseMove(t->GetParent(), t->toPanel(p), held);
-}
-void HXChrTemp::_slider_tdown(GLWindow*, long id, const BiInt& p, long f, void* user) {
-  HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  if (t->GetParent()) t->GetParent()->OnTouchDown(t->GetParent(), id, t->toPanel(p), f);
-}
-void HXChrTemp::_slider_tup(GLWindow*, long id, const BiInt& p, long f, void* user) {
-  HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  if (t->GetParent()) t->GetParent()->OnTouchUp(t->GetParent(), id, t->toPanel(p), f);
-}
-void HXChrTemp::_slider_tmove(GLWindow*, long id, const BiInt& p, void* user) {
-  HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  if (t->GetParent()) t->GetParent()->OnTouchMove(t->GetParent(), id, t->toPanel(p));
+  if (t->GetParent()) t->GetParent()->OnPointerMove(t->GetParent(), e.At(t->toPanel(e.point)));
 }

@@ -49,12 +49,9 @@ class HXChrTemp : public GLWindow {
  private:
   static void _on_changing(float v, void* user);
   static void _on_change(float v, void* user);
-  static void _slider_down(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user);
-  static void _slider_up(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user);
-  static void _slider_move(GLWindow* w, const BiInt& p, long held, void* user);
-  static void _slider_tdown(GLWindow* w, long id, const BiInt& p, long f, void* user);
-  static void _slider_tup(GLWindow* w, long id, const BiInt& p, long f, void* user);
-  static void _slider_tmove(GLWindow* w, long id, const BiInt& p, void* user);
+  static void _slider_down(GLWindow* w, const GLPointerEvent& e, void* user);
+  static void _slider_up(GLWindow* w, const GLPointerEvent& e, void* user);
+  static void _slider_move(GLWindow* w, const GLPointerEvent& e, void* user);
   BiInt toPanel(const BiInt& p) const;
   void formatLocked();
 

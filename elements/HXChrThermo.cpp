@@ -72,8 +72,7 @@ void HXChrThermo::OnCreate(GLWindow*, GLCamera*) {
   for (int i = 0; i < HXChrProgram::kDays; ++i) {
     HXChrTDay* d = new HXChrTDay(c, kTabHeight, left0 + i * c, 0, this);
     d->SetLabel(kDayLabels[i]);
-    d->SetMouseClickEvent(_day_mouse_click, this);
-    d->SetTouchClickEvent(_day_touch_click, this);
+    d->SetPointerClickEvent(_day_click, this);
     days_[i] = d;
   }
   days_[0]->SetSelected(true);
@@ -160,10 +159,7 @@ void HXChrThermo::_on_onoff(bool on, void* user) {
   t->program_.SetOn(on);
 }
 
-void HXChrThermo::_day_mouse_click(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* user) {
-  static_cast<HXChrThermo*>(user)->OnDayClick(static_cast<HXChrTDay*>(w));
-}
-void HXChrThermo::_day_touch_click(GLWindow* w, long, const BiInt&, void* user) {
+void HXChrThermo::_day_click(GLWindow* w, const GLPointerEvent&, void* user) {
   static_cast<HXChrThermo*>(user)->OnDayClick(static_cast<HXChrTDay*>(w));
 }
 void HXChrThermo::_on_user_change(float celsius, int hour, void* user) {

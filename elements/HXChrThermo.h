@@ -49,8 +49,7 @@ class HXChrThermo : public HXWListElement {
   HXScrollPanel* GetPanel() const { return panel_; }
 
  private:
-  static void _day_mouse_click(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user);
-  static void _day_touch_click(GLWindow* w, long id, const BiInt& p, void* user);
+  static void _day_click(GLWindow* w, const GLPointerEvent& e, void* user);
   static void _on_user_change(float celsius, int hour, void* user);
   // Shows the selected day's set-points in the rows (display or event thread).
   void showDay();

@@ -164,11 +164,8 @@ void HXComboBox::OnDraw(GLWindow*, GLCamera*, long) {
 
 // --- the pop-up ----------------------------------------------------------------
 
-void HXComboBox::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) open();
-}
-void HXComboBox::OnTouchDown(GLWindow*, long, const BiInt&, long) {
-  open();
+void HXComboBox::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) open();
 }
 
 void HXComboBox::open() {

@@ -52,8 +52,7 @@ class HXComboBox : public GLWindow {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
 
  private:
   void init(long width, long height, long left, long top, int font_size, GLWindow* parent);

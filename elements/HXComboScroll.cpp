@@ -154,21 +154,12 @@ void HXComboScroll::choose(int index) {
   if (close_) close_(index, user_);
 }
 
-void HXComboScroll::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p);
+void HXComboScroll::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) press(e.point);
 }
-void HXComboScroll::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt& p, long) {
-  release(p, false);
+void HXComboScroll::OnPointerUp(GLWindow*, const GLPointerEvent& e) {
+  release(e.point, e.IsTouch());
 }
-void HXComboScroll::OnMouseMove(GLWindow*, const BiInt& p, long) {
-  if (pressed_ && !detached_) scroller_.Move(p.y);
-}
-void HXComboScroll::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  press(p);
-}
-void HXComboScroll::OnTouchUp(GLWindow*, long, const BiInt& p, long) {
-  release(p, true);
-}
-void HXComboScroll::OnTouchMove(GLWindow*, long, const BiInt& p) {
-  if (pressed_ && !detached_) scroller_.Move(p.y);
+void HXComboScroll::OnPointerMove(GLWindow*, const GLPointerEvent& e) {
+  if (pressed_ && !detached_) scroller_.Move(e.point.y);
 }

@@ -40,12 +40,9 @@ class HXComboScroll : public GLWindow, public HXScroller::Host {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerMove(GLWindow* sender, const GLPointerEvent& e) override;
 
   // HXScroller::Host
   void ScrollTo(float cameraY) override;

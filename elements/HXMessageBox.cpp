@@ -95,8 +95,7 @@ void HXMessageBox::OnCreate(GLWindow* sender, GLCamera* cam) {
     const int bottom = s.y - GetClientArea().bottom;  // the bottom frame piece
     HXButton* ok =
         new HXButton(kOkWidth, (s.x - kOkWidth) / 2, s.y - bottom - 5 - HXButton::GetButtonHeight(), L"OK", this);
-    ok->SetMouseClickEvent(&onOkMouse, this);
-    ok->SetTouchClickEvent(&onOkTouch, this);
+    ok->SetPointerClickEvent(&onOk, this);
   }
   {
     vMutexLocker lock(m_lock);
@@ -166,10 +165,6 @@ void HXMessageBox::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
   }
 }
 
-void HXMessageBox::onOkMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) static_cast<HXMessageBox*>(self)->Destroy();
-}
-
-void HXMessageBox::onOkTouch(GLWindow*, long, const BiInt&, void* self) {
-  static_cast<HXMessageBox*>(self)->Destroy();
+void HXMessageBox::onOk(GLWindow*, const GLPointerEvent& e, void* self) {
+  if (e.IsPrimary()) static_cast<HXMessageBox*>(self)->Destroy();
 }

@@ -48,8 +48,7 @@ class HXMessageBox : public HXWinBase {
  private:
   void init(long width, long height, long left, long top, const wchar_t* title, const wchar_t* text);
   void layout();  // display thread, lock held
-  static void onOkMouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
-  static void onOkTouch(GLWindow*, long, const BiInt&, void* self);
+  static void onOk(GLWindow*, const GLPointerEvent& e, void* self);
 
   vMutex m_lock;  // the text, its lines and their renderers
   std::wstring m_text;

@@ -24,10 +24,8 @@ void HXPswWindow::OnCreate(GLWindow* sender, GLCamera* cam) {
   ok_ = new HXButton(80, W / 4 - 40, top, L"Ok", this);
   cancel_ = new HXButton(80, W / 4 - 40 + W / 2, top, L"Cancel", this);
   for (HXButton* b : {ok_, cancel_}) b->SetCanFocus(false);
-  ok_->SetMouseClickEvent(&_on_ok_mouse, this);
-  ok_->SetTouchClickEvent(&_on_ok_touch, this);
-  cancel_->SetMouseClickEvent(&_on_cancel_mouse, this);
-  cancel_->SetTouchClickEvent(&_on_cancel_touch, this);
+  ok_->SetPointerClickEvent(&_on_ok, this);
+  cancel_->SetPointerClickEvent(&_on_cancel, this);
 
   field_ = new HXEdit(W - 40, 20, 20, H / 2 - 10, (std::string(vglobe::gdata) + HXDEF::hxfont).c_str(),
                       HXDEF::hxwtitle_height, this);
@@ -48,16 +46,10 @@ void HXPswWindow::submit(bool cancelled) {
   std::fill(text.begin(), text.end(), L'\0');  // no copy of the password lingers
 }
 
-void HXPswWindow::_on_ok_mouse(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
+void HXPswWindow::_on_ok(GLWindow*, const GLPointerEvent&, void* self) {
   static_cast<HXPswWindow*>(self)->submit(false);
 }
-void HXPswWindow::_on_ok_touch(GLWindow*, long, const BiInt&, void* self) {
-  static_cast<HXPswWindow*>(self)->submit(false);
-}
-void HXPswWindow::_on_cancel_mouse(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
-  static_cast<HXPswWindow*>(self)->submit(true);
-}
-void HXPswWindow::_on_cancel_touch(GLWindow*, long, const BiInt&, void* self) {
+void HXPswWindow::_on_cancel(GLWindow*, const GLPointerEvent&, void* self) {
   static_cast<HXPswWindow*>(self)->submit(true);
 }
 void HXPswWindow::_on_key(GLWindow*, unsigned long code, const char*, const wchar_t*, void* self) {

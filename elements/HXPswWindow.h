@@ -30,10 +30,8 @@ class HXPswWindow : public HXWinBase {
 
  private:
   void submit(bool cancelled);
-  static void _on_ok_mouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
-  static void _on_ok_touch(GLWindow*, long, const BiInt&, void* self);
-  static void _on_cancel_mouse(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
-  static void _on_cancel_touch(GLWindow*, long, const BiInt&, void* self);
+  static void _on_ok(GLWindow*, const GLPointerEvent&, void* self);
+  static void _on_cancel(GLWindow*, const GLPointerEvent&, void* self);
   static void _on_key(GLWindow*, unsigned long code, const char*, const wchar_t*, void* self);
 
   HXEdit* field_ = nullptr;

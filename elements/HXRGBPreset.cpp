@@ -88,23 +88,14 @@ void HXRGBPreset::click(bool touch) {
   if (data_) data_->SetDataUser(bytes, 4, false);
 }
 
-void HXRGBPreset::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press();
+void HXRGBPreset::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) press();
 }
-void HXRGBPreset::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+void HXRGBPreset::OnPointerUp(GLWindow*, const GLPointerEvent&) {
   pressed_ = false;
 }
-void HXRGBPreset::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  click(false);
-}
-void HXRGBPreset::OnTouchDown(GLWindow*, long, const BiInt&, long) {
-  press();
-}
-void HXRGBPreset::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  pressed_ = false;
-}
-void HXRGBPreset::OnTouchClick(GLWindow*, long, const BiInt&) {
-  click(true);
+void HXRGBPreset::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
+  click(e.IsTouch());
 }
 
 void HXRGBPreset::OnDataChange(const void* data, long size) {

@@ -33,22 +33,13 @@ void HXShutter::click() {
   if (data_) data_->SetDataUser(static_cast<char>(zone_));
 }
 
-void HXShutter::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
+void HXShutter::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) press(e.point.x);
 }
-void HXShutter::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
+void HXShutter::OnPointerUp(GLWindow*, const GLPointerEvent&) {
   armed_ = false;
 }
-void HXShutter::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  click();
-}
-void HXShutter::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  press(p.x);
-}
-void HXShutter::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  armed_ = false;
-}
-void HXShutter::OnTouchClick(GLWindow*, long, const BiInt&) {
+void HXShutter::OnPointerClick(GLWindow*, const GLPointerEvent&) {
   click();
 }
 

@@ -147,16 +147,10 @@ void HXStepper::repeat() {
   }
 }
 
-void HXStepper::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.x);
+void HXStepper::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) press(e.point.x);
 }
-void HXStepper::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  release();
-}
-void HXStepper::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  press(p.x);
-}
-void HXStepper::OnTouchUp(GLWindow*, long, const BiInt&, long) {
+void HXStepper::OnPointerUp(GLWindow*, const GLPointerEvent&) {
   release();
 }
 

@@ -41,10 +41,8 @@ class HXStepper : public HXWListElement, public HXFuncObj {
   void CancelClick() override;
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
 
   virtual void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
   static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);

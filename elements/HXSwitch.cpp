@@ -86,10 +86,11 @@ void HXPulse::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
   HXOnOff::OnDraw(sender, cam, arg);
 }
 
-void HXPulse::OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+void HXPulse::OnPointerUp(GLWindow* sender, const GLPointerEvent& e) {
   const bool held = GetPressed();
-  HXPressableElement::OnMouseUp(sender, b, p, flags);
+  HXPressableElement::OnPointerUp(sender, e);
   // Any mouse release puts the contact back at rest, even one of a button that
-  // never pressed it: resending the rest value is always safe.
-  if (!held) rest();
+  // never pressed it: resending the rest value is always safe. A touch rests it
+  // only through the press its release ends.
+  if (!held && !e.IsTouch()) rest();
 }

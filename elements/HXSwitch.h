@@ -51,7 +51,7 @@ class HXPulse : public HXPressableElement<HXOnOff> {
   bool Held() const { return GetPressed(); }
 
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
+  void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
 
  protected:
   void OnPressChanged(bool pressed) override;

@@ -110,10 +110,8 @@ void HXVKeyboard::OnCreate(GLWindow*, GLCamera*) {
   m_back = new HXVKey(kw, kh, x0 + 7 * kw, y0 + 3 * kh, key, &gPictures[kIconBack], true, &gLayout.back, this);
   m_enter = new HXVKey(2 * kw, kh, x0 + 8 * kw, y0 + 3 * kh, large, &gPictures[kIconEnter], true, &gLayout.enter, this);
 
-  m_shift->SetMouseClickEvent(&onShiftMouse, this);
-  m_shift->SetTouchClickEvent(&onShiftTouch, this);
-  m_func->SetMouseClickEvent(&onFuncMouse, this);
-  m_func->SetTouchClickEvent(&onFuncTouch, this);
+  m_shift->SetPointerClickEvent(&onShift, this);
+  m_func->SetPointerClickEvent(&onFunc, this);
 }
 
 void HXVKeyboard::OnDraw(GLWindow*, GLCamera*, long) {
@@ -134,15 +132,9 @@ void HXVKeyboard::NextKeySet() {
     if (m_chars[static_cast<size_t>(i)]) m_chars[static_cast<size_t>(i)]->SetKey(charKeyData(i));
 }
 
-void HXVKeyboard::onShiftMouse(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
+void HXVKeyboard::onShift(GLWindow*, const GLPointerEvent&, void* self) {
   static_cast<HXVKeyboard*>(self)->ToggleShift();
 }
-void HXVKeyboard::onShiftTouch(GLWindow*, long, const BiInt&, void* self) {
-  static_cast<HXVKeyboard*>(self)->ToggleShift();
-}
-void HXVKeyboard::onFuncMouse(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self) {
-  static_cast<HXVKeyboard*>(self)->NextKeySet();
-}
-void HXVKeyboard::onFuncTouch(GLWindow*, long, const BiInt&, void* self) {
+void HXVKeyboard::onFunc(GLWindow*, const GLPointerEvent&, void* self) {
   static_cast<HXVKeyboard*>(self)->NextKeySet();
 }

@@ -48,16 +48,14 @@ class HXVKeyboard : public GLWindow {
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
-  // Shift and func act on a click with any mouse button or a touch.
+  // Shift and func act on a click of their key (the primary button or a touch).
   void ToggleShift();
   void NextKeySet();
 
  private:
   static bool loadPictures();
-  static void onShiftMouse(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
-  static void onShiftTouch(GLWindow*, long, const BiInt&, void* self);
-  static void onFuncMouse(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
-  static void onFuncTouch(GLWindow*, long, const BiInt&, void* self);
+  static void onShift(GLWindow*, const GLPointerEvent&, void* self);
+  static void onFunc(GLWindow*, const GLPointerEvent&, void* self);
   const HXVKEYDATA* charKeyData(int i) const;
 
   int m_set = 0;

@@ -731,28 +731,58 @@ void GLWindow::_invalidate() {
 
 // --- delivery ---
 
+// The mouse and touch handlers' defaults: one pointer path (OnPointer*).
+void GLWindow::OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  OnPointerDown(sender, GLPointerEvent::Mouse(b, p, flags));
+}
+void GLWindow::OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  OnPointerUp(sender, GLPointerEvent::Mouse(b, p, flags));
+}
+void GLWindow::OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+  OnPointerClick(sender, GLPointerEvent::Mouse(b, p, flags));
+}
+void GLWindow::OnMouseMove(GLWindow* sender, const BiInt& p, long held) {
+  OnPointerMove(sender, GLPointerEvent::Mouse(vKEY_MOUSE::vMB_NONE, p, held));
+}
+void GLWindow::OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) {
+  OnPointerDown(sender, GLPointerEvent::Touch(id, p, flags));
+}
+void GLWindow::OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) {
+  OnPointerUp(sender, GLPointerEvent::Touch(id, p, flags));
+}
+void GLWindow::OnTouchClick(GLWindow* sender, long id, const BiInt& p) {
+  OnPointerClick(sender, GLPointerEvent::Touch(id, p, 0));
+}
+void GLWindow::OnTouchMove(GLWindow* sender, long id, const BiInt& p) {
+  OnPointerMove(sender, GLPointerEvent::Touch(id, p, 0));
+}
+
 void GLWindow::_fireMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
   VRedraw::Mark();
   OnMouseDown(this, b, p, flags);
   if (mouseDown_.fn) mouseDown_.fn(this, b, p, flags, mouseDown_.user);
+  if (pointerDown_.fn) pointerDown_.fn(this, GLPointerEvent::Mouse(b, p, flags), pointerDown_.user);
 }
 
 void GLWindow::_fireMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
   VRedraw::Mark();
   OnMouseUp(this, b, p, flags);
   if (mouseUp_.fn) mouseUp_.fn(this, b, p, flags, mouseUp_.user);
+  if (pointerUp_.fn) pointerUp_.fn(this, GLPointerEvent::Mouse(b, p, flags), pointerUp_.user);
 }
 
 void GLWindow::_fireMouseClick(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
   VRedraw::Mark();
   OnMouseClick(this, b, p, flags);
   if (mouseClick_.fn) mouseClick_.fn(this, b, p, flags, mouseClick_.user);
+  if (pointerClick_.fn) pointerClick_.fn(this, GLPointerEvent::Mouse(b, p, flags), pointerClick_.user);
 }
 
 void GLWindow::_fireMouseMove(const BiInt& p, long held) {
   VRedraw::Mark();
   OnMouseMove(this, p, held);
   if (mouseMove_.fn) mouseMove_.fn(this, p, held, mouseMove_.user);
+  if (pointerMove_.fn) pointerMove_.fn(this, GLPointerEvent::Mouse(vKEY_MOUSE::vMB_NONE, p, held), pointerMove_.user);
 }
 
 void GLWindow::_fireMouseWheel(const BiInt& p, long a, long delta) {
@@ -765,24 +795,28 @@ void GLWindow::_fireTouchDown(long id, const BiInt& p, long flags) {
   VRedraw::Mark();
   OnTouchDown(this, id, p, flags);
   if (touchDown_.fn) touchDown_.fn(this, id, p, flags, touchDown_.user);
+  if (pointerDown_.fn) pointerDown_.fn(this, GLPointerEvent::Touch(id, p, flags), pointerDown_.user);
 }
 
 void GLWindow::_fireTouchUp(long id, const BiInt& p, long flags) {
   VRedraw::Mark();
   OnTouchUp(this, id, p, flags);
   if (touchUp_.fn) touchUp_.fn(this, id, p, flags, touchUp_.user);
+  if (pointerUp_.fn) pointerUp_.fn(this, GLPointerEvent::Touch(id, p, flags), pointerUp_.user);
 }
 
 void GLWindow::_fireTouchClick(long id, const BiInt& p) {
   VRedraw::Mark();
   OnTouchClick(this, id, p);
   if (touchClick_.fn) touchClick_.fn(this, id, p, touchClick_.user);
+  if (pointerClick_.fn) pointerClick_.fn(this, GLPointerEvent::Touch(id, p, 0), pointerClick_.user);
 }
 
 void GLWindow::_fireTouchMove(long id, const BiInt& p) {
   VRedraw::Mark();
   OnTouchMove(this, id, p);
   if (touchMove_.fn) touchMove_.fn(this, id, p, touchMove_.user);
+  if (pointerMove_.fn) pointerMove_.fn(this, GLPointerEvent::Touch(id, p, 0), pointerMove_.user);
 }
 
 void GLWindow::_fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext) {

@@ -41,6 +41,34 @@
 class GLCamera;
 class GLWinMng;
 
+// One pointer event: the mouse or one touch, so that a widget writes each gesture
+// once (GLWindow::OnPointer*). A touch is the primary button of a pointer with
+// its own id.
+struct GLPointerEvent {
+  static constexpr long kMouseId = -1;
+  long id = kMouseId;                                  // kMouseId, or the touch's id
+  vKEY_MOUSE::vMBUTTON button = vKEY_MOUSE::vMB_NONE;  // the mouse button (none on a move); primary for a touch
+  BiInt point;                                         // in the receiving window's pixels
+  long flags = 0;                                      // the event's flags; on a mouse move, the buttons held
+  bool touch = false;
+
+  static GLPointerEvent Mouse(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {
+    return GLPointerEvent{kMouseId, b, p, flags, false};
+  }
+  static GLPointerEvent Touch(long id, const BiInt& p, long flags) {
+    return GLPointerEvent{id, vKEY_MOUSE::vMB_PRIMARY, p, flags, true};
+  }
+  bool IsTouch() const { return touch; }
+  // The primary mouse button or a touch.
+  bool IsPrimary() const { return button == vKEY_MOUSE::vMB_PRIMARY; }
+  // The same event at another point (routed into another window's pixels).
+  GLPointerEvent At(const BiInt& p) const {
+    GLPointerEvent e = *this;
+    e.point = p;
+    return e;
+  }
+};
+
 class GLWindow {
  public:
   typedef void (*CreateEvent)(GLWindow* w, GLCamera* cam, void* user);  // also resize
@@ -98,10 +126,10 @@ class GLWindow {
   virtual void SetDrawEvent(DrawEvent fn, void* user) { draw_ = {fn, user}; }
   virtual void SetErrorEvent(ErrorEvent fn, void* user) { error_ = {fn, user}; }
 
-  virtual void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {}
-  virtual void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {}
-  virtual void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) {}
-  virtual void OnMouseMove(GLWindow* sender, const BiInt& p, long held) {}
+  virtual void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  virtual void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  virtual void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
+  virtual void OnMouseMove(GLWindow* sender, const BiInt& p, long held);
   virtual void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, long delta) {}
   virtual void SetMouseDownEvent(MouseButtonEvent fn, void* user) { mouseDown_ = {fn, user}; }
   virtual void SetMouseUpEvent(MouseButtonEvent fn, void* user) { mouseUp_ = {fn, user}; }
@@ -109,10 +137,10 @@ class GLWindow {
   virtual void SetMouseMoveEvent(MouseMoveEvent fn, void* user) { mouseMove_ = {fn, user}; }
   virtual void SetMouseWheelEvent(MouseWheelEvent fn, void* user) { mouseWheel_ = {fn, user}; }
 
-  virtual void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) {}
-  virtual void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) {}
-  virtual void OnTouchClick(GLWindow* sender, long id, const BiInt& p) {}
-  virtual void OnTouchMove(GLWindow* sender, long id, const BiInt& p) {}
+  virtual void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags);
+  virtual void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags);
+  virtual void OnTouchClick(GLWindow* sender, long id, const BiInt& p);
+  virtual void OnTouchMove(GLWindow* sender, long id, const BiInt& p);
   virtual void SetTouchDownEvent(TouchEvent fn, void* user) { touchDown_ = {fn, user}; }
   virtual void SetTouchUpEvent(TouchEvent fn, void* user) { touchUp_ = {fn, user}; }
   virtual void SetTouchClickEvent(TouchPointEvent fn, void* user) { touchClick_ = {fn, user}; }
@@ -225,6 +253,22 @@ class GLWindow {
   void _fireFocus();
   void _fireLostFocus();
 
+  // --- pointer: the mouse and touches as one ---
+  // The default OnMouseDown/Up/Click/Move and OnTouchDown/Up/Click/Move call these,
+  // so a widget that treats the mouse and a touch alike overrides only these
+  // (wheel and keys stay apart). The pointer callbacks run after the mouse or
+  // touch callback of the same event. Threads: as the mouse and touch handlers
+  // and setters they stand for.
+  typedef void (*PointerEvent)(GLWindow* w, const GLPointerEvent& e, void* user);
+  virtual void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) {}
+  virtual void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) {}
+  virtual void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) {}
+  virtual void OnPointerMove(GLWindow* sender, const GLPointerEvent& e) {}
+  virtual void SetPointerDownEvent(PointerEvent fn, void* user) { pointerDown_ = {fn, user}; }
+  virtual void SetPointerUpEvent(PointerEvent fn, void* user) { pointerUp_ = {fn, user}; }
+  virtual void SetPointerClickEvent(PointerEvent fn, void* user) { pointerClick_ = {fn, user}; }
+  virtual void SetPointerMoveEvent(PointerEvent fn, void* user) { pointerMove_ = {fn, user}; }
+
  private:
   const uint64_t id_;
   std::shared_ptr<const void> keepAlive_;
@@ -302,6 +346,7 @@ class GLWindow {
   std::vector<GLWindow*> children_;
   bool inDrawList_ = false;
   bool created_ = false;  // the creation pass has succeeded at least once
+  Slot<PointerEvent> pointerDown_, pointerUp_, pointerClick_, pointerMove_;
 };
 
 #include "gl/GLWinMng.h"

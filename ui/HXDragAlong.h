@@ -11,7 +11,6 @@
 #include <type_traits>
 
 #include "gl/GLWindow.h"
-#include "ui/HXPressable.h"
 
 template <class Base>
 class HXDragAlong : public Base {
@@ -20,14 +19,11 @@ class HXDragAlong : public Base {
  public:
   using Base::Base;
 
-  void OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) override {
-    if (hxpress::Presses(b)) DragPress(p.x);
+  void OnPointerDown(GLWindow*, const GLPointerEvent& e) override {
+    if (e.IsPrimary()) DragPress(e.point.x);
   }
-  void OnMouseMove(GLWindow*, const BiInt& p, long) override { DragMove(p.x); }
-  void OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) override { DragRelease(); }
-  void OnTouchDown(GLWindow*, long, const BiInt& p, long) override { DragPress(p.x); }
-  void OnTouchMove(GLWindow*, long, const BiInt& p) override { DragMove(p.x); }
-  void OnTouchUp(GLWindow*, long, const BiInt&, long) override { DragRelease(); }
+  void OnPointerMove(GLWindow*, const GLPointerEvent& e) override { DragMove(e.point.x); }
+  void OnPointerUp(GLWindow*, const GLPointerEvent&) override { DragRelease(); }
 
  protected:
   // x in the control's own pixels.

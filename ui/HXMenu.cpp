@@ -179,29 +179,18 @@ void HXMenu::release(bool touch) {
   scroller_.Release(touch);
 }
 
-void HXMenu::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) press(p.y);
+// Only the primary button (and every touch) presses, releases and clicks the column.
+void HXMenu::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) press(e.point.y);
 }
-void HXMenu::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) release(false);
+void HXMenu::OnPointerUp(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) release(e.IsTouch());
 }
-void HXMenu::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) click();
+void HXMenu::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) click();
 }
-void HXMenu::OnMouseMove(GLWindow*, const BiInt& p, long) {
-  scroller_.Move(p.y);
-}
-void HXMenu::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  press(p.y);
-}
-void HXMenu::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  release(true);
-}
-void HXMenu::OnTouchClick(GLWindow*, long, const BiInt&) {
-  click();
-}
-void HXMenu::OnTouchMove(GLWindow*, long, const BiInt& p) {
-  scroller_.Move(p.y);
+void HXMenu::OnPointerMove(GLWindow*, const GLPointerEvent& e) {
+  scroller_.Move(e.point.y);
 }
 
 void HXMenu::ScrollTo(float y) {

@@ -2,10 +2,6 @@
 
 namespace hxpress {
 
-bool Presses(vKEY_MOUSE::vMBUTTON b) {
-  return b == vKEY_MOUSE::vMB_PRIMARY;
-}
-
 void ClickCallbacks::SetMouse(GLWindow::MouseButtonEvent fn, void* user) {
   mouse_ = fn;
   mouseUser_ = user;
@@ -16,12 +12,18 @@ void ClickCallbacks::SetTouch(GLWindow::TouchPointEvent fn, void* user) {
   touchUser_ = user;
 }
 
-void ClickCallbacks::FireMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) const {
-  if (mouse_) mouse_(w, b, p, flags, mouseUser_);
+void ClickCallbacks::SetPointer(GLWindow::PointerEvent fn, void* user) {
+  pointer_ = fn;
+  pointerUser_ = user;
 }
 
-void ClickCallbacks::FireTouch(GLWindow* w, long id, const BiInt& p) const {
-  if (touch_) touch_(w, id, p, touchUser_);
+void ClickCallbacks::Fire(GLWindow* w, const GLPointerEvent& e) const {
+  if (e.IsTouch()) {
+    if (touch_) touch_(w, e.id, e.point, touchUser_);
+  } else if (mouse_) {
+    mouse_(w, e.button, e.point, e.flags, mouseUser_);
+  }
+  if (pointer_) pointer_(w, e, pointerUser_);
 }
 
 }  // namespace hxpress

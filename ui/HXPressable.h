@@ -10,9 +10,13 @@
 //   pressed: first OnActivate, then the owner's click callback, then the press
 //   ends. A disabled widget never presses, so it never activates either.
 //
-// The owner's mouse-click and touch-click callbacks (SetMouseClickEvent,
-// SetTouchClickEvent) are held here and called on activation only, so they too
-// never see a right click or a press that a scroll cancelled.
+// The owner's click callbacks (SetMouseClickEvent for the mouse,
+// SetTouchClickEvent for a touch, SetPointerClickEvent for both) are held here
+// and called on activation only, so they too never see a right click or a press
+// that a scroll cancelled.
+//
+// The mouse and a touch take one path (GLWindow::OnPointer*): a touch is the
+// primary button of a pointer.
 //
 // Widgets hook in through OnActivate (the click) and OnPressChanged (redraw,
 // or act on the press itself: a key that sends on press, a momentary contact).
@@ -33,22 +37,22 @@
 
 namespace hxpress {
 
-// The mouse button that presses widgets.
-bool Presses(vKEY_MOUSE::vMBUTTON b);
-
 // The owner's click callbacks, held back until the widget activates.
 class ClickCallbacks {
  public:
   void SetMouse(GLWindow::MouseButtonEvent fn, void* user);
   void SetTouch(GLWindow::TouchPointEvent fn, void* user);
-  void FireMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) const;
-  void FireTouch(GLWindow* w, long id, const BiInt& p) const;
+  void SetPointer(GLWindow::PointerEvent fn, void* user);
+  // The mouse or the touch callback, as the click came, then the pointer one.
+  void Fire(GLWindow* w, const GLPointerEvent& e) const;
 
  private:
   GLWindow::MouseButtonEvent mouse_ = nullptr;
   void* mouseUser_ = nullptr;
   GLWindow::TouchPointEvent touch_ = nullptr;
   void* touchUser_ = nullptr;
+  GLWindow::PointerEvent pointer_ = nullptr;
+  void* pointerUser_ = nullptr;
 };
 
 }  // namespace hxpress
@@ -70,23 +74,16 @@ class HXPressableOn : public Base {
   }
   void SetMouseClickEvent(GLWindow::MouseButtonEvent fn, void* user) override { clicks_.SetMouse(fn, user); }
   void SetTouchClickEvent(GLWindow::TouchPointEvent fn, void* user) override { clicks_.SetTouch(fn, user); }
+  void SetPointerClickEvent(GLWindow::PointerEvent fn, void* user) override { clicks_.SetPointer(fn, user); }
 
-  void OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) override {
-    if (hxpress::Presses(b)) press(p);
+  void OnPointerDown(GLWindow*, const GLPointerEvent& e) override {
+    if (e.IsPrimary()) press(e.point);
   }
-  void OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) override { CancelPress(); }
-  void OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override {
-    if (!hxpress::Presses(b) || !activates()) return;
+  void OnPointerUp(GLWindow*, const GLPointerEvent&) override { CancelPress(); }
+  void OnPointerClick(GLWindow*, const GLPointerEvent& e) override {
+    if (!e.IsPrimary() || !activates()) return;
     OnActivate();
-    clicks_.FireMouse(this, b, p, flags);
-    CancelPress();
-  }
-  void OnTouchDown(GLWindow*, long, const BiInt& p, long) override { press(p); }
-  void OnTouchUp(GLWindow*, long, const BiInt&, long) override { CancelPress(); }
-  void OnTouchClick(GLWindow*, long id, const BiInt& p) override {
-    if (!activates()) return;
-    OnActivate();
-    clicks_.FireTouch(this, id, p);
+    clicks_.Fire(this, e);
     CancelPress();
   }
 

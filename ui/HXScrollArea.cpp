@@ -14,12 +14,9 @@ void HXScrollArea::OnDraw(GLWindow*, GLCamera*, long) {
 }
 
 void HXScrollArea::RouteEvents(GLWindow* child) {
-  child->SetMouseDownEvent(_mouse_down_static, this);
-  child->SetMouseUpEvent(_mouse_up_static, this);
-  child->SetMouseMoveEvent(_mouse_move_static, this);
-  child->SetTouchDownEvent(_touch_down_static, this);
-  child->SetTouchUpEvent(_touch_up_static, this);
-  child->SetTouchMoveEvent(_touch_move_static, this);
+  child->SetPointerDownEvent(_pointer_down_static, this);
+  child->SetPointerUpEvent(_pointer_up_static, this);
+  child->SetPointerMoveEvent(_pointer_move_static, this);
 }
 
 BiInt HXScrollArea::ToArea(GLWindow* child, const BiInt& p) const {
@@ -44,48 +41,28 @@ void HXScrollArea::MakeIndicator(GLWindow* holder, int extent) {
 
 // --- pointer -------------------------------------------------------------
 
-void HXScrollArea::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) scroller_.Press(p.y);
+void HXScrollArea::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) scroller_.Press(e.point.y);
 }
-void HXScrollArea::OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  if (scroller_.Pressed() || scroller_.Dragging()) scroller_.Release(false);
+void HXScrollArea::OnPointerUp(GLWindow*, const GLPointerEvent& e) {
+  // A sweep goes further for a finger's flick than for the mouse's.
+  if (scroller_.Pressed() || scroller_.Dragging()) scroller_.Release(e.IsTouch());
 }
-void HXScrollArea::OnMouseMove(GLWindow*, const BiInt& p, long) {
-  scroller_.Move(p.y);
-}
-void HXScrollArea::OnTouchDown(GLWindow*, long, const BiInt& p, long) {
-  scroller_.Press(p.y);
-}
-void HXScrollArea::OnTouchUp(GLWindow*, long, const BiInt&, long) {
-  if (scroller_.Pressed() || scroller_.Dragging()) scroller_.Release(true);
-}
-void HXScrollArea::OnTouchMove(GLWindow*, long, const BiInt& p) {
-  scroller_.Move(p.y);
+void HXScrollArea::OnPointerMove(GLWindow*, const GLPointerEvent& e) {
+  scroller_.Move(e.point.y);
 }
 
-void HXScrollArea::_mouse_down_static(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user) {
+void HXScrollArea::_pointer_down_static(GLWindow* w, const GLPointerEvent& e, void* user) {
   auto* a = static_cast<HXScrollArea*>(user);
-  a->OnMouseDown(a, b, a->ToArea(w, p), f);
+  a->OnPointerDown(a, e.At(a->ToArea(w, e.point)));
 }
-void HXScrollArea::_mouse_up_static(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user) {
+void HXScrollArea::_pointer_up_static(GLWindow* w, const GLPointerEvent& e, void* user) {
   auto* a = static_cast<HXScrollArea*>(user);
-  a->OnMouseUp(a, b, a->ToArea(w, p), f);
+  a->OnPointerUp(a, e.At(a->ToArea(w, e.point)));
 }
-void HXScrollArea::_mouse_move_static(GLWindow* w, const BiInt& p, long held, void* user) {
+void HXScrollArea::_pointer_move_static(GLWindow* w, const GLPointerEvent& e, void* user) {
   auto* a = static_cast<HXScrollArea*>(user);
-  a->OnMouseMove(a, a->ToArea(w, p), held);
-}
-void HXScrollArea::_touch_down_static(GLWindow* w, long id, const BiInt& p, long f, void* user) {
-  auto* a = static_cast<HXScrollArea*>(user);
-  a->OnTouchDown(a, id, a->ToArea(w, p), f);
-}
-void HXScrollArea::_touch_up_static(GLWindow* w, long id, const BiInt& p, long f, void* user) {
-  auto* a = static_cast<HXScrollArea*>(user);
-  a->OnTouchUp(a, id, a->ToArea(w, p), f);
-}
-void HXScrollArea::_touch_move_static(GLWindow* w, long id, const BiInt& p, void* user) {
-  auto* a = static_cast<HXScrollArea*>(user);
-  a->OnTouchMove(a, id, a->ToArea(w, p));
+  a->OnPointerMove(a, e.At(a->ToArea(w, e.point)));
 }
 
 // --- scroller host ---------------------------------------------------------

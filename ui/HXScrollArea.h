@@ -20,20 +20,14 @@ class HXScrollArea : public GLWindow, public HXScroller::Host {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseMove(GLWindow* sender, const BiInt& p, long held) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchUp(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchMove(GLWindow* sender, long id, const BiInt& p) override;
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerMove(GLWindow* sender, const GLPointerEvent& e) override;
 
   // Routing of the children's events into the area (user = the area).
-  static void _mouse_down_static(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user);
-  static void _mouse_up_static(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long f, void* user);
-  static void _mouse_move_static(GLWindow* w, const BiInt& p, long held, void* user);
-  static void _touch_down_static(GLWindow* w, long id, const BiInt& p, long f, void* user);
-  static void _touch_up_static(GLWindow* w, long id, const BiInt& p, long f, void* user);
-  static void _touch_move_static(GLWindow* w, long id, const BiInt& p, void* user);
+  static void _pointer_down_static(GLWindow* w, const GLPointerEvent& e, void* user);
+  static void _pointer_up_static(GLWindow* w, const GLPointerEvent& e, void* user);
+  static void _pointer_move_static(GLWindow* w, const GLPointerEvent& e, void* user);
 
   // HXScroller::Host
   void ScrollTo(float y) override;

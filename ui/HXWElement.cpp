@@ -81,12 +81,9 @@ void HXWElement::OnCreate(GLWindow*, GLCamera*) {
 }
 
 void HXWElement::forwardTo(GLWindow* w) {
-  if (mDown_.fn) w->SetMouseDownEvent(mDown_.fn, mDown_.user);
-  if (mUp_.fn) w->SetMouseUpEvent(mUp_.fn, mUp_.user);
-  if (mMove_.fn) w->SetMouseMoveEvent(mMove_.fn, mMove_.user);
-  if (tDown_.fn) w->SetTouchDownEvent(tDown_.fn, tDown_.user);
-  if (tUp_.fn) w->SetTouchUpEvent(tUp_.fn, tUp_.user);
-  if (tMove_.fn) w->SetTouchMoveEvent(tMove_.fn, tMove_.user);
+  if (down_.fn) w->SetPointerDownEvent(down_.fn, down_.user);
+  if (up_.fn) w->SetPointerUpEvent(up_.fn, up_.user);
+  if (move_.fn) w->SetPointerMoveEvent(move_.fn, move_.user);
 }
 
 void HXWElement::OnDraw(GLWindow*, GLCamera*, long) {
@@ -109,30 +106,21 @@ void HXWElement::click() {
   if (armed_ && le_ && le_->window && change_) change_(le_->window, changeUser_);
 }
 
-void HXWElement::OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) armed_ = true;
+void HXWElement::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) armed_ = true;
 }
-void HXWElement::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) {
-  click();
-}
-void HXWElement::OnTouchDown(GLWindow*, long, const BiInt&, long) {
-  armed_ = true;
-}
-void HXWElement::OnTouchClick(GLWindow*, long, const BiInt&) {
+void HXWElement::OnPointerClick(GLWindow*, const GLPointerEvent&) {
   click();
 }
 
-#define HX_ROW_SETTER(Name, SlotName, Type)    \
-  void HXWElement::Name(Type fn, void* user) { \
-    vMutexLocker lock(forwardLock_);           \
-    HXWListElement::Name(fn, user);            \
-    SlotName = {fn, user};                     \
-    if (control_) control_->Name(fn, user);    \
+#define HX_ROW_SETTER(Name, SlotName)                  \
+  void HXWElement::Name(PointerEvent fn, void* user) { \
+    vMutexLocker lock(forwardLock_);                   \
+    HXWListElement::Name(fn, user);                    \
+    SlotName = {fn, user};                             \
+    if (control_) control_->Name(fn, user);            \
   }
-HX_ROW_SETTER(SetMouseDownEvent, mDown_, MouseButtonEvent)
-HX_ROW_SETTER(SetMouseUpEvent, mUp_, MouseButtonEvent)
-HX_ROW_SETTER(SetMouseMoveEvent, mMove_, MouseMoveEvent)
-HX_ROW_SETTER(SetTouchDownEvent, tDown_, TouchEvent)
-HX_ROW_SETTER(SetTouchUpEvent, tUp_, TouchEvent)
-HX_ROW_SETTER(SetTouchMoveEvent, tMove_, TouchPointEvent)
+HX_ROW_SETTER(SetPointerDownEvent, down_)
+HX_ROW_SETTER(SetPointerUpEvent, up_)
+HX_ROW_SETTER(SetPointerMoveEvent, move_)
 #undef HX_ROW_SETTER

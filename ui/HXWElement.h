@@ -3,8 +3,8 @@
 // while one of its bindings awaits the server, and the control element of its kind
 // as a child window.
 //
-// Event callbacks set on a row (the list's routing) are installed on its control
-// element too, so the list hears the pointer whichever of the two it hits.
+// Pointer callbacks set on a row (the list's routing) are installed on its
+// control element too, so the list hears the pointer whichever of the two it hits.
 #pragma once
 
 #include <string>
@@ -35,17 +35,12 @@ class HXWElement : public HXWListElement {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseDown(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchDown(GLWindow* sender, long id, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
 
-  void SetMouseDownEvent(MouseButtonEvent fn, void* user) override;
-  void SetMouseUpEvent(MouseButtonEvent fn, void* user) override;
-  void SetMouseMoveEvent(MouseMoveEvent fn, void* user) override;
-  void SetTouchDownEvent(TouchEvent fn, void* user) override;
-  void SetTouchUpEvent(TouchEvent fn, void* user) override;
-  void SetTouchMoveEvent(TouchPointEvent fn, void* user) override;
+  void SetPointerDownEvent(PointerEvent fn, void* user) override;
+  void SetPointerUpEvent(PointerEvent fn, void* user) override;
+  void SetPointerMoveEvent(PointerEvent fn, void* user) override;
 
  private:
   template <typename Fn>
@@ -69,9 +64,6 @@ class HXWElement : public HXWListElement {
   void* createdUser_;
   GLObj pendingBar_;
   vMutex forwardLock_;
-  Slot<MouseButtonEvent> mDown_, mUp_;
-  Slot<MouseMoveEvent> mMove_;
-  Slot<TouchEvent> tDown_, tUp_;
-  Slot<TouchPointEvent> tMove_;
+  Slot<PointerEvent> down_, up_, move_;
   std::wstring title_;
 };

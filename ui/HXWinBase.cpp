@@ -226,10 +226,6 @@ void HXWinBase::titleClick(int y) {
   if (y < titleBar_ && close_) close_(this, closeUser_);
 }
 
-void HXWinBase::OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long) {
-  if (b == vKEY_MOUSE::vMB_PRIMARY) titleClick(p.y);
-}
-
-void HXWinBase::OnTouchClick(GLWindow*, long, const BiInt& p) {
-  titleClick(p.y);
+void HXWinBase::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
+  if (e.IsPrimary()) titleClick(e.point.y);
 }

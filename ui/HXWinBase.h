@@ -63,8 +63,7 @@ class HXWinBase : public GLWindow {
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnResize(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
-  void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) override;
-  void OnTouchClick(GLWindow* sender, long id, const BiInt& p) override;
+  void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
 
  protected:
   void callReady() {
