@@ -34,11 +34,11 @@ void logoutOnClose(GLWindow* w, void*) {
 void interfaceError(const wchar_t* text) {
   const std::wstring why = text;
   OnDisplay([why] {
-    DestroyAndClear(gMsg);
+    DestroyAndClear(TheShell().msg);
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Connection", why.c_str());
     box->SetDestroyEvent(&logoutOnClose, nullptr);
-    if (GLWindow* kb = Live(gKeyboard)) kb->SetEnabled(true);
-    if (GLWindow* login = Live(gLogin)) login->SetEnabled(true);
+    if (GLWindow* kb = Live(TheShell().keyboard)) kb->SetEnabled(true);
+    if (GLWindow* login = Live(TheShell().login)) login->SetEnabled(true);
   });
 }
 
@@ -89,9 +89,9 @@ struct WatchEnd {
 
 // Everything an interface left on the stage, before another one is shown.
 void destroyShownInterface() {
-  DestroyAndClear(gSettings);
-  DestroyAndClear(gBtnSettings);
-  DestroyAndClear(gMenu);
+  DestroyAndClear(TheShell().settings);
+  DestroyAndClear(TheShell().settingsButton);
+  DestroyAndClear(TheShell().menu);
   // The menu's open window and submenu are the application's to tear down.
   if (HXMenu::gWin && Exists(HXMenu::gWin)) HXMenu::gWin->Destroy();
   if (HXMenu::gMenu && Exists(HXMenu::gMenu)) HXMenu::gMenu->Destroy();
@@ -99,7 +99,7 @@ void destroyShownInterface() {
 
 // The windows of a new interface, on the display thread.
 void showInterface(const TreeRef& tree) {
-  DestroyAndClear(gMsg);
+  DestroyAndClear(TheShell().msg);
   if (!tree) {
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"oxa remote", L"errore dati interfccia");
     box->SetDestroyEvent(&logoutOnClose, nullptr);
@@ -117,11 +117,11 @@ void showInterface(const TreeRef& tree) {
   HXMSettings* button = new HXMSettings();
   button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);
   button->SetTouchClickEvent(&On_T_SettingsClick, nullptr);
-  gBtnSettings = button;
+  TheShell().settingsButton = button;
   const int iw = HXDEF::hxicon_width;
   HXMenu* menu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, tree.get(), true);
   menu->SetKeepAlive(tree);
-  gMenu = menu;
+  TheShell().menu = menu;
 }
 
 }  // namespace
@@ -157,8 +157,8 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
     return;
   }
   OnDisplay([] {
-    DestroyAndClear(gKeyboard);
-    DestroyAndClear(gLogin);
+    DestroyAndClear(TheShell().keyboard);
+    DestroyAndClear(TheShell().login);
   });
   const std::string buffer(reinterpret_cast<const char*>(data), size);
   build_ui_interface(buffer.c_str());
@@ -166,7 +166,7 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
 
 void build_ui_interface(const char* xml) {
   OnDisplay([] {
-    if (HXMessageBox* msg = Live(gMsg)) msg->SetMsgText(L"building user interface...");
+    if (HXMessageBox* msg = Live(TheShell().msg)) msg->SetMsgText(L"building user interface...");
   });
   // The tree is built here, off the display thread; only its windows are
   // made there. A job that never runs still frees the tree it holds.

@@ -8,6 +8,7 @@
 
 #include "model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
@@ -28,14 +29,7 @@ using namespace hxshell;
 
 namespace {
 
-std::atomic<bool> gBusy{false};        // an attempt or a session runs
-std::atomic<bool> gLoggingOut{false};  // the logout worker runs
-std::atomic<int> gReloadPauseMs{1000};
-
 constexpr int kPollMs = 20;
-// The display pass deletes destroyed windows within a frame; this bound only
-// matters when the display loop has stopped.
-constexpr int kWindowsGoneMs = 20000;
 // A logout waits this long for the destroyed windows, then this long for the
 // changes they queued to be written, before it closes the session.
 constexpr int kLogoutWindowsMs = 10000;
@@ -47,8 +41,8 @@ void setEnabled(GLWindow* w, bool on) {
 
 void enableLoginWindows() {
   WinLock lock;
-  setEnabled(Live(gKeyboard), true);
-  setEnabled(Live(gLogin), true);
+  setEnabled(Live(TheShell().keyboard), true);
+  setEnabled(Live(TheShell().login), true);
 }
 
 // A notice built on the display thread; `back` (when not null) colours it.
@@ -74,8 +68,8 @@ void postNotice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLW
 
 void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
   WinLock lock;
-  HXVKeyboard* kb = Live(gKeyboard);
-  HXLogIn* login = Live(gLogin);
+  HXVKeyboard* kb = Live(TheShell().keyboard);
+  HXLogIn* login = Live(TheShell().login);
   if (!kb && !login) {
     show_login();
     return;
@@ -90,14 +84,15 @@ void logoutOnClose(GLWindow* w, void*) {
 }
 
 void thConnect() {
-  if (gAddress == "demo") {
+  if (TheShell().address == "demo") {
     vglobe::gdemo = true;
+    TheShell().SetState(State::kSession);
     OnDisplay([] {
-      DestroyAndClear(gKeyboard);
-      DestroyAndClear(gLogin);
+      DestroyAndClear(TheShell().keyboard);
+      DestroyAndClear(TheShell().login);
     });
     HXSettings st;
-    hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, st);
+    hxio::ReadSettings(std::string(vglobe::gwork) + kSettingsFileName, st);
     HXDEF::hxwin_fx = st.win_fx;
     HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
     XMLString demo;
@@ -105,17 +100,17 @@ void thConnect() {
     build_ui_interface(demo.c_str());
     return;
   }
-  const bool ok = gNetClient.Connect(gUser, gPsw, gAddress, kOxaPort);
+  const bool ok = TheShell().net.Connect(TheShell().user, TheShell().psw, TheShell().address, kOxaPort);
   if (ok) return;  // the session goes on in OnAuthenticate
   OnDisplay([] {
-    DestroyAndClear(gMsg);
-    gBusy = false;
+    DestroyAndClear(TheShell().msg);
+    TheShell().SetState(State::kLogin);
     showNotice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy, nullptr);
   });
 }
 
 void thReConnect() {
-  gNetClient.Close();
+  TheShell().net.Close();
   hx_interface_requested(false);
   postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
 }
@@ -130,13 +125,12 @@ bool anyStillRegistered(const std::vector<uint64_t>& windows);
 void th_free_logout(const std::vector<uint64_t>& going) {
   for (int waited = 0; waited < kLogoutWindowsMs && anyStillRegistered(going); waited += kPollMs)
     VThread::SleepM(kPollMs);
-  gNetClient.WaitSent(kDrainMs);
-  gNetClient.Close();
+  TheShell().net.WaitSent(kDrainMs);
+  TheShell().net.Close();
   hx_interface_requested(false);
   OnDisplay([] {
     show_login();
-    gLoggingOut = false;
-    gBusy = false;
+    TheShell().SetState(State::kLogin);
   });
 }
 
@@ -164,33 +158,31 @@ void destroyAllBut(GLWindow* keep) {
     if (GLWindow::WinExist(w)) w->Destroy();
 }
 
-WinHandle<HXMessageBox> gReloadBox;
-
 void OnDestroySettings(GLWindow* window, void*) {
   HXWSettings* s = static_cast<HXWSettings*>(window);
   if (s->GetLogOut()) {
-    gSettings = nullptr;
+    TheShell().settings = nullptr;
     hx_logout(window);
     return;
   }
   {
     WinLock lock;
-    setEnabled(Live(gMenu), true);
+    setEnabled(Live(TheShell().menu), true);
   }
-  gSettings = nullptr;
+  TheShell().settings = nullptr;
 }
 
 void OnSettingsCloseClick(HXWinBase*, void*) {
-  DestroyAndClear(gSettings);
+  DestroyAndClear(TheShell().settings);
 }
 
 }  // namespace
 
 bool hx_session_busy() {
-  return gBusy.load();
+  return TheShell().Busy();
 }
 void hx_set_reload_pause(int ms) {
-  gReloadPauseMs = ms;
+  TheShell().reloadPauseMs = ms;
 }
 
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
@@ -202,33 +194,15 @@ HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text) {
   return new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, title, text, 0);
 }
 
-bool hx_wait_windows_gone(GLWindow* except, int maxMs) {
-  std::vector<uint64_t> snapshot;
-  {
-    WinLock lock;
-    for (GLWindow* w : GLWindow::GetWindowsArray()) {
-      bool kept = false;
-      for (GLWindow* p = w; p; p = p->GetParent())
-        if (p == except) kept = true;
-      if (!kept) snapshot.push_back(w->Id());
-    }
-  }
-  for (int waited = 0; waited <= maxMs; waited += kPollMs) {
-    if (!anyStillRegistered(snapshot)) return true;
-    VThread::SleepM(kPollMs);
-  }
-  return false;
-}
-
 void show_login() {
   WinLock lock;
   const int W = StageW(), H = StageH();
   const int kw = HXDEF::hxkeyboard_width, kh = HXDEF::hxkeyboard_height;
-  gKeyboard = new HXVKeyboard(kw, kh, (W - kw) >> 1, H - kh, nullptr);
+  TheShell().keyboard = new HXVKeyboard(kw, kh, (W - kw) >> 1, H - kh, nullptr);
   const int lw = HXDEF::hxlogin_width, lh = HXDEF::hxlogin_height;
   HXLogIn* login = new HXLogIn(lw, lh, (W - lw) >> 1, (H - kh - lh) >> 1, nullptr);
   login->SetConnectEvent(&OnConnect, nullptr);
-  gLogin = login;
+  TheShell().login = login;
 }
 
 void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*) {
@@ -243,7 +217,7 @@ void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, 
 void connect(const char* address, const char* user, const char* psw) {
   // A second Return (or key repeat) while an attempt or a session runs must
   // not start a second worker on the same client.
-  if (gBusy.load()) return;
+  if (TheShell().Busy()) return;
   if (!address || !*address) {
     hx_notice(L"Login", L"insert a correct connection address");
     return;
@@ -256,29 +230,29 @@ void connect(const char* address, const char* user, const char* psw) {
     hx_notice(L"Login", L"insert a correct password");
     return;
   }
-  bool idle = false;
-  if (!gBusy.compare_exchange_strong(idle, true)) return;
+  if (!TheShell().SetState(State::kConnecting)) return;
   {
     WinLock lock;
-    setEnabled(Live(gKeyboard), false);
-    setEnabled(Live(gLogin), false);
+    setEnabled(Live(TheShell().keyboard), false);
+    setEnabled(Live(TheShell().login), false);
   }
   {
     WinLock lock;
-    if (HXMessageBox* msg = Live(gMsg))
+    if (HXMessageBox* msg = Live(TheShell().msg))
       msg->SetMsgText(L"Connecting...");
     else
-      gMsg = hx_progress(L"Login", L"Connecting...");
+      TheShell().msg = hx_progress(L"Login", L"Connecting...");
   }
-  gAddress = address;
-  gUser = user;
-  gPsw = psw;
+  TheShell().address = address;
+  TheShell().user = user;
+  TheShell().psw = psw;
   StartWorker(&thConnect);
 }
 
 void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason) {
   vglobe::gdemo = false;
   if (ok) {
+    TheShell().SetState(State::kSession);
     hx_interface_requested(true);
     client->Send_GetOxaVersion(false);
     client->Send_GetData(obrin::eDataInterface, false);
@@ -286,7 +260,7 @@ void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason
   }
   const std::wstring why = reason ? reason : L"";
   OnDisplay([why] {
-    DestroyAndClear(gMsg);
+    DestroyAndClear(TheShell().msg);
     showNotice(L"Connection", why, nullptr, nullptr);
     enableLoginWindows();
   });
@@ -317,7 +291,8 @@ void OnServerShutdown(obrin::obrBrekClient*) {
 }
 
 void OnConnectionLost(obrin::obrBrekClient*) {
-  if (gLoggingOut.load() || !gBusy.load()) return;
+  const State now = TheShell().GetState();
+  if (now != State::kConnecting && now != State::kSession) return;
   StartWorker(&thReConnect);
 }
 
@@ -328,19 +303,19 @@ void OnReloadInterface(obrin::obrBrekClient* client) {
     destroyAllBut(box);
     ForgetSessionWindows();
     TakeCurrentTree();
-    gReloadBox = box;
+    TheShell().reloadBox = box;
   });
-  VThread::SleepM(static_cast<unsigned>(gReloadPauseMs.load()));
+  VThread::SleepM(static_cast<unsigned>(TheShell().reloadPauseMs.load()));
   hx_interface_requested(true);
   client->Send_GetData(obrin::eDataInterface, false);
   // Posted before the new interface can be: the box never covers it.
-  OnDisplay([] { DestroyAndClear(gReloadBox); });
+  OnDisplay([] { DestroyAndClear(TheShell().reloadBox); });
 }
 
 void OnVersion(obrin::obrBrekClient*, const wchar_t* version) {
   if (!version || !*version) return;
   bool no = false;
-  if (!gVersioned.compare_exchange_strong(no, true)) return;
+  if (!TheShell().versioned.compare_exchange_strong(no, true)) return;
   // The settings window draws the text: it changes on the display thread.
   const std::wstring add = std::wstring(L" - ") + version;
   OnDisplay([add] {
@@ -365,19 +340,18 @@ void On_T_SettingsClick(GLWindow*, long, const BiInt&, void*) {
 void OpenSettings() {
   {
     WinLock lock;
-    if (Live(gSettings)) return;
-    setEnabled(Live(gMenu), false);
+    if (Live(TheShell().settings)) return;
+    setEnabled(Live(TheShell().menu), false);
   }
   const int w = HXDEF::hxsettings_width, h = HXDEF::hxsettings_height;
   HXWSettings* s = new HXWSettings(w, h, (StageW() - w) >> 1, (StageH() - h) >> 1);
   s->SetDestroyEvent(&OnDestroySettings, nullptr);
   s->SetOnDestroyClick(&OnSettingsCloseClick, nullptr);
-  gSettings = s;
+  TheShell().settings = s;
 }
 
 void hx_logout(GLWindow* keep) {
-  bool no = false;
-  if (!gLoggingOut.compare_exchange_strong(no, true)) return;
+  if (!TheShell().SetState(State::kLoggingOut)) return;
   hx_interface_requested(false);
   std::vector<uint64_t> going;  // every window now: all of them are on their way out
   {
@@ -385,39 +359,7 @@ void hx_logout(GLWindow* keep) {
     for (GLWindow* w : GLWindow::GetWindowsArray()) going.push_back(w->Id());
   }
   destroyAllBut(keep);
-  ForgetSessionWindows();  // gMsg too: the next connect must not use it
+  ForgetSessionWindows();  // TheShell().msg too: the next connect must not use it
   TakeCurrentTree();       // the windows still hold it until they are deleted
   StartWorker([going] { th_free_logout(going); });
-}
-
-void hx_session_reset() {
-  gNetClient.Close();
-  {
-    WinLock lock;
-    for (GLWindow* w : GLWindow::GetWindowsArray())
-      if (!w->GetParent()) w->Destroy();
-  }
-  hx_wait_windows_gone(nullptr, kWindowsGoneMs);
-  // A logout worker may still be finishing; what it posted runs in the next pass.
-  JoinWorkers(kWindowsGoneMs);
-  hxkeyring::Drain(kWindowsGoneMs);  // saves of the login window that just closed
-  for (int i = 0; i < kWindowsGoneMs / 10 && GLWindow::gWinMng.PostedCount() > 0; ++i) VThread::SleepM(10);
-  {
-    WinLock lock;
-    for (GLWindow* w : GLWindow::GetWindowsArray())
-      if (!w->GetParent()) w->Destroy();
-  }
-  hx_wait_windows_gone(nullptr, kWindowsGoneMs);
-  TakeCurrentTree();
-  gWlc = nullptr;
-  ForgetSessionWindows();
-  gBusy = false;
-  gLoggingOut = false;
-  gVersioned = false;
-  {
-    WinLock lock;                                                          // the settings window reads it while drawing
-    if (wchar_t* dash = std::wcsstr(HXDEF::hxversion, L" - ")) *dash = 0;  // the client's own again
-  }
-  hx_interface_requested(false);
-  vglobe::gdemo = false;
 }

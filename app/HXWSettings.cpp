@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "app/HXIOWorker.h"
 #include "model/HXDEF.h"
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
@@ -31,7 +32,7 @@ HXWSettings::~HXWSettings() = default;
 void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
   HXWinBase::OnCreate(sender, cam);
   HXSettings st;
-  hx_read_settings(settingsPath(), st);  // a missing file leaves the defaults
+  hxio::ReadSettings(settingsPath(), st);  // a missing file leaves the defaults
 
   const BiInt sz = GetSize();
   const int W = sz.x, H = sz.y;
@@ -78,7 +79,7 @@ void HXWSettings::save() {
   // Effects and the temperature unit apply at once; the rest at the next start.
   HXDEF::hxwin_fx = st.win_fx;
   HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
-  hx_write_settings(settingsPath(), st);
+  hxio::SaveSettings(settingsPath(), st);  // written on the I/O thread
 }
 
 void HXWSettings::onButton(int which) {

@@ -64,7 +64,7 @@ TEST_F(Overlaps, ClosingDuringAStalledHandshakeEndsTheAttemptAtOnce) {
   SilentServer silent;
   ASSERT_GT(silent.Port(), 0);
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   // The login window's own path, with the silent server's address.
   const std::string address = "127.0.0.1:" + std::to_string(silent.Port());
@@ -72,7 +72,7 @@ TEST_F(Overlaps, ClosingDuringAStalledHandshakeEndsTheAttemptAtOnce) {
   ASSERT_TRUE(WaitFor([&] { return silent.Accepted() >= 1; }));
   // What shutdown does once the display has stopped: close the session and
   // join the workers. The handshake would otherwise wait out its 25 s.
-  hxshell::gNetClient.Close();
+  hxshell::TheShell().net.Close();
   EXPECT_TRUE(hxshell::JoinWorkers(5000)) << "the connect worker still waits in the handshake";
   EXPECT_NE(WaitBox(L"Connection failed"), nullptr);
 }
@@ -90,7 +90,7 @@ TEST_F(Overlaps, LogoutWhileAServerNoticeArrives) {
   ASSERT_NE(logout, nullptr);
   ASSERT_TRUE(sim_.Control("info 1 boiler pressure low"));
   ClickWindow(logout);  // the notice and the logout race each other
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); }));
   EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
   // Whatever the order, the login window is usable again.

@@ -57,7 +57,7 @@ TEST_F(SessionEvents, LostConnectionBackToSavedLogin) {
   ASSERT_NE(lost, nullptr);
   EXPECT_EQ(e2e::Locked([&] { return lost->GetLines().size(); }), 2u);
   PressOk(lost);
-  HXLogIn* login = WaitLive(hxshell::gLogin, 10000);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login, 10000);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
   const std::string a = Address();
@@ -84,7 +84,7 @@ TEST_F(SessionEvents, ReloadRebuildsWithinTheSessionAndShutdownLeadsToLogin) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(e2e::Locked([&] { return box->HasOkButton(); }));
   PressOk(box);
-  EXPECT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  EXPECT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); }));
 }
 
@@ -110,7 +110,7 @@ TEST_F(SessionEvents, LogoutFromSettingsThenLogInAgain) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
   LogoutFromSettings();
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
   FillLogin("alice", "wonderland");
   EXPECT_NE(WaitMenu(), nullptr);
