@@ -1,12 +1,7 @@
 #include "app/HXHandOver.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "model/HXDEF.h"
 #include "model/HXInterface.h"
@@ -15,8 +10,8 @@
 #include "app/HXShell.h"
 #include "app/HXLogIn.h"
 #include "elements/HXVKeyboard.h"
-#include "base/VThread.h"
 #include "ui/HXMBack.h"
+#include "gl/GLWinMng.h"
 #include "ui/HXMenu.h"
 #include "ui/HXWindow.h"
 #include "app/HXWSettings.h"
@@ -44,48 +39,27 @@ void interfaceError(const wchar_t* text) {
 
 // ---- the awaited interface ----
 // A block is accepted only while one is outstanding, and only for so long: a
-// watch thread per request gives up when the limit passes.
-std::atomic<bool> gInterfaceRequest{false};
-std::atomic<int> gInterfaceWaitMs{kInterfaceWaitMs};
+// one-shot timer of the display loop gives up when the limit passes, and is
+// cancelled when the block comes.
 
-std::mutex gWatchLock;
-std::condition_variable gWatchWake;
-uint64_t gWatchGeneration = 0;  // changes with every request and every end of one
-std::thread gWatch;
-
-void watchRequest(uint64_t generation, int ms) {
-  {
-    std::unique_lock<std::mutex> l(gWatchLock);
-    if (gWatchWake.wait_for(l, std::chrono::milliseconds(ms), [&] { return gWatchGeneration != generation; })) return;
-  }
-  bool outstanding = true;
-  if (!gInterfaceRequest.compare_exchange_strong(outstanding, false)) return;  // it just came
-  std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
-  interfaceError(L"Interface data uknown error");
+void stopWatch(Shell& shell) {
+  ++shell.interfaceGen;
+  if (const uint64_t t = shell.interfaceTimer.exchange(0)) GLWindow::gWinMng.CancelTimer(t);
 }
 
-// Ends the running watch (never called on the watch thread itself).
-void stopWatch() {
-  std::thread old;
-  {
-    std::lock_guard<std::mutex> l(gWatchLock);
-    ++gWatchGeneration;
-    old = std::move(gWatch);
-  }
-  gWatchWake.notify_all();
-  if (old.joinable()) old.join();
+void startWatch(Shell& shell) {
+  stopWatch(shell);
+  const uint64_t gen = shell.interfaceGen.load();
+  const int ms = shell.interfaceWaitMs.load();
+  shell.interfaceTimer = GLWindow::gWinMng.After(static_cast<uint32_t>(ms), [gen, ms] {
+    Shell& s = TheShell();
+    if (s.interfaceGen.load() != gen) return;  // a later request or its end came first
+    bool outstanding = true;
+    if (!s.interfaceRequested.compare_exchange_strong(outstanding, false)) return;  // it just came
+    std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
+    interfaceError(L"Interface data uknown error");
+  });
 }
-
-void startWatch() {
-  stopWatch();
-  std::lock_guard<std::mutex> l(gWatchLock);
-  gWatch = std::thread(watchRequest, gWatchGeneration, gInterfaceWaitMs.load());
-}
-
-// The last watch ends with the program.
-struct WatchEnd {
-  ~WatchEnd() { stopWatch(); }
-} gWatchEnd;
 
 // Everything an interface left on the stage, before another one is shown.
 void destroyShownInterface() {
@@ -127,21 +101,23 @@ void showInterface(const TreeRef& tree) {
 }  // namespace
 
 void hx_interface_requested(bool on) {
-  gInterfaceRequest = on;
+  Shell& shell = TheShell();
+  shell.interfaceRequested = on;
   if (on)
-    startWatch();
+    startWatch(shell);
   else
-    stopWatch();
+    stopWatch(shell);
 }
 
 bool hx_take_interface_request() {
-  const bool was = gInterfaceRequest.exchange(false);
-  if (was) stopWatch();
+  Shell& shell = TheShell();
+  const bool was = shell.interfaceRequested.exchange(false);
+  if (was) stopWatch(shell);
   return was;
 }
 
 void hx_set_interface_wait(int ms) {
-  gInterfaceWaitMs = ms;
+  TheShell().interfaceWaitMs = ms;
 }
 
 void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data, unsigned long size) {

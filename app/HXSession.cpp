@@ -19,7 +19,6 @@
 #include "model/SettingsFile.h"
 #include "model/XMLString.h"
 #include "model/vglobe.h"
-#include "base/VThread.h"
 #include "base/VUtility.h"
 #include "ui/HXMBack.h"
 #include "gl/GLWinMng.h"
@@ -29,10 +28,8 @@ using namespace hxshell;
 
 namespace {
 
-constexpr int kPollMs = 20;
-// A logout waits this long for the destroyed windows, then this long for the
-// changes they queued to be written, before it closes the session.
-constexpr int kLogoutWindowsMs = 10000;
+// A logout waits this long for the changes the closed windows queued to be
+// written before it closes the session.
 constexpr unsigned kDrainMs = 1000;
 
 void setEnabled(GLWindow* w, bool on) {
@@ -115,16 +112,12 @@ void thReConnect() {
   postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
 }
 
-bool anyStillRegistered(const std::vector<uint64_t>& windows);
-
 // The logout's second half, off the display thread: closing the session joins
-// its threads. The windows are already on their way out, and the tree goes
-// with the last of them. Windows send their last changes as they go (a weekly
-// program, a held key's release), and closing the session discards its queue:
-// so first the destroyed windows go, then the queue drains, both bounded.
-void th_free_logout(const std::vector<uint64_t>& going) {
-  for (int waited = 0; waited < kLogoutWindowsMs && anyStillRegistered(going); waited += kPollMs)
-    VThread::SleepM(kPollMs);
+// its threads. It starts once the display pass has deleted the destroyed
+// windows (the tree went with the last of them): windows send their last
+// changes as they go (a weekly program, a held key's release), and closing
+// the session discards its queue, so the queue drains first (bounded).
+void th_free_logout() {
   TheShell().net.WaitSent(kDrainMs);
   TheShell().net.Close();
   hx_interface_requested(false);
@@ -132,13 +125,6 @@ void th_free_logout(const std::vector<uint64_t>& going) {
     show_login();
     TheShell().SetState(State::kLogin);
   });
-}
-
-bool anyStillRegistered(const std::vector<uint64_t>& windows) {
-  WinLock lock;
-  for (uint64_t id : windows)
-    if (FindWindow(id)) return true;
-  return false;
 }
 
 // Destroys every registered window except `keep` and its descendants.
@@ -156,6 +142,11 @@ void destroyAllBut(GLWindow* keep) {
   }
   for (GLWindow* w : going)
     if (GLWindow::WinExist(w)) w->Destroy();
+}
+
+// Ends a reload's pause without asking for the interface.
+void cancelReload() {
+  if (const uint64_t t = TheShell().reloadTimer.exchange(0)) GLWindow::gWinMng.CancelTimer(t);
 }
 
 void OnDestroySettings(GLWindow* window, void*) {
@@ -296,20 +287,30 @@ void OnConnectionLost(obrin::obrBrekClient*) {
   StartWorker(&thReConnect);
 }
 
-void OnReloadInterface(obrin::obrBrekClient* client) {
-  // The old interface goes at once; its tree goes with its last window.
+void OnReloadInterface(obrin::obrBrekClient*) {
+  // The old interface goes at once; its tree goes with its last window. The
+  // new one is asked for after a settling pause, counted by a timer of the
+  // display loop: the receive thread goes on reading meanwhile. A second
+  // reload within the pause starts the pause again (one request, one menu).
   OnDisplay([] {
+    Shell& shell = TheShell();
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
     destroyAllBut(box);
     ForgetSessionWindows();
     TakeCurrentTree();
-    TheShell().reloadBox = box;
+    shell.reloadBox = box;
+    cancelReload();
+    const int pause = std::max(0, shell.reloadPauseMs.load());
+    shell.reloadTimer = GLWindow::gWinMng.After(static_cast<uint32_t>(pause), [] {
+      Shell& s = TheShell();
+      s.reloadTimer = 0;
+      // The box goes before the new interface can come: it never covers it.
+      DestroyAndClear(s.reloadBox);
+      if (s.GetState() != State::kSession) return;  // the session ended meanwhile
+      hx_interface_requested(true);
+      s.net.Send_GetData(obrin::eDataInterface, false);
+    });
   });
-  VThread::SleepM(static_cast<unsigned>(TheShell().reloadPauseMs.load()));
-  hx_interface_requested(true);
-  client->Send_GetData(obrin::eDataInterface, false);
-  // Posted before the new interface can be: the box never covers it.
-  OnDisplay([] { DestroyAndClear(TheShell().reloadBox); });
 }
 
 void OnVersion(obrin::obrBrekClient*, const wchar_t* version) {
@@ -353,6 +354,7 @@ void OpenSettings() {
 void hx_logout(GLWindow* keep) {
   if (!TheShell().SetState(State::kLoggingOut)) return;
   hx_interface_requested(false);
+  cancelReload();
   std::vector<uint64_t> going;  // every window now: all of them are on their way out
   {
     WinLock lock;
@@ -361,5 +363,6 @@ void hx_logout(GLWindow* keep) {
   destroyAllBut(keep);
   ForgetSessionWindows();  // TheShell().msg too: the next connect must not use it
   TakeCurrentTree();       // the windows still hold it until they are deleted
-  StartWorker([going] { th_free_logout(going); });
+  // The worker starts once the display pass has deleted them all.
+  GLWindow::gWinMng.AfterDeleted(std::move(going), [] { StartWorker(&th_free_logout); });
 }

@@ -35,6 +35,7 @@
 #include "app/LoginFile.h"
 #include "model/HXData.h"
 #include "app/HXHandOver.h"
+#include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "app/Raster.h"
 #include "model/vglobe.h"

@@ -51,8 +51,7 @@ inline void ShellTestReset() {
   hxshell::JoinWorkers(static_cast<int>(kResetLimit.count()));
   hxio::Drain(static_cast<int>(kResetLimit.count()));       // the files the closed windows saved
   hxkeyring::Drain(static_cast<int>(kResetLimit.count()));  // and then their passwords
-  testwait::Eventually([] { return GLWindow::gWinMng.PostedCount() == 0; }, kResetLimit,
-                       std::chrono::milliseconds(10));
+  testwait::Eventually([] { return GLWindow::gWinMng.PostedCount() == 0; }, kResetLimit, std::chrono::milliseconds(10));
   DestroyAllWindows();
   hx_interface_requested(false);
   vglobe::gdemo = false;

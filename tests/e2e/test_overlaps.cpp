@@ -77,6 +77,39 @@ TEST_F(Overlaps, ClosingDuringAStalledHandshakeEndsTheAttemptAtOnce) {
   EXPECT_NE(WaitBox(L"Connection failed"), nullptr);
 }
 
+// Quitting while a connect worker waits in a stalled handshake: the program
+// closes the session, which ends the handshake, and joins every thread it
+// started; a settings save made just before is on disk when the shutdown returns.
+TEST_F(Overlaps, QuittingDuringAStalledHandshakeJoinsEveryThreadAndKeepsTheLastSave) {
+  SilentServer silent;
+  ASSERT_GT(silent.Port(), 0);
+  hx_open(&raster);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login), nullptr);
+  const std::string address = "127.0.0.1:" + std::to_string(silent.Port());
+  connect(address.c_str(), "alice", "wonderland");
+  ASSERT_TRUE(WaitFor([&] { return silent.Accepted() >= 1; }));
+  HXSettings st;
+  st.fahrenheit = true;
+  st.show_welcome = false;
+  hxio::SaveSettings(work_ + kSettingsFileName, st);
+  const uint64_t frames = e2e::Display::Get().FramesShown();
+
+  hx_close();
+  EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kShuttingDown);
+  EXPECT_TRUE(hxshell::JoinWorkers(0)) << "a worker outlived the shutdown";
+  EXPECT_GT(e2e::Display::Get().FramesShown(), frames) << "the shutdown box was never drawn";
+  HXSettings back;
+  ASSERT_TRUE(hx_read_settings(work_ + kSettingsFileName, back));
+  EXPECT_TRUE(back.fahrenheit);
+  EXPECT_FALSE(back.show_welcome);
+  // Nothing starts once the program is shutting down.
+  connect(address.c_str(), "alice", "wonderland");
+  EXPECT_TRUE(hxshell::JoinWorkers(0));
+  EXPECT_EQ(silent.Accepted(), 1);
+  // The display loop again, for the tests that follow in this process.
+  ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
+}
+
 TEST_F(Overlaps, LogoutWhileAServerNoticeArrives) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);

@@ -117,3 +117,23 @@ TEST_F(SessionEvents, LogoutFromSettingsThenLogInAgain) {
   // The version is appended once per run, not once per login.
   EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
 }
+
+// The reload's settling pause does not stop the session's reading: a notice
+// sent right after the reload shows while the reload box is still up, and
+// the new interface comes once the pause is over.
+TEST_F(SessionEvents, ANoticeDuringTheReloadPauseShowsAtOnce) {
+  StartSim();
+  HXMenu* first = OpenAndLogIn();
+  ASSERT_NE(first, nullptr);
+  hx_set_reload_pause(4000);
+  ASSERT_TRUE(sim_.Control("reload"));
+  ASSERT_TRUE(WaitFor([] { return hxshell::Live(hxshell::TheShell().reloadBox) != nullptr; }));
+  ASSERT_TRUE(sim_.Control("info 0 marker"));
+  HXMessageBox* marker = WaitBox(L"marker", 3000);
+  ASSERT_NE(marker, nullptr) << "the notice waited for the reload's pause";
+  EXPECT_NE(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().reloadBox); }), nullptr);
+  PressOk(marker);
+  ASSERT_TRUE(WaitGone(marker));
+  EXPECT_TRUE(WaitFor([&] { return hxshell::Live(hxshell::TheShell().menu) != nullptr; }, 10000));
+  EXPECT_EQ(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().reloadBox); }), nullptr);
+}

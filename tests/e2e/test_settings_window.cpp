@@ -82,3 +82,20 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
   ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_EQ(AsBoxes(FileNow()), AsBoxes(saved));
 }
+
+// A save that cannot be written (the folder is gone) says so, the session
+// goes on, and the file the user had is not touched.
+TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  const std::string missing = work_ + "gone/";
+  std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", missing.c_str());
+  ToggleThenLeave({HXWSettings::kFahrenheit}, HXWSettings::kSave);
+  HXMessageBox* box = WaitBox(L"The settings could not be saved");
+  std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", work_.c_str());
+  ASSERT_NE(box, nullptr);
+  PressOk(box);
+  ASSERT_TRUE(WaitGone(box));
+  EXPECT_NE(hxshell::Live(hxshell::TheShell().menu), nullptr);
+  EXPECT_FALSE(FileNow().fahrenheit);
+}
