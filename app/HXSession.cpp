@@ -144,9 +144,9 @@ void destroyAllBut(GLWindow* keep) {
     if (GLWindow::WinExist(w)) w->Destroy();
 }
 
-// Ends a reload's pause without asking for the interface.
+// Ends the reloads' pauses without asking for the interface.
 void cancelReload() {
-  if (const uint64_t t = TheShell().reloadTimer.exchange(0)) GLWindow::gWinMng.CancelTimer(t);
+  ++TheShell().reloadGen;
 }
 
 void OnDestroySettings(GLWindow* window, void*) {
@@ -290,8 +290,8 @@ void OnConnectionLost(obrin::obrBrekClient*) {
 void OnReloadInterface(obrin::obrBrekClient*) {
   // The old interface goes at once; its tree goes with its last window. The
   // new one is asked for after a settling pause, counted by a timer of the
-  // display loop: the receive thread goes on reading meanwhile. A second
-  // reload within the pause starts the pause again (one request, one menu).
+  // display loop: the receive thread goes on reading meanwhile. Each reload
+  // asks once; a block nobody waits for any more is dropped (OnInterfaceData).
   OnDisplay([] {
     Shell& shell = TheShell();
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
@@ -299,14 +299,14 @@ void OnReloadInterface(obrin::obrBrekClient*) {
     ForgetSessionWindows();
     TakeCurrentTree();
     shell.reloadBox = box;
-    cancelReload();
     const int pause = std::max(0, shell.reloadPauseMs.load());
-    shell.reloadTimer = GLWindow::gWinMng.After(static_cast<uint32_t>(pause), [] {
+    const uint64_t gen = shell.reloadGen.load();
+    GLWindow::gWinMng.After(static_cast<uint32_t>(pause), [gen] {
       Shell& s = TheShell();
-      s.reloadTimer = 0;
+      if (s.reloadGen.load() != gen) return;  // the session ended meanwhile
       // The box goes before the new interface can come: it never covers it.
       DestroyAndClear(s.reloadBox);
-      if (s.GetState() != State::kSession) return;  // the session ended meanwhile
+      if (s.GetState() != State::kSession) return;
       hx_interface_requested(true);
       s.net.Send_GetData(obrin::eDataInterface, false);
     });

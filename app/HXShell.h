@@ -123,10 +123,11 @@ class Shell {
   std::atomic<VDisplay*> display{nullptr};
   // The settings read at open: the start decision follows them.
   HXSettings startSettings;
-  // The settling pause of a reload before the new interface is asked for,
-  // and the display loop's timer that ends it (0: none).
+  // The settling pause of a reload before the new interface is asked for
+  // (a display-loop timer per reload); a logout changes `reloadGen`, and the
+  // pauses still running then end without asking.
   std::atomic<int> reloadPauseMs{1000};
-  std::atomic<uint64_t> reloadTimer{0};
+  std::atomic<uint64_t> reloadGen{0};
   // The awaited interface: a block is accepted only while one is
   // outstanding, and only for so long (a display-loop timer; 0: none).
   // `interfaceGen` changes with every request and every end of one.
