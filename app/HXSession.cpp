@@ -64,6 +64,7 @@ void postNotice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLW
 }
 
 void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
+  if (TheShell().GetState() == State::kShuttingDown) return;  // closed by the shutdown
   WinLock lock;
   HXVKeyboard* kb = Live(TheShell().keyboard);
   HXLogIn* login = Live(TheShell().login);
@@ -101,6 +102,8 @@ void thConnect() {
   if (ok) return;  // the session goes on in OnAuthenticate
   OnDisplay([] {
     DestroyAndClear(TheShell().msg);
+    // An attempt ended by the shutdown has nothing more to show.
+    if (TheShell().GetState() == State::kShuttingDown) return;
     TheShell().SetState(State::kLogin);
     showNotice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy, nullptr);
   });

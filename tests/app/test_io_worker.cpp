@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "app/HXIOWorker.h"
+#include "app/HXKeyring.h"
+#include "app/HXShell.h"
+#include "platform/CredentialStore.h"
 #include "app/test_shell_scene.h"
 #include "support/TempFolder.h"
 #include "support/Waits.h"
@@ -28,6 +31,7 @@ class IOWorkerScene : public shelltest::Scene {};
 TEST(IOWorker, QueuedSavesAreReadBackInOrderAndAllWrittenAtStop) {
   TempFolder dir;
   ASSERT_TRUE(dir.Ok());
+  hxshell::SetCredentials(std::make_unique<CredentialStoreMemory>());  // the passwords follow the file there
   const std::string settings = dir.Path(kSettingsFileName), logins = dir.Path(kLoginFileName);
   // The thread is held busy, so every save below is still queued.
   std::atomic<bool> release{false};
@@ -62,6 +66,7 @@ TEST(IOWorker, QueuedSavesAreReadBackInOrderAndAllWrittenAtStop) {
   EXPECT_FALSE(hxio::ReadLogins(logins, list));
   ASSERT_TRUE(hxio::Drain(5000));
   EXPECT_FALSE(hx_read_logins(logins, list, nullptr));
+  EXPECT_TRUE(hxkeyring::Drain(5000));
 }
 
 TEST_F(IOWorkerScene, TheOpenersAnswerComesBackOnTheDisplayThread) {

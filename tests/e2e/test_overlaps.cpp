@@ -106,8 +106,12 @@ TEST_F(Overlaps, QuittingDuringAStalledHandshakeJoinsEveryThreadAndKeepsTheLastS
   connect(address.c_str(), "alice", "wonderland");
   EXPECT_TRUE(hxshell::JoinWorkers(0));
   EXPECT_EQ(silent.Accepted(), 1);
-  // The display loop again, for the tests that follow in this process.
+  // The display loop again, for the tests that follow in this process. The
+  // attempt the shutdown ended shows nothing (no notice, no login window).
   ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(FindBox(L"Connection failed"), nullptr);
+  EXPECT_EQ(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().login); }), nullptr);
 }
 
 TEST_F(Overlaps, LogoutWhileAServerNoticeArrives) {
