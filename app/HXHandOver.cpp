@@ -1,12 +1,7 @@
 #include "app/HXHandOver.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "model/HXDEF.h"
 #include "model/HXInterface.h"
@@ -15,8 +10,8 @@
 #include "app/HXShell.h"
 #include "app/HXLogIn.h"
 #include "elements/HXVKeyboard.h"
-#include "base/VThread.h"
 #include "ui/HXMBack.h"
+#include "gl/GLWinMng.h"
 #include "ui/HXMenu.h"
 #include "ui/HXWindow.h"
 #include "app/HXWSettings.h"
@@ -34,64 +29,43 @@ void logoutOnClose(GLWindow* w, void*) {
 void interfaceError(const wchar_t* text) {
   const std::wstring why = text;
   OnDisplay([why] {
-    DestroyAndClear(gMsg);
+    DestroyAndClear(TheShell().msg);
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Connection", why.c_str());
     box->SetDestroyEvent(&logoutOnClose, nullptr);
-    if (GLWindow* kb = Live(gKeyboard)) kb->SetEnabled(true);
-    if (GLWindow* login = Live(gLogin)) login->SetEnabled(true);
+    if (GLWindow* kb = Live(TheShell().keyboard)) kb->SetEnabled(true);
+    if (GLWindow* login = Live(TheShell().login)) login->SetEnabled(true);
   });
 }
 
 // ---- the awaited interface ----
 // A block is accepted only while one is outstanding, and only for so long: a
-// watch thread per request gives up when the limit passes.
-std::atomic<bool> gInterfaceRequest{false};
-std::atomic<int> gInterfaceWaitMs{kInterfaceWaitMs};
+// one-shot timer of the display loop gives up when the limit passes, and is
+// cancelled when the block comes.
 
-std::mutex gWatchLock;
-std::condition_variable gWatchWake;
-uint64_t gWatchGeneration = 0;  // changes with every request and every end of one
-std::thread gWatch;
-
-void watchRequest(uint64_t generation, int ms) {
-  {
-    std::unique_lock<std::mutex> l(gWatchLock);
-    if (gWatchWake.wait_for(l, std::chrono::milliseconds(ms), [&] { return gWatchGeneration != generation; })) return;
-  }
-  bool outstanding = true;
-  if (!gInterfaceRequest.compare_exchange_strong(outstanding, false)) return;  // it just came
-  std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
-  interfaceError(L"Interface data uknown error");
+void stopWatch(Shell& shell) {
+  ++shell.interfaceGen;
+  if (const uint64_t t = shell.interfaceTimer.exchange(0)) GLWindow::gWinMng.CancelTimer(t);
 }
 
-// Ends the running watch (never called on the watch thread itself).
-void stopWatch() {
-  std::thread old;
-  {
-    std::lock_guard<std::mutex> l(gWatchLock);
-    ++gWatchGeneration;
-    old = std::move(gWatch);
-  }
-  gWatchWake.notify_all();
-  if (old.joinable()) old.join();
+void startWatch(Shell& shell) {
+  stopWatch(shell);
+  const uint64_t gen = shell.interfaceGen.load();
+  const int ms = shell.interfaceWaitMs.load();
+  shell.interfaceTimer = GLWindow::gWinMng.After(static_cast<uint32_t>(ms), [gen, ms] {
+    Shell& s = TheShell();
+    if (s.interfaceGen.load() != gen) return;  // a later request or its end came first
+    bool outstanding = true;
+    if (!s.interfaceRequested.compare_exchange_strong(outstanding, false)) return;  // it just came
+    std::fprintf(stderr, "oxa remote: no interface description within %d ms\n", ms);
+    interfaceError(L"Interface data uknown error");
+  });
 }
-
-void startWatch() {
-  stopWatch();
-  std::lock_guard<std::mutex> l(gWatchLock);
-  gWatch = std::thread(watchRequest, gWatchGeneration, gInterfaceWaitMs.load());
-}
-
-// The last watch ends with the program.
-struct WatchEnd {
-  ~WatchEnd() { stopWatch(); }
-} gWatchEnd;
 
 // Everything an interface left on the stage, before another one is shown.
 void destroyShownInterface() {
-  DestroyAndClear(gSettings);
-  DestroyAndClear(gBtnSettings);
-  DestroyAndClear(gMenu);
+  DestroyAndClear(TheShell().settings);
+  DestroyAndClear(TheShell().settingsButton);
+  DestroyAndClear(TheShell().menu);
   // The menu's open window and submenu are the application's to tear down.
   if (HXMenu::gWin && Exists(HXMenu::gWin)) HXMenu::gWin->Destroy();
   if (HXMenu::gMenu && Exists(HXMenu::gMenu)) HXMenu::gMenu->Destroy();
@@ -99,7 +73,7 @@ void destroyShownInterface() {
 
 // The windows of a new interface, on the display thread.
 void showInterface(const TreeRef& tree) {
-  DestroyAndClear(gMsg);
+  DestroyAndClear(TheShell().msg);
   if (!tree) {
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"oxa remote", L"errore dati interfccia");
     box->SetDestroyEvent(&logoutOnClose, nullptr);
@@ -117,31 +91,33 @@ void showInterface(const TreeRef& tree) {
   HXMSettings* button = new HXMSettings();
   button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);
   button->SetTouchClickEvent(&On_T_SettingsClick, nullptr);
-  gBtnSettings = button;
+  TheShell().settingsButton = button;
   const int iw = HXDEF::hxicon_width;
   HXMenu* menu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, tree.get(), true);
   menu->SetKeepAlive(tree);
-  gMenu = menu;
+  TheShell().menu = menu;
 }
 
 }  // namespace
 
 void hx_interface_requested(bool on) {
-  gInterfaceRequest = on;
+  Shell& shell = TheShell();
+  shell.interfaceRequested = on;
   if (on)
-    startWatch();
+    startWatch(shell);
   else
-    stopWatch();
+    stopWatch(shell);
 }
 
 bool hx_take_interface_request() {
-  const bool was = gInterfaceRequest.exchange(false);
-  if (was) stopWatch();
+  Shell& shell = TheShell();
+  const bool was = shell.interfaceRequested.exchange(false);
+  if (was) stopWatch(shell);
   return was;
 }
 
 void hx_set_interface_wait(int ms) {
-  gInterfaceWaitMs = ms;
+  TheShell().interfaceWaitMs = ms;
 }
 
 void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned char* data, unsigned long size) {
@@ -157,8 +133,8 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
     return;
   }
   OnDisplay([] {
-    DestroyAndClear(gKeyboard);
-    DestroyAndClear(gLogin);
+    DestroyAndClear(TheShell().keyboard);
+    DestroyAndClear(TheShell().login);
   });
   const std::string buffer(reinterpret_cast<const char*>(data), size);
   build_ui_interface(buffer.c_str());
@@ -166,7 +142,7 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
 
 void build_ui_interface(const char* xml) {
   OnDisplay([] {
-    if (HXMessageBox* msg = Live(gMsg)) msg->SetMsgText(L"building user interface...");
+    if (HXMessageBox* msg = Live(TheShell().msg)) msg->SetMsgText(L"building user interface...");
   });
   // The tree is built here, off the display thread; only its windows are
   // made there. A job that never runs still frees the tree it holds.

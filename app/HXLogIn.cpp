@@ -2,6 +2,7 @@
 
 #include "model/HXDEF.h"
 #include "elements/HXEdit.h"
+#include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "app/HXShell.h"
 #include "app/LoginFile.h"
@@ -92,7 +93,7 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
 
   // The list shows at once; saved passwords follow from the keyring thread.
   std::vector<HXLoginEntry> entries;
-  hx_read_logins(loginPath(), entries, nullptr);
+  hxio::ReadLogins(loginPath(), entries);
   askStoredPasswords(entries);
   m_list.Load(std::move(entries));
   showForm();
@@ -177,13 +178,9 @@ void HXLogIn::OnDestroy(GLWindow* sender) {
   readForm();
   m_list.Finish();
   if (!m_list.ListChanged()) return;
-  // The file now; the passwords on the keyring thread (a save never blocks a frame).
-  std::vector<HXLoginEntry> entries = m_list.Entries();
-  if (!hx_write_logins(loginPath(), entries, nullptr)) return;
-  hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
-    hx_sync_passwords(entries, store);
-    for (HXLoginEntry& e : entries) std::fill(e.psw.begin(), e.psw.end(), L'\0');
-  });
+  // The file on the I/O thread, then the passwords on the keyring thread (a
+  // save never blocks a frame).
+  hxio::SaveLogins(loginPath(), m_list.Entries());
 }
 
 void HXLogIn::readForm() {

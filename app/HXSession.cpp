@@ -8,6 +8,7 @@
 
 #include "model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
@@ -19,7 +20,6 @@
 #include "model/SettingsFile.h"
 #include "model/XMLString.h"
 #include "model/vglobe.h"
-#include "base/VThread.h"
 #include "base/VUtility.h"
 #include "ui/HXMBack.h"
 #include "gl/GLWinMng.h"
@@ -29,17 +29,8 @@ using namespace hxshell;
 
 namespace {
 
-std::atomic<bool> gBusy{false};        // an attempt or a session runs
-std::atomic<bool> gLoggingOut{false};  // the logout worker runs
-std::atomic<int> gReloadPauseMs{1000};
-
-constexpr int kPollMs = 20;
-// The display pass deletes destroyed windows within a frame; this bound only
-// matters when the display loop has stopped.
-constexpr int kWindowsGoneMs = 20000;
-// A logout waits this long for the destroyed windows, then this long for the
-// changes they queued to be written, before it closes the session.
-constexpr int kLogoutWindowsMs = 10000;
+// A logout waits this long for the changes the closed windows queued to be
+// written before it closes the session.
 constexpr unsigned kDrainMs = 1000;
 
 void setEnabled(GLWindow* w, bool on) {
@@ -48,8 +39,8 @@ void setEnabled(GLWindow* w, bool on) {
 
 void enableLoginWindows() {
   WinLock lock;
-  setEnabled(Live(gKeyboard), true);
-  setEnabled(Live(gLogin), true);
+  setEnabled(Live(TheShell().keyboard), true);
+  setEnabled(Live(TheShell().login), true);
 }
 
 // A notice built on the display thread; `back` (when not null) colours it.
@@ -74,9 +65,10 @@ void postNotice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLW
 }
 
 void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
+  if (TheShell().GetState() == State::kShuttingDown) return;  // closed by the shutdown
   WinLock lock;
-  HXVKeyboard* kb = Live(gKeyboard);
-  HXLogIn* login = Live(gLogin);
+  HXVKeyboard* kb = Live(TheShell().keyboard);
+  HXLogIn* login = Live(TheShell().login);
   if (!kb && !login) {
     show_login();
     return;
@@ -91,14 +83,15 @@ void logoutOnClose(GLWindow* w, void*) {
 }
 
 void thConnect() {
-  if (gAddress == "demo") {
+  if (TheShell().address == "demo") {
     vglobe::gdemo = true;
+    TheShell().SetState(State::kSession);
     OnDisplay([] {
-      DestroyAndClear(gKeyboard);
-      DestroyAndClear(gLogin);
+      DestroyAndClear(TheShell().keyboard);
+      DestroyAndClear(TheShell().login);
     });
     HXSettings st;
-    hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, st);
+    hxio::ReadSettings(std::string(vglobe::gwork) + kSettingsFileName, st);
     HXDEF::hxwin_fx = st.win_fx;
     HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
     XMLString demo;
@@ -106,48 +99,38 @@ void thConnect() {
     build_ui_interface(demo.c_str());
     return;
   }
-  const bool ok = gNetClient.Connect(gUser, gPsw, gAddress, kOxaPort);
+  const bool ok = TheShell().net.Connect(TheShell().user, TheShell().psw, TheShell().address, kOxaPort);
   if (ok) return;  // the session goes on in OnAuthenticate
   vlog::Write(vlog::Severity::Warning, "shell", "Connection to " + gAddress + " failed (the cause is logged above)");
   OnDisplay([] {
-    DestroyAndClear(gMsg);
-    gBusy = false;
+    DestroyAndClear(TheShell().msg);
+    // An attempt ended by the shutdown has nothing more to show.
+    if (TheShell().GetState() == State::kShuttingDown) return;
+    TheShell().SetState(State::kLogin);
     showNotice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy, nullptr);
   });
 }
 
 void thReConnect() {
   vlog::Write(vlog::Severity::Warning, "shell", "Connection to the server lost");
-  gNetClient.Close();
+  TheShell().net.Close();
   hx_interface_requested(false);
   postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
 }
 
-bool anyStillRegistered(const std::vector<uint64_t>& windows);
-
 // The logout's second half, off the display thread: closing the session joins
-// its threads. The windows are already on their way out, and the tree goes
-// with the last of them. Windows send their last changes as they go (a weekly
-// program, a held key's release), and closing the session discards its queue:
-// so first the destroyed windows go, then the queue drains, both bounded.
-void th_free_logout(const std::vector<uint64_t>& going) {
-  for (int waited = 0; waited < kLogoutWindowsMs && anyStillRegistered(going); waited += kPollMs)
-    VThread::SleepM(kPollMs);
-  gNetClient.WaitSent(kDrainMs);
-  gNetClient.Close();
+// its threads. It starts once the display pass has deleted the destroyed
+// windows (the tree went with the last of them): windows send their last
+// changes as they go (a weekly program, a held key's release), and closing
+// the session discards its queue, so the queue drains first (bounded).
+void th_free_logout() {
+  TheShell().net.WaitSent(kDrainMs);
+  TheShell().net.Close();
   hx_interface_requested(false);
   OnDisplay([] {
     show_login();
-    gLoggingOut = false;
-    gBusy = false;
+    TheShell().SetState(State::kLogin);
   });
-}
-
-bool anyStillRegistered(const std::vector<uint64_t>& windows) {
-  WinLock lock;
-  for (uint64_t id : windows)
-    if (FindWindow(id)) return true;
-  return false;
 }
 
 // Destroys every registered window except `keep` and its descendants.
@@ -167,33 +150,36 @@ void destroyAllBut(GLWindow* keep) {
     if (GLWindow::WinExist(w)) w->Destroy();
 }
 
-WinHandle<HXMessageBox> gReloadBox;
+// Ends the reloads' pauses without asking for the interface.
+void cancelReload() {
+  ++TheShell().reloadGen;
+}
 
 void OnDestroySettings(GLWindow* window, void*) {
   HXWSettings* s = static_cast<HXWSettings*>(window);
   if (s->GetLogOut()) {
-    gSettings = nullptr;
+    TheShell().settings = nullptr;
     hx_logout(window);
     return;
   }
   {
     WinLock lock;
-    setEnabled(Live(gMenu), true);
+    setEnabled(Live(TheShell().menu), true);
   }
-  gSettings = nullptr;
+  TheShell().settings = nullptr;
 }
 
 void OnSettingsCloseClick(HXWinBase*, void*) {
-  DestroyAndClear(gSettings);
+  DestroyAndClear(TheShell().settings);
 }
 
 }  // namespace
 
 bool hx_session_busy() {
-  return gBusy.load();
+  return TheShell().Busy();
 }
 void hx_set_reload_pause(int ms) {
-  gReloadPauseMs = ms;
+  TheShell().reloadPauseMs = ms;
 }
 
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
@@ -205,33 +191,15 @@ HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text) {
   return new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, title, text, 0);
 }
 
-bool hx_wait_windows_gone(GLWindow* except, int maxMs) {
-  std::vector<uint64_t> snapshot;
-  {
-    WinLock lock;
-    for (GLWindow* w : GLWindow::GetWindowsArray()) {
-      bool kept = false;
-      for (GLWindow* p = w; p; p = p->GetParent())
-        if (p == except) kept = true;
-      if (!kept) snapshot.push_back(w->Id());
-    }
-  }
-  for (int waited = 0; waited <= maxMs; waited += kPollMs) {
-    if (!anyStillRegistered(snapshot)) return true;
-    VThread::SleepM(kPollMs);
-  }
-  return false;
-}
-
 void show_login() {
   WinLock lock;
   const int W = StageW(), H = StageH();
   const int kw = HXDEF::hxkeyboard_width, kh = HXDEF::hxkeyboard_height;
-  gKeyboard = new HXVKeyboard(kw, kh, (W - kw) >> 1, H - kh, nullptr);
+  TheShell().keyboard = new HXVKeyboard(kw, kh, (W - kw) >> 1, H - kh, nullptr);
   const int lw = HXDEF::hxlogin_width, lh = HXDEF::hxlogin_height;
   HXLogIn* login = new HXLogIn(lw, lh, (W - lw) >> 1, (H - kh - lh) >> 1, nullptr);
   login->SetConnectEvent(&OnConnect, nullptr);
-  gLogin = login;
+  TheShell().login = login;
 }
 
 void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*) {
@@ -246,7 +214,7 @@ void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, 
 void connect(const char* address, const char* user, const char* psw) {
   // A second Return (or key repeat) while an attempt or a session runs must
   // not start a second worker on the same client.
-  if (gBusy.load()) return;
+  if (TheShell().Busy()) return;
   if (!address || !*address) {
     hx_notice(L"Login", L"insert a correct connection address");
     return;
@@ -259,29 +227,29 @@ void connect(const char* address, const char* user, const char* psw) {
     hx_notice(L"Login", L"insert a correct password");
     return;
   }
-  bool idle = false;
-  if (!gBusy.compare_exchange_strong(idle, true)) return;
+  if (!TheShell().SetState(State::kConnecting)) return;
   {
     WinLock lock;
-    setEnabled(Live(gKeyboard), false);
-    setEnabled(Live(gLogin), false);
+    setEnabled(Live(TheShell().keyboard), false);
+    setEnabled(Live(TheShell().login), false);
   }
   {
     WinLock lock;
-    if (HXMessageBox* msg = Live(gMsg))
+    if (HXMessageBox* msg = Live(TheShell().msg))
       msg->SetMsgText(L"Connecting...");
     else
-      gMsg = hx_progress(L"Login", L"Connecting...");
+      TheShell().msg = hx_progress(L"Login", L"Connecting...");
   }
-  gAddress = address;
-  gUser = user;
-  gPsw = psw;
+  TheShell().address = address;
+  TheShell().user = user;
+  TheShell().psw = psw;
   StartWorker(&thConnect);
 }
 
 void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason) {
   vglobe::gdemo = false;
   if (ok) {
+    TheShell().SetState(State::kSession);
     hx_interface_requested(true);
     client->Send_GetOxaVersion(false);
     client->Send_GetData(obrin::eDataInterface, false);
@@ -289,7 +257,7 @@ void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason
   }
   const std::wstring why = reason ? reason : L"";
   OnDisplay([why] {
-    DestroyAndClear(gMsg);
+    DestroyAndClear(TheShell().msg);
     showNotice(L"Connection", why, nullptr, nullptr);
     enableLoginWindows();
   });
@@ -320,30 +288,41 @@ void OnServerShutdown(obrin::obrBrekClient*) {
 }
 
 void OnConnectionLost(obrin::obrBrekClient*) {
-  if (gLoggingOut.load() || !gBusy.load()) return;
+  const State now = TheShell().GetState();
+  if (now != State::kConnecting && now != State::kSession) return;
   StartWorker(&thReConnect);
 }
 
-void OnReloadInterface(obrin::obrBrekClient* client) {
-  // The old interface goes at once; its tree goes with its last window.
+void OnReloadInterface(obrin::obrBrekClient*) {
+  // The old interface goes at once; its tree goes with its last window. The
+  // new one is asked for after a settling pause, counted by a timer of the
+  // display loop: the receive thread goes on reading meanwhile. Each reload
+  // asks once; a block nobody waits for any more is dropped (OnInterfaceData).
   OnDisplay([] {
+    Shell& shell = TheShell();
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, L"Server", L"Reloading interface", 0);
     destroyAllBut(box);
     ForgetSessionWindows();
     TakeCurrentTree();
-    gReloadBox = box;
+    shell.reloadBox = box;
+    const int pause = std::max(0, shell.reloadPauseMs.load());
+    const uint64_t gen = shell.reloadGen.load();
+    GLWindow::gWinMng.After(static_cast<uint32_t>(pause), [gen] {
+      Shell& s = TheShell();
+      if (s.reloadGen.load() != gen) return;  // the session ended meanwhile
+      // The box goes before the new interface can come: it never covers it.
+      DestroyAndClear(s.reloadBox);
+      if (s.GetState() != State::kSession) return;
+      hx_interface_requested(true);
+      s.net.Send_GetData(obrin::eDataInterface, false);
+    });
   });
-  VThread::SleepM(static_cast<unsigned>(gReloadPauseMs.load()));
-  hx_interface_requested(true);
-  client->Send_GetData(obrin::eDataInterface, false);
-  // Posted before the new interface can be: the box never covers it.
-  OnDisplay([] { DestroyAndClear(gReloadBox); });
 }
 
 void OnVersion(obrin::obrBrekClient*, const wchar_t* version) {
   if (!version || !*version) return;
   bool no = false;
-  if (!gVersioned.compare_exchange_strong(no, true)) return;
+  if (!TheShell().versioned.compare_exchange_strong(no, true)) return;
   // The settings window draws the text: it changes on the display thread.
   const std::wstring add = std::wstring(L" - ") + version;
   OnDisplay([add] {
@@ -368,59 +347,28 @@ void On_T_SettingsClick(GLWindow*, long, const BiInt&, void*) {
 void OpenSettings() {
   {
     WinLock lock;
-    if (Live(gSettings)) return;
-    setEnabled(Live(gMenu), false);
+    if (Live(TheShell().settings)) return;
+    setEnabled(Live(TheShell().menu), false);
   }
   const int w = HXDEF::hxsettings_width, h = HXDEF::hxsettings_height;
   HXWSettings* s = new HXWSettings(w, h, (StageW() - w) >> 1, (StageH() - h) >> 1);
   s->SetDestroyEvent(&OnDestroySettings, nullptr);
   s->SetOnDestroyClick(&OnSettingsCloseClick, nullptr);
-  gSettings = s;
+  TheShell().settings = s;
 }
 
 void hx_logout(GLWindow* keep) {
-  bool no = false;
-  if (!gLoggingOut.compare_exchange_strong(no, true)) return;
+  if (!TheShell().SetState(State::kLoggingOut)) return;
   hx_interface_requested(false);
+  cancelReload();
   std::vector<uint64_t> going;  // every window now: all of them are on their way out
   {
     WinLock lock;
     for (GLWindow* w : GLWindow::GetWindowsArray()) going.push_back(w->Id());
   }
   destroyAllBut(keep);
-  ForgetSessionWindows();  // gMsg too: the next connect must not use it
+  ForgetSessionWindows();  // TheShell().msg too: the next connect must not use it
   TakeCurrentTree();       // the windows still hold it until they are deleted
-  StartWorker([going] { th_free_logout(going); });
-}
-
-void hx_session_reset() {
-  gNetClient.Close();
-  {
-    WinLock lock;
-    for (GLWindow* w : GLWindow::GetWindowsArray())
-      if (!w->GetParent()) w->Destroy();
-  }
-  hx_wait_windows_gone(nullptr, kWindowsGoneMs);
-  // A logout worker may still be finishing; what it posted runs in the next pass.
-  JoinWorkers(kWindowsGoneMs);
-  hxkeyring::Drain(kWindowsGoneMs);  // saves of the login window that just closed
-  for (int i = 0; i < kWindowsGoneMs / 10 && GLWindow::gWinMng.PostedCount() > 0; ++i) VThread::SleepM(10);
-  {
-    WinLock lock;
-    for (GLWindow* w : GLWindow::GetWindowsArray())
-      if (!w->GetParent()) w->Destroy();
-  }
-  hx_wait_windows_gone(nullptr, kWindowsGoneMs);
-  TakeCurrentTree();
-  gWlc = nullptr;
-  ForgetSessionWindows();
-  gBusy = false;
-  gLoggingOut = false;
-  gVersioned = false;
-  {
-    WinLock lock;                                                          // the settings window reads it while drawing
-    if (wchar_t* dash = std::wcsstr(HXDEF::hxversion, L" - ")) *dash = 0;  // the client's own again
-  }
-  hx_interface_requested(false);
-  vglobe::gdemo = false;
+  // The worker starts once the display pass has deleted them all.
+  GLWindow::gWinMng.AfterDeleted(std::move(going), [] { StartWorker(&th_free_logout); });
 }

@@ -45,15 +45,8 @@ bool hx_session_busy();
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*) = nullptr);
 // A progress box without button (display thread, or under the window lock).
 HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text);
-// Waits until none of the windows registered now is left (bounded); false on time-out.
-bool hx_wait_windows_gone(GLWindow* except, int maxMs);
 // The interface request bookkeeping: a block is accepted only while one is outstanding.
 void hx_interface_requested(bool on);
 bool hx_take_interface_request();
 // For tests: shorten the reload's settling pause (ms).
 void hx_set_reload_pause(int ms);
-
-// Back to a fresh start (no session, no windows, no tree, no version seen):
-// used between runs of the program core in one process, e.g. end-to-end tests.
-// Waits (bounded) for the display pass to delete the windows.
-void hx_session_reset();

@@ -1,10 +1,8 @@
 #include "app/HXShell.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <list>
-#include <mutex>
-#include <thread>
+#include <cstdio>
+#include <cwchar>
 
 #include "model/HXDEF.h"
 #include "model/HXInterface.h"
@@ -15,47 +13,102 @@
 
 namespace hxshell {
 
-WinHandle<HXWWelcome> gWlc;
-WinHandle<HXLogIn> gLogin;
-WinHandle<HXVKeyboard> gKeyboard;
-WinHandle<HXMenu> gMenu;
-WinHandle<HXWSettings> gSettings;
-WinHandle<HXMessageBox> gMsg;
-WinHandle<HXMSettings> gBtnSettings;
-obrin::obrBrekClient gNetClient;
-std::string gUser, gPsw, gAddress;
-std::atomic<bool> gVersioned{false};
-std::atomic<VDisplay*> gRaster{nullptr};
-
 namespace {
-std::mutex gStoreLock;
-std::shared_ptr<CredentialStore> gStore;  // shared with the keyring thread's queued jobs
 
-std::mutex gTreeLock;
-TreeRef gTree;
-std::atomic<int> gFreedTrees{0};
+Shell gShell;
 
-// Workers run as plain threads that are joined, never detached: each one
-// marks itself done so a later start can reap it without blocking.
-struct Worker {
-  std::thread thread;
-  std::atomic<bool> done{false};
-};
-std::mutex gWorkersLock;
-std::condition_variable gWorkersDone;
-std::list<Worker> gWorkers;
+using S = State;
 
-void reapFinishedLocked() {
-  for (auto it = gWorkers.begin(); it != gWorkers.end();) {
+// Which state may follow which. kStart follows any (Restart); the same state
+// never follows itself.
+bool allowed(State from, State to) {
+  if (to == S::kStart) return true;
+  switch (from) {
+    case S::kStart:
+      return to == S::kWelcome || to == S::kLogin || to == S::kConnecting || to == S::kLoggingOut ||
+             to == S::kShuttingDown;
+    case S::kWelcome:
+      return to == S::kLogin || to == S::kConnecting || to == S::kShuttingDown;
+    case S::kLogin:
+      return to == S::kConnecting || to == S::kLoggingOut || to == S::kShuttingDown;
+    case S::kConnecting:
+      return to == S::kLogin || to == S::kSession || to == S::kLoggingOut || to == S::kShuttingDown;
+    case S::kSession:
+      return to == S::kLoggingOut || to == S::kShuttingDown;
+    case S::kLoggingOut:
+      return to == S::kLogin || to == S::kShuttingDown;
+    case S::kShuttingDown:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* StateName(State s) {
+  switch (s) {
+    case S::kStart:
+      return "start";
+    case S::kWelcome:
+      return "welcome";
+    case S::kLogin:
+      return "login";
+    case S::kConnecting:
+      return "connecting";
+    case S::kSession:
+      return "session";
+    case S::kLoggingOut:
+      return "logging out";
+    case S::kShuttingDown:
+      return "shutting down";
+  }
+  return "?";
+}
+
+Shell& TheShell() {
+  return gShell;
+}
+
+bool Shell::SetState(State to) {
+  std::lock_guard<std::mutex> lock(stateLock_);
+  const State from = state_.load();
+  if (from == to || !allowed(from, to)) return false;
+  state_ = to;
+  return true;
+}
+
+bool Shell::Busy() const {
+  const State s = state_.load();
+  return s == S::kConnecting || s == S::kSession || s == S::kLoggingOut;
+}
+
+void Shell::Restart() {
+  TakeCurrentTree();
+  welcome = nullptr;
+  reloadBox = nullptr;
+  ForgetSessionWindows();
+  versioned = false;
+  {
+    WinLock lock;                                                          // the settings window reads it while drawing
+    if (wchar_t* dash = std::wcsstr(HXDEF::hxversion, L" - ")) *dash = 0;  // the client's own again
+  }
+  SetState(S::kStart);
+}
+
+Shell::~Shell() {
+  JoinAllWorkers();
+}
+
+void Shell::reapFinishedLocked() {
+  for (auto it = workers_.begin(); it != workers_.end();) {
     if (it->done.load()) {
       it->thread.join();
-      it = gWorkers.erase(it);
+      it = workers_.erase(it);
     } else {
       ++it;
     }
   }
 }
-}  // namespace
 
 GLWindow* FindWindow(uint64_t id) {
   return GLWindow::gWinMng.Find(id);
@@ -65,31 +118,31 @@ TreeRef MakeTree(HXMENUDESC* root) {
   if (!root) return nullptr;
   return TreeRef(root, [](HXMENUDESC* r) {
     free_menu(r);
-    ++gFreedTrees;
+    ++gShell.freedTrees_;
   });
 }
 
 TreeRef CurrentTree() {
-  std::lock_guard<std::mutex> lock(gTreeLock);
-  return gTree;
+  std::lock_guard<std::mutex> lock(gShell.treeLock_);
+  return gShell.tree_;
 }
 
 void SetCurrentTree(TreeRef tree) {
-  TreeRef old;
+  TreeRef old;  // freed outside the lock
   {
-    std::lock_guard<std::mutex> lock(gTreeLock);
-    old = std::move(gTree);
-    gTree = std::move(tree);
+    std::lock_guard<std::mutex> lock(gShell.treeLock_);
+    old = std::move(gShell.tree_);
+    gShell.tree_ = std::move(tree);
   }
 }
 
 TreeRef TakeCurrentTree() {
-  std::lock_guard<std::mutex> lock(gTreeLock);
-  return std::move(gTree);
+  std::lock_guard<std::mutex> lock(gShell.treeLock_);
+  return std::move(gShell.tree_);
 }
 
 int FreedTreeCount() {
-  return gFreedTrees.load();
+  return gShell.freedTrees_.load();
 }
 
 void OnDisplay(std::function<void()> job) {
@@ -97,29 +150,66 @@ void OnDisplay(std::function<void()> job) {
 }
 
 void StartWorker(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(gWorkersLock);
-  reapFinishedLocked();
-  gWorkers.emplace_back();
-  Worker& w = gWorkers.back();
-  w.thread = std::thread([&w, work = std::move(work)] {
+  Shell& s = gShell;
+  std::lock_guard<std::mutex> lock(s.workersLock_);
+  s.reapFinishedLocked();
+  s.workers_.emplace_back();
+  Shell::Worker& w = s.workers_.back();
+  w.thread = std::thread([&s, &w, work = std::move(work)] {
     work();
     {
-      std::lock_guard<std::mutex> l(gWorkersLock);
+      std::lock_guard<std::mutex> l(s.workersLock_);
       w.done = true;
     }
-    gWorkersDone.notify_all();
+    s.workersDone_.notify_all();
   });
 }
 
 bool JoinWorkers(int maxMs) {
-  std::unique_lock<std::mutex> lock(gWorkersLock);
-  const bool all = gWorkersDone.wait_for(lock, std::chrono::milliseconds(maxMs), [] {
-    for (const Worker& w : gWorkers)
+  Shell& s = gShell;
+  std::unique_lock<std::mutex> lock(s.workersLock_);
+  const bool all = s.workersDone_.wait_for(lock, std::chrono::milliseconds(maxMs), [&s] {
+    for (const Shell::Worker& w : s.workers_)
       if (!w.done.load()) return false;
     return true;
   });
-  reapFinishedLocked();
+  s.reapFinishedLocked();
   return all;
+}
+
+void JoinAllWorkers() {
+  Shell& s = gShell;
+  if (JoinWorkers(5000)) return;
+  std::fprintf(stderr, "oxa remote: waiting for a session worker to end\n");
+  std::unique_lock<std::mutex> lock(s.workersLock_);
+  s.workersDone_.wait(lock, [&s] {
+    for (const Shell::Worker& w : s.workers_)
+      if (!w.done.load()) return false;
+    return true;
+  });
+  s.reapFinishedLocked();
+}
+
+bool WaitDisplayPass(int maxMs) {
+  struct Seen {
+    std::mutex lock;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  // The first job runs at the start of the next pass; the one it posts runs
+  // at the start of the pass after, so the first pass has drawn by then.
+  OnDisplay([seen] {
+    OnDisplay([seen] {
+      {
+        std::lock_guard<std::mutex> l(seen->lock);
+        seen->done = true;
+      }
+      seen->cv.notify_all();
+    });
+  });
+  std::unique_lock<std::mutex> l(seen->lock);
+  return seen->cv.wait_for(l, std::chrono::milliseconds(maxMs), [&] { return seen->done; });
 }
 
 CredentialStore* Credentials() {
@@ -127,14 +217,14 @@ CredentialStore* Credentials() {
 }
 
 std::shared_ptr<CredentialStore> SharedCredentials() {
-  std::lock_guard<std::mutex> lock(gStoreLock);
-  if (!gStore) gStore = CreateDefaultCredentialStore();
-  return gStore;
+  std::lock_guard<std::mutex> lock(gShell.storeLock_);
+  if (!gShell.store_) gShell.store_ = CreateDefaultCredentialStore();
+  return gShell.store_;
 }
 
 void SetCredentials(std::unique_ptr<CredentialStore> store) {
-  std::lock_guard<std::mutex> lock(gStoreLock);
-  gStore = std::move(store);
+  std::lock_guard<std::mutex> lock(gShell.storeLock_);
+  gShell.store_ = std::move(store);
 }
 
 bool Exists(const GLWindow* w) {
@@ -142,12 +232,13 @@ bool Exists(const GLWindow* w) {
 }
 
 void ForgetSessionWindows() {
-  gKeyboard = nullptr;
-  gLogin = nullptr;
-  gMenu = nullptr;
-  gSettings = nullptr;
-  gBtnSettings = nullptr;
-  gMsg = nullptr;
+  Shell& s = gShell;
+  s.keyboard = nullptr;
+  s.login = nullptr;
+  s.menu = nullptr;
+  s.settings = nullptr;
+  s.settingsButton = nullptr;
+  s.msg = nullptr;
 }
 
 int StageW() {

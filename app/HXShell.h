@@ -1,17 +1,22 @@
-// The shell's shared state: the windows of the session flow (empty when not
-// open), the one session client, the interface tree and the credentials of the
-// last connection attempt. Several threads (event, display, connect and logout
+// The shell: the session's states and the one object that holds them, the
+// windows of the session flow, the session client, the interface tree and the
+// shell's workers. Several threads (event, display, connect and logout
 // workers, the session's receive thread) take turns with them, so a window is
 // held by its id, and using it means finding it again under the window lock.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "gl/GLWindow.h"
+#include "model/SettingsFile.h"
 #include "net/obrBrekClient.h"
 
 class HXWWelcome;
@@ -59,22 +64,116 @@ class WinHandle {
   std::atomic<uint64_t> id_{0};
 };
 
-extern WinHandle<HXWWelcome> gWlc;
-extern WinHandle<HXLogIn> gLogin;
-extern WinHandle<HXVKeyboard> gKeyboard;
-extern WinHandle<HXMenu> gMenu;
-extern WinHandle<HXWSettings> gSettings;
-extern WinHandle<HXMessageBox> gMsg;
-extern WinHandle<HXMSettings> gBtnSettings;
-extern obrin::obrBrekClient gNetClient;
-extern std::string gUser, gPsw, gAddress;  // written only by connect, before its worker starts
-extern std::atomic<bool> gVersioned;
-extern std::atomic<VDisplay*> gRaster;
-
 // The interface tree shown now (null when none). The shell and every window
 // built from it hold a reference; the last one to let go frees it, so logout
 // and reload never wait for windows to disappear.
 using TreeRef = std::shared_ptr<HXMENUDESC>;
+
+// The session's states. The shell is in exactly one of them, and
+// Shell::SetState() is the one place where it changes.
+enum class State {
+  kStart,         // nothing shown yet (and again after Shell::Restart)
+  kWelcome,       // the welcome window
+  kLogin,         // the login window, or the automatic login asking the keyring
+  kConnecting,    // a connect worker (or the local demo) runs its attempt
+  kSession,       // logged in: the interface is awaited or shown
+  kLoggingOut,    // the windows go, then the logout worker closes the session
+  kShuttingDown,  // hx_close: nothing new starts
+};
+const char* StateName(State s);
+
+// The shell as one object: the state of the session flow, the windows it
+// shows (by id), the session client and the credentials of the last attempt.
+// Several threads (event, display, connect and logout workers, the session's
+// receive thread) use it, so the state and the handles are atomics.
+class Shell {
+ public:
+  Shell() = default;
+  // Joins every worker still running (hx_close has closed the session, so
+  // each one is on its way out): a thread is never left joinable.
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  State GetState() const { return state_.load(); }
+  // The one place where the state changes: true when `to` may follow the
+  // state now (see the table in HXShell.cpp) and it was taken; false leaves
+  // the state as it was. The same state never follows itself, so of two
+  // threads asking for the same change only one gets it.
+  bool SetState(State to);
+  // An attempt or a session runs (connect is refused meanwhile).
+  bool Busy() const;
+  // Back to kStart for another run of the program core in one process: the
+  // caller has already seen every window, worker and posted job go.
+  void Restart();
+
+  // The shell's windows; empty when not open.
+  WinHandle<HXWWelcome> welcome;
+  WinHandle<HXLogIn> login;
+  WinHandle<HXVKeyboard> keyboard;
+  WinHandle<HXMenu> menu;
+  WinHandle<HXWSettings> settings;
+  WinHandle<HXMessageBox> msg;  // the progress box of an attempt
+  WinHandle<HXMSettings> settingsButton;
+  WinHandle<HXMessageBox> reloadBox;  // "Reloading interface"
+  obrin::obrBrekClient net;
+  // Written only by connect, before its worker starts.
+  std::string user, psw, address;
+  std::atomic<bool> versioned{false};  // the server's version is in the settings window's text
+  std::atomic<VDisplay*> display{nullptr};
+  // The settings read at open: the start decision follows them.
+  HXSettings startSettings;
+  // The settling pause of a reload before the new interface is asked for
+  // (a display-loop timer per reload); a logout changes `reloadGen`, and the
+  // pauses still running then end without asking.
+  std::atomic<int> reloadPauseMs{1000};
+  std::atomic<uint64_t> reloadGen{0};
+  // The awaited interface: a block is accepted only while one is
+  // outstanding, and only for so long (a display-loop timer; 0: none).
+  // `interfaceGen` changes with every request and every end of one.
+  std::atomic<bool> interfaceRequested{false};
+  std::atomic<int> interfaceWaitMs{25000};
+  std::atomic<uint64_t> interfaceTimer{0};
+  std::atomic<uint64_t> interfaceGen{0};
+
+ private:
+  friend TreeRef MakeTree(HXMENUDESC* root);
+  friend TreeRef CurrentTree();
+  friend void SetCurrentTree(TreeRef tree);
+  friend TreeRef TakeCurrentTree();
+  friend int FreedTreeCount();
+  friend void StartWorker(std::function<void()> work);
+  friend bool JoinWorkers(int maxMs);
+  friend void JoinAllWorkers();
+  friend std::shared_ptr<CredentialStore> SharedCredentials();
+  friend void SetCredentials(std::unique_ptr<CredentialStore> store);
+
+  // Workers run as plain threads that are joined, never detached: each one
+  // marks itself done so a later start can reap it without blocking.
+  struct Worker {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  void reapFinishedLocked();
+
+  std::atomic<State> state_{State::kStart};
+  std::mutex stateLock_;  // orders the check and the change of SetState
+
+  std::mutex treeLock_;
+  TreeRef tree_;
+  std::atomic<int> freedTrees_{0};
+
+  std::mutex workersLock_;
+  std::condition_variable workersDone_;
+  std::list<Worker> workers_;
+
+  std::mutex storeLock_;
+  std::shared_ptr<CredentialStore> store_;  // shared with the keyring thread's queued jobs
+};
+
+// The one shell of the program.
+Shell& TheShell();
+
 TreeRef MakeTree(HXMENUDESC* root);  // frees the records with free_menu
 TreeRef CurrentTree();
 void SetCurrentTree(TreeRef tree);
@@ -91,6 +190,15 @@ void OnDisplay(std::function<void()> job);
 void StartWorker(std::function<void()> work);
 // Waits for every worker started so far (bounded); false on time-out.
 bool JoinWorkers(int maxMs);
+// Waits for every worker started so far, however long it takes (shutdown,
+// after the session was closed: what could be cancelled was).
+void JoinAllWorkers();
+
+// Waits (bounded) until the display thread has finished the pass that is
+// running or due now and started the next: what that pass drew is on screen.
+// False when no pass came (the display loop does not run). Never call it on
+// the display thread or holding the window lock.
+bool WaitDisplayPass(int maxMs);
 
 // Saved login passwords (the desktop's secret store, or memory when none
 // answers). Created on first use; tests may put their own in place.

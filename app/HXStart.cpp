@@ -9,6 +9,7 @@
 #include "model/HXData.h"
 #include "model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
@@ -21,7 +22,6 @@
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
 #include "base/VLog.h"
-#include "base/VThread.h"
 #include "base/VTime.h"
 #include "elements/HXCamera.h"
 #include "elements/HXElementKinds.h"
@@ -40,14 +40,14 @@ const char* const kProductPageUrl = "https://www.example.org/oxa-remote/";
 namespace {
 
 GLTex gFondo;  // the background picture, for the whole run
-HXSettings gStartSettings;
 
 // Frames queued as the windows close at quit (a weekly program is sent when its
 // window closes) get up to this long to leave before the session is closed.
 constexpr unsigned kDrainMs = 1000;
-// Workers end within a poll period once the session is closed.
-constexpr int kJoinMs = 5000;
-// Pending saves get this long at quit; a keyring that prompts is left behind.
+// The shutdown box gets this long to be drawn (a display loop that does not
+// run any more draws nothing, and the shutdown goes on).
+constexpr int kBoxShownMs = 1000;
+// Pending keyring calls get this long at quit.
 constexpr int kKeyringMs = 1000;
 
 std::string settingsPath() {
@@ -68,31 +68,33 @@ void hx_background_draw() {
 }
 
 void hx_open(VDisplay* display) {
-  gRaster = display;
-  gNetClient.m_onAuthenticate = &OnAuthenticate;
-  gNetClient.m_onData = &OnInterfaceData;
-  gNetClient.m_onInfo = &OnServerInfo;
-  gNetClient.m_onServerTerminated = &OnServerShutdown;
-  gNetClient.m_onReload = &OnReloadInterface;
-  gNetClient.m_onOxaVersion = &OnVersion;
-  gNetClient.m_onConnectionLost = &OnConnectionLost;
-  HXData::SetNetClient(&gNetClient);
+  Shell& shell = TheShell();
+  shell.display = display;
+  shell.net.m_onAuthenticate = &OnAuthenticate;
+  shell.net.m_onData = &OnInterfaceData;
+  shell.net.m_onInfo = &OnServerInfo;
+  shell.net.m_onServerTerminated = &OnServerShutdown;
+  shell.net.m_onReload = &OnReloadInterface;
+  shell.net.m_onOxaVersion = &OnVersion;
+  shell.net.m_onConnectionLost = &OnConnectionLost;
+  HXData::SetNetClient(&shell.net);
   hx_register_elements();  // the rows of every window create their control elements
 
-  gStartSettings = HXSettings();
-  hx_read_settings(settingsPath(), gStartSettings);  // missing: the defaults
-  if (gStartSettings.show_welcome) {
+  shell.startSettings = HXSettings();
+  hxio::ReadSettings(settingsPath(), shell.startSettings);  // missing: the defaults
+  if (shell.startSettings.show_welcome) {
     WinLock lock;
+    shell.SetState(State::kWelcome);
     HXWWelcome* w = new HXWWelcome(StageW(), StageH(), 0, 0, nullptr);
-    w->SetDestroyEvent(&on_welcome_out, &gStartSettings);
-    gWlc = w;
+    w->SetDestroyEvent(&on_welcome_out, nullptr);
+    shell.welcome = w;
   } else {
     start_interface();
   }
 }
 
 void on_welcome_out(GLWindow* window, void*) {
-  gWlc = nullptr;
+  TheShell().welcome = nullptr;
   switch (static_cast<HXWWelcome*>(window)->GetWelcomeAction()) {
     case HXWWelcome::kStart:
       start_interface();
@@ -101,7 +103,7 @@ void on_welcome_out(GLWindow* window, void*) {
       connect("demo", "demouser", "trialpw");
       break;
     case HXWWelcome::kDiscover:
-      if (!launch_browser()) connect("demo", "demouser", "trialpw");
+      launch_browser();
       break;
     default:
       break;
@@ -109,14 +111,15 @@ void on_welcome_out(GLWindow* window, void*) {
 }
 
 void start_interface() {
-  HXDEF::hxwin_fx = gStartSettings.win_fx;
-  HXDEF::hxtemp_unit = gStartSettings.fahrenheit ? 1 : 0;
-  if (gStartSettings.show_login) {
+  TheShell().SetState(State::kLogin);
+  HXDEF::hxwin_fx = TheShell().startSettings.win_fx;
+  HXDEF::hxtemp_unit = TheShell().startSettings.fahrenheit ? 1 : 0;
+  if (TheShell().startSettings.show_login) {
     show_login();
     return;
   }
   std::vector<HXLoginEntry> entries;
-  if (!hx_read_logins(std::string(vglobe::gwork) + kLoginFileName, entries, nullptr)) {
+  if (!hxio::ReadLogins(std::string(vglobe::gwork) + kLoginFileName, entries)) {
     show_login();
     hx_notice(L"Connection", L"Connection settings not saved");
     vlog::Write(vlog::Severity::Warning, "shell", "No saved login to start with (login.xml missing or unreadable)");
@@ -126,7 +129,7 @@ void start_interface() {
   // progress box shows meanwhile and the connection starts when it answers.
   {
     WinLock lock;
-    if (!Live(gMsg)) gMsg = hx_progress(L"Login", L"Connecting...");
+    if (!Live(TheShell().msg)) TheShell().msg = hx_progress(L"Login", L"Connecting...");
   }
   hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
     hx_fill_passwords(entries, store);
@@ -136,7 +139,7 @@ void start_interface() {
     OnDisplay([chosen, login]() mutable {
       // connect() opens its own progress box (this one may not even be
       // created yet, and the display thread must not wait for it).
-      DestroyAndClear(gMsg);
+      DestroyAndClear(TheShell().msg);
       if (chosen) {
         connect(login.address.c_str(), login.user.c_str(), login.psw.c_str());
       } else {
@@ -148,20 +151,27 @@ void start_interface() {
 }
 
 void hx_close() {
-  const int w = StageW(), h = StageH();
+  Shell& shell = TheShell();
+  shell.SetState(State::kShuttingDown);  // nothing new starts from here on
   {
     WinLock lock;
-    new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, L"oxa remote", L"Shutting down...", 0);
+    hx_progress(L"oxa remote", L"Shutting down...");
   }
-  VThread::SleepM(80);
-  if (VDisplay* d = gRaster.load()) d->Stop();
+  // The box is on screen once the display pass that made it has swapped.
+  WaitDisplayPass(kBoxShownMs);
+  if (VDisplay* d = shell.display.load()) d->Stop();
   // Windows closed by the stop may have queued their last changes: let them
   // leave (bounded) before the session is closed, which discards the queue.
-  gNetClient.WaitSent(kDrainMs);
-  gNetClient.Close();  // also ends a handshake that is still waiting
-  // No worker may outlive the program inside the session client.
-  JoinWorkers(kJoinMs);
-  // A keyring that still prompts does not keep the program alive.
+  shell.net.WaitSent(kDrainMs);
+  shell.net.Close();  // also ends a handshake that is still waiting
+  hx_interface_requested(false);
+  // No worker may outlive the program inside the session client: each one
+  // ends once the session is closed, and every one is joined.
+  JoinAllWorkers();
+  // Saves still queued are written, then the thread is joined.
+  hxio::Stop();
+  // A keyring that still prompts does not keep the program alive (its
+  // thread is the one left behind; it touches nothing of ours).
   hxkeyring::Abandon(kKeyringMs);
   TakeCurrentTree();
   HXCamera::WaitVideo();  // the stopped display deleted the cameras; their streams close on workers
@@ -170,7 +180,7 @@ void hx_close() {
 void hx_background() {
   {
     WinLock lock;
-    if (Live(gWlc) || Live(gLogin) || Live(gKeyboard)) return;
+    if (Live(TheShell().welcome) || Live(TheShell().login) || Live(TheShell().keyboard)) return;
   }
   hx_logout(nullptr);
 }
@@ -181,9 +191,13 @@ void hx_rotate(int angle) {
   HXCamera::RotateVideo(angle);
 }
 
-bool launch_browser() {
-  // The desktop's opener is started directly: no shell ever parses the address.
-  if (!PlatformOpenUrl(kProductPageUrl)) return false;
-  PlatformApp::Terminate();
-  return true;
+void launch_browser() {
+  // The desktop's opener is started directly (no shell ever parses the
+  // address), on the I/O thread: it may take seconds to answer.
+  hxio::OpenPage(kProductPageUrl, [](bool opened) {
+    if (opened)
+      PlatformApp::Terminate();
+    else
+      connect("demo", "demouser", "trialpw");
+  });
 }

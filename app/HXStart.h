@@ -17,9 +17,9 @@ void hx_close();
 void hx_background();
 void hx_foreground();
 void hx_rotate(int angle);
-// Opens the product page in the desktop's browser and asks the program to end;
-// false (nothing else happens) when the page cannot be opened.
-bool launch_browser();
+// Opens the product page in the desktop's browser (on the I/O thread) and then
+// asks the program to end; when the page cannot be opened, the demo starts.
+void launch_browser();
 
 // The background picture: prepared in the display loop's init callback, drawn
 // by its per-frame callback under every window (display thread).

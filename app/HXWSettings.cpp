@@ -1,11 +1,9 @@
 #include "app/HXWSettings.h"
 
-#include <cerrno>
-#include <cstring>
 #include <cwchar>
 #include <string>
 
-#include "base/VLog.h"
+#include "app/HXIOWorker.h"
 #include "model/HXDEF.h"
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
@@ -34,7 +32,7 @@ HXWSettings::~HXWSettings() = default;
 void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
   HXWinBase::OnCreate(sender, cam);
   HXSettings st;
-  hx_read_settings(settingsPath(), st);  // a missing file leaves the defaults
+  hxio::ReadSettings(settingsPath(), st);  // a missing file leaves the defaults
 
   const BiInt sz = GetSize();
   const int W = sz.x, H = sz.y;
@@ -81,8 +79,7 @@ void HXWSettings::save() {
   // Effects and the temperature unit apply at once; the rest at the next start.
   HXDEF::hxwin_fx = st.win_fx;
   HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
-  if (!hx_write_settings(settingsPath(), st))
-    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", settingsPath().c_str(), std::strerror(errno));
+  hxio::SaveSettings(settingsPath(), st);  // written on the I/O thread
 }
 
 void HXWSettings::onButton(int which) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/VTime.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLCamera.h"
 #include "gl/GLEnv.h"
@@ -121,6 +122,109 @@ void GLWinMng::RunPosted() {
   if (!jobs.empty()) VRedraw::RequestFrame();
 }
 
+// --- timers ---
+
+GLWinMng::TimerId GLWinMng::After(uint32_t delayMs, std::function<void()> job) {
+  return addTimer(std::chrono::milliseconds(delayMs), Clock::duration::zero(), std::move(job));
+}
+
+GLWinMng::TimerId GLWinMng::Every(uint32_t periodMs, std::function<void()> job) {
+  // A zero period would run the job over and over within one pass.
+  const auto period = std::chrono::milliseconds(std::max<uint32_t>(periodMs, 1));
+  return addTimer(period, period, std::move(job));
+}
+
+GLWinMng::TimerId GLWinMng::addTimer(Clock::duration delay, Clock::duration period, std::function<void()> job) {
+  if (!job) return 0;
+  std::lock_guard<std::mutex> lock(postLock_);
+  const TimerId id = nextTimer_++;
+  Timer t;
+  t.due = Clock::now() + delay;
+  t.period = period;
+  t.job = std::make_shared<std::function<void()>>(std::move(job));
+  timers_.emplace(id, std::move(t));
+  wakeForTimersLocked();
+  return id;
+}
+
+void GLWinMng::CancelTimer(TimerId id) {
+  // The display thread takes a job out (or re-arms it) under postLock_ just
+  // before it starts it: once the entry is gone here, it cannot start again.
+  std::lock_guard<std::mutex> lock(postLock_);
+  timers_.erase(id);
+}
+
+void GLWinMng::AfterDeleted(std::vector<uint64_t> windowIds, std::function<void()> job) {
+  if (!job) return;
+  {
+    std::lock_guard<std::mutex> lock(postLock_);
+    afterDeleted_.push_back(AfterDeletedJob{std::move(windowIds), std::move(job)});
+  }
+  // The windows may be gone already: the next pass must look.
+  VRedraw::RequestFrame();
+}
+
+int64_t GLWinMng::MsToNextTimer() {
+  std::lock_guard<std::mutex> lock(postLock_);
+  if (timers_.empty()) return -1;
+  Clock::time_point first = Clock::time_point::max();
+  for (const auto& [id, t] : timers_) first = std::min(first, t.due);
+  const auto left = first - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  // Rounded up: waking a little late is fine, waking early only costs a round.
+  return std::chrono::ceil<std::chrono::milliseconds>(left).count();
+}
+
+void GLWinMng::wakeForTimersLocked() {
+  if (timers_.empty()) return;
+  Clock::time_point first = Clock::time_point::max();
+  for (const auto& [id, t] : timers_) first = std::min(first, t.due);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
+  VRedraw::WakeAt(VTime::Time() + static_cast<uint32_t>(std::max<int64_t>(left, 0)));
+}
+
+void GLWinMng::RunTimers() {
+  vMutexLocker lock(lock_);
+  // One reading of the clock for the pass: a timer set or re-armed by a job
+  // falls due after it, so no job can keep the pass going.
+  const Clock::time_point now = Clock::now();
+  for (;;) {
+    std::shared_ptr<std::function<void()>> job;
+    {
+      std::lock_guard<std::mutex> plock(postLock_);
+      auto next = timers_.end();
+      for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (it->second.due <= now && (next == timers_.end() || it->second.due < next->second.due)) next = it;
+      if (next == timers_.end()) break;
+      job = next->second.job;
+      if (next->second.period > Clock::duration::zero()) {
+        Timer& t = next->second;
+        t.due += t.period;
+        if (t.due <= now) t.due = now + t.period;  // a late pass runs it once
+      } else {
+        timers_.erase(next);
+      }
+    }
+    (*job)();
+  }
+  std::vector<std::function<void()>> ready;
+  {
+    std::lock_guard<std::mutex> plock(postLock_);
+    for (auto it = afterDeleted_.begin(); it != afterDeleted_.end();) {
+      const bool gone = std::none_of(it->ids.begin(), it->ids.end(), [&](uint64_t id) { return byId_.count(id) != 0; });
+      if (gone) {
+        ready.push_back(std::move(it->job));
+        it = afterDeleted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    wakeForTimersLocked();
+  }
+  for (auto& job : ready) job();
+  if (!ready.empty()) VRedraw::RequestFrame();
+}
+
 void GLWinMng::SetFocus(GLWindow* w) {
   vMutexLocker lock(lock_);
   focus_ = w;
@@ -177,6 +281,7 @@ void GLWinMng::destroyAndDelete(std::vector<GLWindow*>& doomed) {
 void GLWinMng::DoWindowsWork() {
   vMutexLocker lock(lock_);
   RunPosted();
+  RunTimers();
   if (registry_.empty()) return;
   std::vector<GLWindow*> doomed;
   // By index, re-reading the size: windows registered by handlers during the walk
@@ -226,6 +331,12 @@ void GLWinMng::DoWindowsWork() {
 
 void GLWinMng::FreeAll() {
   vMutexLocker lock(lock_);
+  {
+    // The loop stops: what was waiting for a later time is dropped.
+    std::lock_guard<std::mutex> plock(postLock_);
+    timers_.clear();
+    afterDeleted_.clear();
+  }
   if (!GLEnv::GetMainEnv()) return;
   RunPosted();
   if (registry_.empty()) return;

@@ -26,8 +26,10 @@
 // thread can never be deleted between being found and receiving the event.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,6 +72,30 @@ class GLWinMng {
   void RunPosted();
   // Jobs waiting for the next pass.
   size_t PostedCount();
+
+  // Timers of the display loop (any thread). Their jobs run on the display
+  // thread in a window pass, under the lock, like posted work; due timers run
+  // in the order they fall due (equal times: in the order they were set).
+  // Time is the monotonic clock: a step of the wall clock changes nothing.
+  // Timers and AfterDeleted jobs still pending when the loop stops (FreeAll)
+  // are dropped, not run.
+  using TimerId = uint64_t;
+  // One-shot: runs `job` in the first window pass at or after `delayMs` on the monotonic clock.
+  TimerId After(uint32_t delayMs, std::function<void()> job);
+  // Repeating every `periodMs` (at least 1) until cancelled. A pass that comes
+  // late runs it once, and the next one falls a period after that pass.
+  TimerId Every(uint32_t periodMs, std::function<void()> job);
+  // Cancels; unknown or finished ids are ignored; after it returns the job will not start again.
+  void CancelTimer(TimerId id);
+  // Runs `job` after the pass that has deleted the last of these windows (by
+  // GLWindow::Id()); in the next pass when none of them is registered any more.
+  void AfterDeleted(std::vector<uint64_t> windowIds, std::function<void()> job);
+  // Milliseconds until the earliest timer falls due (0: due now), or -1 when
+  // none is set. The display loop sleeps no longer than this.
+  int64_t MsToNextTimer();
+  // Runs the timers due now and the AfterDeleted jobs whose windows are all
+  // gone (the pass does it after the posted work). Display thread only.
+  void RunTimers();
 
   void SetFocus(GLWindow* w);
   void SetCapture(GLWindow* w);
@@ -124,7 +150,24 @@ class GLWinMng {
   std::vector<GLWindow*> registry_;
   std::unordered_set<const GLWindow*> live_;  // the registry, for O(1) membership
   std::unordered_map<uint64_t, GLWindow*> byId_;
+  using Clock = std::chrono::steady_clock;
+  struct Timer {
+    Clock::time_point due;
+    Clock::duration period{0};  // zero: one-shot
+    std::shared_ptr<std::function<void()>> job;
+  };
+  struct AfterDeletedJob {
+    std::vector<uint64_t> ids;
+    std::function<void()> job;
+  };
+  TimerId addTimer(Clock::duration delay, Clock::duration period, std::function<void()> job);
+  // Wakes the display loop for the earliest timer (postLock_ held).
+  void wakeForTimersLocked();
+
   std::vector<std::function<void()>> posted_;  // guarded by postLock_, not the window lock
+  std::map<TimerId, Timer> timers_;            // guarded by postLock_
+  std::vector<AfterDeletedJob> afterDeleted_;  // guarded by postLock_
+  TimerId nextTimer_ = 1;                      // guarded by postLock_
   std::mutex postLock_;
   std::vector<GLWindow*> drawList_;
   vMutex lock_;

@@ -1,11 +1,15 @@
 #include "platform/PlatformBrowser.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <thread>
+#include <mutex>
+#include <vector>
 
 extern char** environ;
 
@@ -16,6 +20,39 @@ constexpr int kOpenerWaitMs = 3000;
 
 bool startsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Openers still running when they were judged (they keep running with the
+// browser): reaped, without waiting, whenever another one is started. Those
+// left when the program ends go to the system's reaper.
+std::mutex gRunningLock;
+std::vector<pid_t> gRunning;
+
+void reapEnded() {
+  std::lock_guard<std::mutex> l(gRunningLock);
+  for (auto it = gRunning.begin(); it != gRunning.end();) {
+    if (waitpid(*it, nullptr, WNOHANG) != 0)
+      it = gRunning.erase(it);
+    else
+      ++it;
+  }
+}
+
+// Waits for the child to end, at most ms: the kernel wakes us when it does
+// (a process file descriptor), no polling. True with its status when it ended.
+bool waitEnd(pid_t pid, int ms, int* status) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    do {
+      rc = ::poll(&p, 1, ms);  // a signal only cuts it short; the bound stays the caller's
+    } while (rc < 0 && errno == EINTR);
+    ::close(fd);
+    if (rc <= 0) return false;
+  }
+  // Ended (or no process descriptor on this kernel: then the opener's own end is awaited).
+  return waitpid(pid, status, 0) == pid;
 }
 
 }  // namespace
@@ -36,18 +73,15 @@ bool PlatformIsWebAddress(const std::string& url) {
 
 bool PlatformOpenUrl(const std::string& url, const char* opener) {
   if (!opener || !PlatformIsWebAddress(url)) return false;
+  reapEnded();
   // The scheme check also keeps the address from looking like an option.
   char* argv[] = {const_cast<char*>(opener), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
-  for (int waited = 0; waited < kOpenerWaitMs; waited += 10) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (r < 0) return false;
-    usleep(10000);
-  }
-  // Still running: it has the page. Reap it when it ends, without waiting.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  int status = 0;
+  if (waitEnd(pid, kOpenerWaitMs, &status)) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // Still running: it has the page.
+  std::lock_guard<std::mutex> l(gRunningLock);
+  gRunning.push_back(pid);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "elements/HXEdit.h"
+#include "app/HXIOWorker.h"
 #include "app/HXLogIn.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
@@ -24,14 +25,16 @@ class ShellLoginWindow : public shelltest::Scene {
     hxshell::SetCredentials(std::make_unique<CredentialStoreMemory>());
     show_login();
     Frames(3);
-    login_ = hxshell::gLogin.load();
+    login_ = hxshell::TheShell().login.load();
     ASSERT_NE(login_, nullptr);
     ASSERT_TRUE(login_->IsReady());
   }
   void TearDown() override {
     Scene::TearDown();
-    hxshell::gLogin = nullptr;
-    hxshell::gKeyboard = nullptr;
+    // The closed window's save is written before its folder goes.
+    EXPECT_TRUE(hxio::Drain(5000));
+    hxshell::TheShell().login = nullptr;
+    hxshell::TheShell().keyboard = nullptr;
   }
   void ClickField(int i) {
     const GLRect r = login_->GetField(i)->GetScreenRect();

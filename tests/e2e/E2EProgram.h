@@ -35,6 +35,7 @@
 #include "app/LoginFile.h"
 #include "model/HXData.h"
 #include "app/HXHandOver.h"
+#include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "app/Raster.h"
 #include "model/vglobe.h"
@@ -47,6 +48,7 @@
 #include "support/GoldenImage.h"
 #include "support/OxaSimProcess.h"
 #include "support/Waits.h"
+#include "e2e/ShellTestReset.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"
 #include "ui/HXMenuLayout.h"
@@ -216,7 +218,7 @@ class Program : public ::testing::Test {
   }
   void TearDown() override {
     if (!Display::Get().Ok()) return;
-    hx_session_reset();
+    shelltest::ShellTestReset();
     sim_.Stop();
     std::system(("rm -rf '" + work_ + "'").c_str());
   }
@@ -338,7 +340,7 @@ class Program : public ::testing::Test {
   // From the welcome window to a filled-in login, Return pressed.
   void LogInThroughKeyboard(const std::string& user, const std::string& psw);
   // The menu of a successful login.
-  HXMenu* WaitMenu() { return WaitLive(hxshell::gMenu, 15000); }
+  HXMenu* WaitMenu() { return WaitLive(hxshell::TheShell().menu, 15000); }
   // Opens home.xml's Lights window from the menu; its screen rectangle once
   // it has slid in (left at -1 when it did not open).
   GLRect OpenLightsWindow(HXMenu* menu) {
@@ -358,7 +360,7 @@ class Program : public ::testing::Test {
 };
 
 inline void Program::TypeOnKeyboard(const std::wstring& text) {
-  HXVKeyboard* kb = WaitLive(hxshell::gKeyboard);
+  HXVKeyboard* kb = WaitLive(hxshell::TheShell().keyboard);
   ASSERT_NE(kb, nullptr);
   const auto& sets = HXVKeyboard::gLayout.sets;
   for (wchar_t c : text) {
@@ -389,7 +391,7 @@ inline void Program::TypeOnKeyboard(const std::wstring& text) {
 }
 
 inline void Program::LogInThroughKeyboard(const std::string& user, const std::string& psw) {
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
   const std::string address = Address();
@@ -432,7 +434,7 @@ class Session : public Program {
   }
   // Fills the login window (already shown) and presses Return.
   void FillLogin(const std::string& user, const std::string& psw) {
-    HXLogIn* login = WaitLive(hxshell::gLogin);
+    HXLogIn* login = WaitLive(hxshell::TheShell().login);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
     // A saved password comes from the keyring thread into an empty password
@@ -459,8 +461,8 @@ class Session : public Program {
   // Opens the settings window with its button in the top-left corner; the
   // window once all its boxes and buttons are made.
   HXWSettings* OpenSettingsWindow() {
-    ClickWhenReached(hxshell::gBtnSettings, BiInt(20, 20));
-    HXWSettings* s = WaitLive(hxshell::gSettings);
+    ClickWhenReached(hxshell::TheShell().settingsButton, BiInt(20, 20));
+    HXWSettings* s = WaitLive(hxshell::TheShell().settings);
     if (s) {
       EXPECT_TRUE(WaitFor([&] { return SettingsMade(s); })) << "the settings window was never made";
     }

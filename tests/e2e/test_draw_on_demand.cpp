@@ -129,7 +129,7 @@ TEST_F(DrawOnDemand, ServerValueNoticeClickAndAnimationShowOnTheNextFrame) {
 
 TEST_F(DrawOnDemand, TheCaretBlinksWithOneFramePerBlink) {
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
   ClickWindow(login->GetField(HXLogIn::kUser));

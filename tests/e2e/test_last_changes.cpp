@@ -75,7 +75,7 @@ TEST_F(LastChanges, TheWeekArrivesWholeWhenItsWindowCloses) {
   // Nothing leaves while the window is open: a change sent after the edit
   // (the "All off" command icon of the narrowed menu beside the window)
   // arrives, and no block came before it or with it.
-  HXMenu* menu = e2e::Locked([] { return hxshell::Live(hxshell::gMenu); });
+  HXMenu* menu = e2e::Locked([] { return hxshell::Live(hxshell::TheShell().menu); });
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(ClickIcon(menu, 1));
   ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=9 value=01", mark));
@@ -94,11 +94,11 @@ TEST_F(LastChanges, TheWeekArrivesAfterALogoutFromTheSettingsWindow) {
     hxshell::WinLock lock;  // the event thread's way to make windows
     OpenSettings();
   }
-  HXWSettings* s = WaitLive(hxshell::gSettings);
+  HXWSettings* s = WaitLive(hxshell::TheShell().settings);
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(WaitFor([&] { return s->GetButton(HXWSettings::kLogout) != nullptr; }));
   ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
-  ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 15000), nullptr);
   EXPECT_TRUE(Delivered(line, mark));
 }
 
@@ -124,5 +124,5 @@ TEST_F(LastChanges, AHeldBellIsReleasedWhenTheSessionEnds) {
   ASSERT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=01", mark));
   hx_background();  // the logout, with the key still held
   EXPECT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=00", mark));
-  ASSERT_NE(WaitLive(hxshell::gLogin, 15000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 15000), nullptr);
 }

@@ -14,7 +14,7 @@ class LoginFlow : public Program {};
 TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
   StartSim();
   hx_open(&raster);  // no settings file: the welcome window
-  HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+  HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
   EXPECT_TRUE(golden::MatchesGolden("app", "e2e_welcome", e2e::Display::Get().NextFrame(), 12));
@@ -24,18 +24,18 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
   HXMenu* menu = WaitMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_GE(sim_.WaitForLine("session client=1 user=alice ready"), 0);
-  EXPECT_EQ(hxshell::Live(hxshell::gLogin), nullptr);
-  EXPECT_EQ(hxshell::Live(hxshell::gKeyboard), nullptr);
+  EXPECT_EQ(hxshell::Live(hxshell::TheShell().login), nullptr);
+  EXPECT_EQ(hxshell::Live(hxshell::TheShell().keyboard), nullptr);
 
   // Settings: the client's version and the server's.
-  ClickWhenReached(hxshell::gBtnSettings, BiInt(20, 20));
-  HXWSettings* settings = WaitLive(hxshell::gSettings);
+  ClickWhenReached(hxshell::TheShell().settingsButton, BiInt(20, 20));
+  HXWSettings* settings = WaitLive(hxshell::TheShell().settings);
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
   EXPECT_FALSE(e2e::Locked([&] { return menu->GetEnabled(); }));  // the menu waits while settings are open
   ASSERT_TRUE(WaitFor([&] { return settings->GetButton(HXWSettings::kCancel) != nullptr; }));
   ClickWindow(e2e::Locked([&] { return settings->GetButton(HXWSettings::kCancel); }));
-  ASSERT_TRUE(WaitFor([&] { return hxshell::gSettings.load() == nullptr && menu->GetEnabled(); }));
+  ASSERT_TRUE(WaitFor([&] { return hxshell::TheShell().settings.load() == nullptr && menu->GetEnabled(); }));
 
   // The Lights icon opens its window; its first switch goes to the server.
   const size_t mark = sim_.LineCount();
@@ -51,7 +51,7 @@ TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
   std::FILE* f = std::fopen((work_ + "settings.xml").c_str(), "w");
   std::fclose(f);  // an unreadable settings file: defaults, welcome shown
   hx_open(&raster);
-  HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+  HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
   ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kStart); }));
@@ -61,12 +61,12 @@ TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
   HXMessageBox* failed = WaitBox(L"Connection failed");
   ASSERT_NE(failed, nullptr);
   PressOk(failed);
-  ASSERT_TRUE(WaitFor([&] { return hxshell::Live(hxshell::gMsg) == nullptr && TopBox() == reason; }));
+  ASSERT_TRUE(WaitFor([&] { return hxshell::Live(hxshell::TheShell().msg) == nullptr && TopBox() == reason; }));
   ASSERT_TRUE(WaitGone(failed));
   PressOk(reason);
   ASSERT_TRUE(WaitFor([&] { return TopBox() == nullptr; }));
   ASSERT_TRUE(WaitGone(reason));
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   EXPECT_TRUE(WaitFor([&] { return login->GetEnabled(); }));
   EXPECT_FALSE(hx_session_busy());

@@ -116,7 +116,7 @@ TEST_F(NeverStuck, TypingAfterAFailedLoginNeedsNoClick) {
   FillLogin("alice", "wrong");
   // The server's reason, then "Connection failed" over it.
   CloseBoxes({L"Connection failed", L"Authentication failed!"});
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->GetEnabled() && Field(login, HXLogIn::kPassword)->GetFocus(); }))
       << "the password field, which had the focus, did not get it back";
@@ -129,11 +129,11 @@ TEST_F(NeverStuck, TypingAfterAFailedLoginNeedsNoClick) {
 TEST_F(NeverStuck, TypingAfterAServerNoticeOverTheLoginWindow) {
   StartSim();
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady() && Field(login, HXLogIn::kName)->GetFocus(); }));
   // A notice as the session's receive thread raises it, with the euro sign.
-  OnServerInfo(&hxshell::gNetClient, L"Tariff 0,25 \u20AC/kWh from 22:00", obrin::obrESeverity(0));
+  OnServerInfo(&hxshell::TheShell().net, L"Tariff 0,25 \u20AC/kWh from 22:00", obrin::obrESeverity(0));
   HXMessageBox* box = WaitBox(L"Tariff 0,25 \u20AC/kWh from 22:00");
   ASSERT_NE(box, nullptr);
   // The box (its OK button) has the keyboard now.
@@ -175,7 +175,7 @@ TEST_F(NeverStuck, SlowKeyringNeitherFreezesTheWindowNorLosesTheLogin) {
   ASSERT_TRUE(hx_write_logins(work_ + kLoginFileName, {e}, nullptr));
 
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   // The list is shown at once, while the keyring has not answered.
   ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
@@ -223,10 +223,10 @@ TEST_F(NeverStuck, AuthenticatedButNoInterfaceEndsInANoticeThenLogin) {
   EXPECT_GE(sim_.WaitForLine("interface withheld", 8000), 0);
   HXMessageBox* box = WaitBox(L"Interface data uknown error", 8000);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(hxshell::Live(hxshell::gMsg), nullptr);  // no progress box left
+  EXPECT_EQ(hxshell::Live(hxshell::TheShell().msg), nullptr);  // no progress box left
   PressOk(box);
   ASSERT_TRUE(WaitGone(box));
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->GetEnabled() && !hx_session_busy(); }));
   ASSERT_TRUE(sim_.Control("interface on"));
@@ -250,7 +250,7 @@ TEST_F(NeverStuck, ValidationNoticesInTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.address) + "/" + c.user + "/" + c.psw);
-    HXLogIn* login = WaitLive(hxshell::gLogin);
+    HXLogIn* login = WaitLive(hxshell::TheShell().login);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
     const std::pair<int, std::string> fields[] = {
@@ -274,7 +274,7 @@ TEST_F(NeverStuck, ValidationNoticesInTheirOrder) {
 
 TEST_F(NeverStuck, AnAddressThatOnlyLooksLikeTheDemoIsAHost) {
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady() && Field(login, HXLogIn::kName)->GetFocus(); }));
   const std::pair<int, std::wstring> fields[] = {
@@ -286,7 +286,7 @@ TEST_F(NeverStuck, AnAddressThatOnlyLooksLikeTheDemoIsAHost) {
   Return();
   EXPECT_NE(WaitBox(L"Connection failed", 20000), nullptr);
   EXPECT_FALSE(vglobe::gdemo);
-  EXPECT_EQ(hxshell::Live(hxshell::gMenu), nullptr);
+  EXPECT_EQ(hxshell::Live(hxshell::TheShell().menu), nullptr);
   EXPECT_EQ(hxshell::CurrentTree(), nullptr);
 }
 
@@ -299,10 +299,10 @@ TEST_F(NeverStuck, NoSavedLoginsWhenLoginIsSkippedSaysSo) {
   HXMessageBox* box = WaitBox(L"Connection settings not saved");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(Locked([&] { return box->GetTitle(); }), L"Connection");
-  EXPECT_NE(WaitLive(hxshell::gLogin), nullptr);  // under the notice
+  EXPECT_NE(WaitLive(hxshell::TheShell().login), nullptr);  // under the notice
   PressOk(box);
   ASSERT_TRUE(WaitGone(box));
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   EXPECT_TRUE(WaitFor([&] { return Field(login, HXLogIn::kName)->GetFocus(); }));
 }
@@ -318,11 +318,11 @@ TEST_F(NeverStuck, AnInterfaceArrivingWhileOneIsShownReplacesIt) {
   XMLString xml;
   ASSERT_TRUE(xml.Load(std::string(vglobe::gdata) + "demo.xml"));
   hx_interface_requested(true);
-  OnInterfaceData(&hxshell::gNetClient, obrin::eDataInterface, reinterpret_cast<const unsigned char*>(xml.c_str()),
+  OnInterfaceData(&hxshell::TheShell().net, obrin::eDataInterface, reinterpret_cast<const unsigned char*>(xml.c_str()),
                   xml.GetXMLString().size());
   ASSERT_TRUE(WaitFor(
       [&] {
-        HXMenu* m = hxshell::Live(hxshell::gMenu);
+        HXMenu* m = hxshell::Live(hxshell::TheShell().menu);
         return m && m != first && hxshell::CurrentTree() != old;
       },
       10000));
@@ -337,11 +337,11 @@ TEST_F(NeverStuck, FifosInPlaceOfTheOwnFilesStartWithDefaults) {
   ASSERT_EQ(::mkfifo((work_ + kSettingsFileName).c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((work_ + kLoginFileName).c_str(), 0700), 0);
   hx_open(&raster);  // the defaults: the welcome window
-  HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+  HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kStart) != nullptr; }));
   ClickWindow(Locked([&] { return wlc->GetButton(HXWWelcome::kStart); }));
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
   EXPECT_EQ(FieldText(login, HXLogIn::kName), L"");

@@ -64,7 +64,7 @@ TEST_F(Overlaps, ClosingDuringAStalledHandshakeEndsTheAttemptAtOnce) {
   SilentServer silent;
   ASSERT_GT(silent.Port(), 0);
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   // The login window's own path, with the silent server's address.
   const std::string address = "127.0.0.1:" + std::to_string(silent.Port());
@@ -72,9 +72,46 @@ TEST_F(Overlaps, ClosingDuringAStalledHandshakeEndsTheAttemptAtOnce) {
   ASSERT_TRUE(WaitFor([&] { return silent.Accepted() >= 1; }));
   // What shutdown does once the display has stopped: close the session and
   // join the workers. The handshake would otherwise wait out its 25 s.
-  hxshell::gNetClient.Close();
+  hxshell::TheShell().net.Close();
   EXPECT_TRUE(hxshell::JoinWorkers(5000)) << "the connect worker still waits in the handshake";
   EXPECT_NE(WaitBox(L"Connection failed"), nullptr);
+}
+
+// Quitting while a connect worker waits in a stalled handshake: the program
+// closes the session, which ends the handshake, and joins every thread it
+// started; a settings save made just before is on disk when the shutdown returns.
+TEST_F(Overlaps, QuittingDuringAStalledHandshakeJoinsEveryThreadAndKeepsTheLastSave) {
+  SilentServer silent;
+  ASSERT_GT(silent.Port(), 0);
+  hx_open(&raster);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login), nullptr);
+  const std::string address = "127.0.0.1:" + std::to_string(silent.Port());
+  connect(address.c_str(), "alice", "wonderland");
+  ASSERT_TRUE(WaitFor([&] { return silent.Accepted() >= 1; }));
+  HXSettings st;
+  st.fahrenheit = true;
+  st.show_welcome = false;
+  hxio::SaveSettings(work_ + kSettingsFileName, st);
+  const uint64_t frames = e2e::Display::Get().FramesShown();
+
+  hx_close();
+  EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kShuttingDown);
+  EXPECT_TRUE(hxshell::JoinWorkers(0)) << "a worker outlived the shutdown";
+  EXPECT_GT(e2e::Display::Get().FramesShown(), frames) << "the shutdown box was never drawn";
+  HXSettings back;
+  ASSERT_TRUE(hx_read_settings(work_ + kSettingsFileName, back));
+  EXPECT_TRUE(back.fahrenheit);
+  EXPECT_FALSE(back.show_welcome);
+  // Nothing starts once the program is shutting down.
+  connect(address.c_str(), "alice", "wonderland");
+  EXPECT_TRUE(hxshell::JoinWorkers(0));
+  EXPECT_EQ(silent.Accepted(), 1);
+  // The display loop again, for the tests that follow in this process. The
+  // attempt the shutdown ended shows nothing (no notice, no login window).
+  ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(FindBox(L"Connection failed"), nullptr);
+  EXPECT_EQ(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().login); }), nullptr);
 }
 
 TEST_F(Overlaps, LogoutWhileAServerNoticeArrives) {
@@ -90,7 +127,7 @@ TEST_F(Overlaps, LogoutWhileAServerNoticeArrives) {
   ASSERT_NE(logout, nullptr);
   ASSERT_TRUE(sim_.Control("info 1 boiler pressure low"));
   ClickWindow(logout);  // the notice and the logout race each other
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); }));
   EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
   // Whatever the order, the login window is usable again.

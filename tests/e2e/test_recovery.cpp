@@ -40,11 +40,12 @@ TEST_F(Recovery, UnusableDescriptionNoticeLeadsBackToLogin) {
   for (const Case& c : cases) {
     // As the receive thread delivers a block after a reload's request.
     hx_interface_requested(true);
-    OnInterfaceData(&hxshell::gNetClient, c.kind, reinterpret_cast<const unsigned char*>(c.data), std::strlen(c.data));
+    OnInterfaceData(&hxshell::TheShell().net, c.kind, reinterpret_cast<const unsigned char*>(c.data),
+                    std::strlen(c.data));
     HXMessageBox* box = WaitBox(c.text);
     ASSERT_NE(box, nullptr) << c.what;
     PressOk(box);
-    HXLogIn* login = WaitLive(hxshell::gLogin, 10000);
+    HXLogIn* login = WaitLive(hxshell::TheShell().login, 10000);
     ASSERT_NE(login, nullptr) << c.what;
     EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); })) << c.what;
     FillLogin("alice", "wonderland");
@@ -58,7 +59,7 @@ TEST_F(Recovery, TwoReloadsInARowBuildOneMenu) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("reload"));
   ASSERT_TRUE(sim_.Control("reload"));
-  ASSERT_TRUE(WaitFor([] { return countMenus() == 1 && hxshell::Live(hxshell::gMenu); }, 10000));
+  ASSERT_TRUE(WaitFor([] { return countMenus() == 1 && hxshell::Live(hxshell::TheShell().menu); }, 10000));
   // Both answers are in: the server answered two requests, and a notice it
   // sends after them reached the screen. The client reads in order and
   // hands a new interface to the display thread before that notice, so a
@@ -78,18 +79,18 @@ TEST_F(Recovery, WelcomeWithoutPicturesGoesOnAsStart) {
   std::memcpy(saved, vglobe::gdata, sizeof(saved));
   std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", work_.c_str());  // no pictures here
   hx_open(&raster);
-  HXLogIn* login = WaitLive(hxshell::gLogin);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login);
   std::memcpy(vglobe::gdata, saved, sizeof(saved));
   EXPECT_NE(login, nullptr);
 }
 
 TEST_F(Recovery, ServerVersionAppendedOnceAndBounded) {
   const std::wstring longVersion(1000, L'x');
-  OnVersion(&hxshell::gNetClient, longVersion.c_str());
+  OnVersion(&hxshell::TheShell().net, longVersion.c_str());
   const size_t len = size_t(HXDEF::kVersionLength - 1);
   ASSERT_TRUE(WaitFor([&] { return VersionText().size() == len; }));
   EXPECT_EQ(VersionText().substr(0, 9), L"v" OXA_VERSION L" - ");
-  OnVersion(&hxshell::gNetClient, L"second");
+  OnVersion(&hxshell::TheShell().net, L"second");
   ASSERT_TRUE(WaitFor([] { return GLWindow::gWinMng.PostedCount() == 0; }));
   EXPECT_EQ(VersionText().size(), len);
 }

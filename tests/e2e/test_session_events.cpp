@@ -57,7 +57,7 @@ TEST_F(SessionEvents, LostConnectionBackToSavedLogin) {
   ASSERT_NE(lost, nullptr);
   EXPECT_EQ(e2e::Locked([&] { return lost->GetLines().size(); }), 2u);
   PressOk(lost);
-  HXLogIn* login = WaitLive(hxshell::gLogin, 10000);
+  HXLogIn* login = WaitLive(hxshell::TheShell().login, 10000);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady(); }));
   const std::string a = Address();
@@ -84,7 +84,7 @@ TEST_F(SessionEvents, ReloadRebuildsWithinTheSessionAndShutdownLeadsToLogin) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(e2e::Locked([&] { return box->HasOkButton(); }));
   PressOk(box);
-  EXPECT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  EXPECT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_TRUE(WaitFor([] { return !hx_session_busy(); }));
 }
 
@@ -110,10 +110,30 @@ TEST_F(SessionEvents, LogoutFromSettingsThenLogInAgain) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
   LogoutFromSettings();
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_EQ(hxshell::CurrentTree().get(), nullptr);
   FillLogin("alice", "wonderland");
   EXPECT_NE(WaitMenu(), nullptr);
   // The version is appended once per run, not once per login.
   EXPECT_TRUE(WaitFor([] { return VersionText() == L"v" OXA_VERSION L" - sim 9.1"; })) << VersionText();
+}
+
+// The reload's settling pause does not stop the session's reading: a notice
+// sent right after the reload shows while the reload box is still up, and
+// the new interface comes once the pause is over.
+TEST_F(SessionEvents, ANoticeDuringTheReloadPauseShowsAtOnce) {
+  StartSim();
+  HXMenu* first = OpenAndLogIn();
+  ASSERT_NE(first, nullptr);
+  hx_set_reload_pause(4000);
+  ASSERT_TRUE(sim_.Control("reload"));
+  ASSERT_TRUE(WaitFor([] { return hxshell::Live(hxshell::TheShell().reloadBox) != nullptr; }));
+  ASSERT_TRUE(sim_.Control("info 0 marker"));
+  HXMessageBox* marker = WaitBox(L"marker", 3000);
+  ASSERT_NE(marker, nullptr) << "the notice waited for the reload's pause";
+  EXPECT_NE(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().reloadBox); }), nullptr);
+  PressOk(marker);
+  ASSERT_TRUE(WaitGone(marker));
+  EXPECT_TRUE(WaitFor([&] { return hxshell::Live(hxshell::TheShell().menu) != nullptr; }, 10000));
+  EXPECT_EQ(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().reloadBox); }), nullptr);
 }

@@ -15,7 +15,9 @@ class SettingsWindow : public Session {
     HXDEF::hxtemp_unit = 0;
     Session::TearDown();
   }
+  // The file once every save handed to the I/O thread is written.
   HXSettings FileNow() {
+    EXPECT_TRUE(hxio::Drain(5000));
     HXSettings st;
     EXPECT_TRUE(hx_read_settings(work_ + kSettingsFileName, st));
     return st;
@@ -67,7 +69,7 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
   EXPECT_EQ(AsBoxes(saved), (std::vector<bool>{before.show_welcome, !before.show_login, true, true}));
   EXPECT_TRUE(HXDEF::hxwin_fx);
   EXPECT_EQ(HXDEF::hxtemp_unit, 1);
-  EXPECT_NE(hxshell::Live(hxshell::gMenu), nullptr) << "saving does not end the session";
+  EXPECT_NE(hxshell::Live(hxshell::TheShell().menu), nullptr) << "saving does not end the session";
 
   // Reopened: the saved values; a box ticked and then Logout saves nothing.
   {
@@ -77,6 +79,23 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
     ClickWindow(e2e::Locked([&] { return s->GetBox(HXWSettings::kShowWelcome); }));
     ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kLogout); }));
   }
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_EQ(AsBoxes(FileNow()), AsBoxes(saved));
+}
+
+// A save that cannot be written (the folder is gone) says so, the session
+// goes on, and the file the user had is not touched.
+TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  const std::string missing = work_ + "gone/";
+  std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", missing.c_str());
+  ToggleThenLeave({HXWSettings::kFahrenheit}, HXWSettings::kSave);
+  HXMessageBox* box = WaitBox(L"The settings could not be saved");
+  std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", work_.c_str());
+  ASSERT_NE(box, nullptr);
+  PressOk(box);
+  ASSERT_TRUE(WaitGone(box));
+  EXPECT_NE(hxshell::Live(hxshell::TheShell().menu), nullptr);
+  EXPECT_FALSE(FileNow().fahrenheit);
 }

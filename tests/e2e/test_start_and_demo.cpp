@@ -74,7 +74,7 @@ TEST_F(StartAndDemo, DemoWithoutServerThenRealLoginSendsNothingOfTheDemo) {
   HXSettings st;  // the welcome window
   ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
   hx_open(&raster);
-  HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+  HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
   ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
@@ -86,7 +86,7 @@ TEST_F(StartAndDemo, DemoWithoutServerThenRealLoginSendsNothingOfTheDemo) {
   EXPECT_EQ(countLines(sim_.Lines(), "accept"), 0u);  // no server contacted
 
   LogoutFromSettings();
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   FillLogin("alice", "wonderland");
   HXMenu* menu = WaitMenu();
   ASSERT_NE(menu, nullptr);
@@ -108,7 +108,8 @@ TEST_F(StartAndDemo, FiftyLoginLogoutCycles) {
     FillLogin("alice", "wonderland");
     ASSERT_NE(WaitMenu(), nullptr) << "cycle " << i << "\n" << stageAndServer(sim_.Lines());
     LogoutFromSettings();
-    ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr) << "cycle " << i << "\n" << stageAndServer(sim_.Lines());
+    ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr) << "cycle " << i << "\n"
+                                                                   << stageAndServer(sim_.Lines());
     ASSERT_TRUE(WaitFor([] { return !hx_session_busy(); })) << "cycle " << i;
   }
   // Only the login window and its keyboard are left; no binding survives.

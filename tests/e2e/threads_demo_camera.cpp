@@ -39,7 +39,7 @@ TEST_F(DemoCamera, PlaysTheShippedClipThenLogoutClosesIt) {
   HXSettings st;  // the welcome window
   ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
   hx_open(&raster);
-  HXWWelcome* wlc = WaitLive(hxshell::gWlc);
+  HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   // The welcome window's buttons are made on the display thread: read them under the window lock.
   GLWindow* demo = nullptr;
@@ -74,7 +74,7 @@ TEST_F(DemoCamera, PlaysTheShippedClipThenLogoutClosesIt) {
   // The logout path the settings window's button takes (its button sits
   // under the narrowed menu while a window is open).
   hx_logout(nullptr);
-  ASSERT_NE(WaitLive(hxshell::gLogin, 10000), nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
   EXPECT_EQ(Uploads(), -1) << "the camera window is gone";
   EXPECT_TRUE(HXCamera::WaitVideo());
   EXPECT_EQ(HXCamera::VideoCount(), 0);

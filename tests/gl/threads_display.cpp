@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -394,3 +396,159 @@ TEST_F(DisplayLoopTest, StopFreesEveryWindowBeforeTheEndEvent) {
 }
 
 }  // namespace
+
+// --- the display loop's timers, through a running loop drawing on demand ---
+
+class DisplayTimersTest : public DisplayLoopTest {
+ public:
+  void SetUp() override {
+    DisplayLoopTest::SetUp();
+    d_.SetLink(&DisplayLoopTest::link, this);
+    d_.SetInitEvent(&DisplayLoopTest::init, this);
+    d_.SetEndEvent(&DisplayLoopTest::end, this);
+    d_.SetWindowPass(&work, &freeAllWindows, this);
+    d_.SetDrawOnDemand(true);  // as the program runs it: timers must wake the loop
+  }
+  void TearDown() override { d_.Stop(); }
+
+  static void work(void*) { GLWindow::gWinMng.DoWindowsWork(); }
+  static void freeAllWindows(void*) { GLWindow::gWinMng.FreeAll(); }
+
+  // What the jobs did, in order (written on the display thread).
+  void Note(const std::string& s) {
+    std::lock_guard<std::mutex> lock(noteLock_);
+    notes_.push_back(s);
+  }
+  std::vector<std::string> Notes() {
+    std::lock_guard<std::mutex> lock(noteLock_);
+    return notes_;
+  }
+
+  VDisplay d_;
+  std::mutex noteLock_;
+  std::vector<std::string> notes_;
+};
+
+// Timers run in the order they fall due, whatever order they were set in,
+// on the display thread and under the window lock; a job may set a timer.
+TEST_F(DisplayTimersTest, OneShotTimersRunInDueOrderOnTheDisplayThread) {
+  ASSERT_TRUE(d_.Start());
+  GLWinMng& m = GLWindow::gWinMng;
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> onDisplay{true};
+  auto job = [&](const char* name) {
+    return [&, name] {
+      if (!VThread::EqualThread(VThread::GetCurrentThreadID(), d_.GetThreadID())) onDisplay = false;
+      Note(name);
+    };
+  };
+  m.After(60, job("60"));
+  m.After(20, job("20"));
+  m.After(40, [&, j = job("40")] {
+    j();
+    m.After(0, job("after-40"));
+  });
+  m.After(20, job("20-second"));  // the same time: in the order set
+  ASSERT_TRUE(testwait::Eventually([&] { return Notes().size() == 5; }));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"20", "20-second", "40", "after-40", "60"}));
+  EXPECT_GE(took, std::chrono::milliseconds(60)) << "no job runs before its time";
+  EXPECT_TRUE(onDisplay.load());
+}
+
+// A cancelled timer never runs, also when cancelled by a job of the same pass;
+// unknown and finished ids are ignored.
+TEST_F(DisplayTimersTest, CancelledTimersNeverRun) {
+  ASSERT_TRUE(d_.Start());
+  GLWinMng& m = GLWindow::gWinMng;
+  const GLWinMng::TimerId doomed = m.After(30, [&] { Note("cancelled"); });
+  GLWinMng::TimerId sameTime = 0;
+  m.After(40, [&] {
+    Note("canceller");
+    m.CancelTimer(sameTime);  // due in this very pass, not started yet
+  });
+  sameTime = m.After(40, [&] { Note("same-pass"); });
+  const GLWinMng::TimerId done = m.After(1, [&] { Note("early"); });
+  m.CancelTimer(doomed);
+  m.CancelTimer(987654321);  // unknown
+  m.After(80, [&] { Note("last"); });
+  ASSERT_TRUE(testwait::Eventually([&] { return Notes().size() == 3; }));
+  m.CancelTimer(done);  // finished
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"early", "canceller", "last"}));
+}
+
+// A repeating timer runs again and again, a period apart, until cancelled,
+// from another thread or by itself; after CancelTimer returns it never starts.
+TEST_F(DisplayTimersTest, RepeatingTimersRunUntilCancelled) {
+  ASSERT_TRUE(d_.Start());
+  GLWinMng& m = GLWindow::gWinMng;
+  std::atomic<int> outside{0};
+  const GLWinMng::TimerId fromOutside = m.Every(5, [&] { ++outside; });
+  std::atomic<int> self{0};
+  GLWinMng::TimerId selfId = 0;
+  std::vector<std::chrono::steady_clock::time_point> times;  // display thread until cancelled
+  {
+    vMutexLocker lock(m.Mutex());  // selfId is written before the first run can read it
+    selfId = m.Every(10, [&] {
+      times.push_back(std::chrono::steady_clock::now());
+      if (++self == 3) m.CancelTimer(selfId);
+    });
+  }
+  ASSERT_TRUE(testwait::Eventually([&] { return outside.load() >= 3 && self.load() == 3; }));
+  m.CancelTimer(fromOutside);
+  const int atCancel = outside.load();
+  // Later passes come (a fresh timer runs) but neither cancelled job starts.
+  std::atomic<int> later{0};
+  m.After(30, [&] { ++later; });
+  ASSERT_TRUE(testwait::Eventually([&] { return later.load() == 1; }));
+  EXPECT_EQ(outside.load(), atCancel);
+  EXPECT_EQ(self.load(), 3);
+  ASSERT_EQ(times.size(), 3u);
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(9));
+}
+
+// AfterDeleted waits for the pass that deletes the last of the windows, and
+// runs at once (next pass) when none is registered; pending timers are
+// dropped when the loop stops.
+TEST_F(DisplayTimersTest, AfterDeletedRunsOnceTheLastWindowIsGoneAndStopDropsTimers) {
+  GLWinMng& m = GLWindow::gWinMng;
+  GLWindow* a = new GLWindow;
+  GLWindow* b = new GLWindow;
+  a->Create(10, 10);
+  b->Create(10, 10);
+  const uint64_t ia = a->Id();
+  const uint64_t ib = b->Id();
+  ASSERT_TRUE(d_.Start());
+  std::atomic<bool> ran{false};
+  std::atomic<bool> anyLeft{true};
+  m.AfterDeleted({ia, ib}, [&] {
+    anyLeft = m.Find(ia) || m.Find(ib);
+    ran = true;
+  });
+  std::atomic<bool> noneRan{false};
+  m.AfterDeleted({ia + ib + 1000}, [&] { noneRan = true; });  // never registered
+  ASSERT_TRUE(testwait::Eventually([&] { return noneRan.load(); }));
+
+  m.Post([&m, ia] {
+    if (GLWindow* w = m.Find(ia)) w->Destroy();
+  });
+  ASSERT_TRUE(testwait::Eventually([&] { return m.Find(ia) == nullptr; }));
+  // One window left: later passes (a timer's) do not run the job.
+  std::atomic<bool> tick{false};
+  m.After(20, [&] { tick = true; });
+  ASSERT_TRUE(testwait::Eventually([&] { return tick.load(); }));
+  EXPECT_FALSE(ran.load());
+
+  m.Post([&m, ib] {
+    if (GLWindow* w = m.Find(ib)) w->Destroy();
+  });
+  ASSERT_TRUE(testwait::Eventually([&] { return ran.load(); }));
+  EXPECT_FALSE(anyLeft.load());
+
+  std::atomic<bool> dropped{true};
+  m.After(60000, [&] { dropped = false; });
+  m.AfterDeleted({ia + ib + 2000}, [] {});
+  d_.Stop();
+  EXPECT_TRUE(dropped.load());
+  EXPECT_EQ(m.MsToNextTimer(), -1) << "nothing is left for a later loop";
+}
