@@ -98,7 +98,7 @@ TEST_F(DiagnosticsLog, ALoginAndLogoutThatWorkLeaveNoWarningOrError) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
   LogoutFromSettings();
-  EXPECT_NE(WaitLive(hxshell::gLogin), nullptr);
+  EXPECT_NE(WaitLive(hxshell::TheShell().login), nullptr);
   EXPECT_GE(sim_.WaitForLine("(peer closed)"), 0);  // the session ended at the server too
   ASSERT_TRUE(e2e::DisplayCaughtUp());
   EXPECT_EQ(Log(), "");
