@@ -42,6 +42,7 @@
 #include "gl/GLTypes.h"
 
 class GLWindow;
+class VDisplay;
 
 class GLWinMng {
  public:
@@ -96,6 +97,14 @@ class GLWinMng {
   // Runs the timers due now and the AfterDeleted jobs whose windows are all
   // gone (the pass does it after the posted work). Display thread only.
   void RunTimers();
+  // What a round of the display loop runs before it decides whether to draw:
+  // the posted work and the due timers. Display thread only.
+  void RunQueued();
+
+  // Wires this manager into a display loop: its window pass and free-all,
+  // and the queued work and timers of every round (drawn or not). Without
+  // it, posted work and timers run only in drawn frames. Before d.Start().
+  void Attach(VDisplay& d);
 
   void SetFocus(GLWindow* w);
   void SetCapture(GLWindow* w);
