@@ -1,6 +1,7 @@
 #include "gl/GLWinMng.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gl/GLDrawState.h"
 #include "gl/GLCamera.h"
@@ -182,8 +183,25 @@ void GLWinMng::wakeForTimersLocked() {
 
 void GLWinMng::RunQueued() {
   vMutexLocker lock(lock_);
+  dispatchInput();
   RunPosted();
   RunTimers();
+}
+
+void GLWinMng::dispatchInput() {
+  if (GLEnv* env = GLEnv::GetMainEnv()) env->GetEventManager()->DispatchQueued();
+}
+
+namespace {
+std::atomic<std::thread::id> gUiThread{};
+}  // namespace
+
+std::thread::id GLWinMng::SetUiThread(std::thread::id id) {
+  return gUiThread.exchange(id);
+}
+
+bool GLWinMng::OnUiThread() {
+  return gUiThread.load() == std::this_thread::get_id();
 }
 
 void GLWinMng::Attach(VDisplay& d) {
@@ -293,6 +311,7 @@ void GLWinMng::destroyAndDelete(std::vector<GLWindow*>& doomed) {
 
 void GLWinMng::DoWindowsWork() {
   vMutexLocker lock(lock_);
+  dispatchInput();
   RunPosted();
   RunTimers();
   if (registry_.empty()) return;

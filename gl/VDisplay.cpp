@@ -6,6 +6,7 @@
 #include "base/vAnimation.h"
 #include "base/VTime.h"
 #include "gl/GLEnv.h"
+#include "gl/GLWinMng.h"
 
 VDisplay::VDisplay() {
   period_ = MicrosecondPeriod(fps_);
@@ -177,6 +178,8 @@ void VDisplay::thStatic(VThread* thread, void* user) {
 }
 
 void VDisplay::thLinkLoop() {
+  // This thread is the UI thread until the loop ends (see gl/GLWinMng.h).
+  const std::thread::id before = GLWinMng::SetUiThread(std::this_thread::get_id());
   if (initEvent_) initEvent_(initUser_);
   if (link_)
     usecLoop();
@@ -185,6 +188,7 @@ void VDisplay::thLinkLoop() {
   if (passWork_) passWork_(passUser_);
   if (passFreeAll_) passFreeAll_(passUser_);
   if (endEvent_) endEvent_(endUser_);
+  GLWinMng::SetUiThread(before);
 }
 
 void VDisplay::drawFrame(unsigned long sec, long usec, unsigned long ms, bool micro) {

@@ -17,6 +17,7 @@
 #include "base/VRedraw.h"
 #include "base/vAnimation.h"
 #include "gl/GLEnv.h"
+#include "gl/GLEventMng.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "gl/VDisplay.h"
@@ -576,4 +577,92 @@ TEST_F(DisplayTimersTest, IdleLoopSleepsAndPacesOnlyWhileSomethingMoves) {
   m.After(50, [&] { fired = false; });
   ASSERT_TRUE(Eventually([&] { return !fired.load() && VRedraw::Sleeping(); }));
   EXPECT_EQ(d_.FramesDrawn(), stopped) << "frames went on after the animation stopped";
+}
+
+// --- input on the one UI thread ---
+
+// A window that records the keys and presses it gets, and on which thread.
+class InputProbe : public GLWindow {
+ public:
+  InputProbe(GLEventMng* ev, std::mutex* lock, std::vector<std::string>* log, std::atomic<bool>* offThread,
+             const VDisplay* d)
+      : ev_(ev), lock_(lock), log_(log), offThread_(offThread), d_(d) {}
+  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t*) override {
+    note("key" + std::to_string(code) + ":" + (text ? text : "null"));
+    // The virtual keyboard's way: a key injected from a handler.
+    if (code == 1) ev_->_fireKeyDown(99, "x", nullptr);
+  }
+  void OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) override { note("down"); }
+
+ private:
+  void note(const std::string& s) {
+    if (!VThread::EqualThread(VThread::GetCurrentThreadID(), d_->GetThreadID())) *offThread_ = true;
+    std::lock_guard<std::mutex> lock(*lock_);
+    log_->push_back(s);
+  }
+  GLEventMng* ev_;
+  std::mutex* lock_;
+  std::vector<std::string>* log_;
+  std::atomic<bool>* offThread_;
+  const VDisplay* d_;
+};
+
+// Input from another thread (as the platform's event thread) is only queued:
+// the display thread dispatches it, application-wide callbacks included, in
+// the order it came, with its texts copied; a key injected by a handler comes
+// after what was queued before it; a targeted event for a window deleted before
+// its turn is dropped.
+TEST_F(DisplayTimersTest, InputFromAnotherThreadIsDispatchedOnTheDisplayThreadInOrder) {
+  using testwait::Eventually;
+  GLWinMng& m = GLWindow::gWinMng;
+  GLEventMng* ev = env_->GetEventManager();
+  std::atomic<bool> offThread{false};
+  auto* w = new InputProbe(ev, &noteLock_, &notes_, &offThread, &d_);
+  w->Create(20, 20);
+  const uint64_t wid = w->Id();
+  struct AppWide {
+    static void key(unsigned long code, const char*, const wchar_t*, void* u) {
+      static_cast<DisplayTimersTest*>(u)->Note("app" + std::to_string(code));
+    }
+  };
+  ev->SetKeyDownEvent(&AppWide::key, this);
+  ASSERT_TRUE(d_.Start());
+  std::atomic<bool> focused{false};
+  m.Post([&] {
+    if (GLWindow* x = m.Find(wid)) x->SetFocus(true);
+    focused = true;
+  });
+  ASSERT_TRUE(Eventually([&] { return focused.load() && VRedraw::Sleeping(); }));
+
+  // Queued while the loop is paused, so that all of it waits in the queue.
+  d_.Pause();
+  ASSERT_TRUE(Eventually([] { return VRedraw::Sleeping(); }));
+  {
+    std::string text = "a";
+    ev->_fireKeyDown(1, text.c_str(), nullptr);
+    text = "overwritten";  // the queue keeps its own copy
+  }
+  ev->_fireKeyDown(2, nullptr, nullptr);
+  ev->SendKeyDown(w, 3, "t", nullptr);
+  EXPECT_EQ(ev->QueuedCount(), 3u);
+  EXPECT_TRUE(Notes().empty()) << "an entry point dispatched on the calling thread";
+  d_.Start();
+  ASSERT_TRUE(Eventually([&] { return Notes().size() == 7; }));
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"app1", "key1:a", "app2", "key2:null", "key3:t", "app99", "key99:x"}));
+  EXPECT_FALSE(offThread.load()) << "a handler ran off the display thread";
+
+  // A targeted event whose window goes before its turn.
+  d_.Pause();
+  ASSERT_TRUE(Eventually([] { return VRedraw::Sleeping(); }));
+  ev->SendKeyDown(w, 4, nullptr, nullptr);
+  {
+    vMutexLocker lock(m.Mutex());
+    w->Destroy();  // queued after the key: the window is on its way out when the key's turn comes
+  }
+  std::atomic<bool> gone{false};
+  m.AfterDeleted({wid}, [&] { gone = true; });
+  d_.Start();
+  ASSERT_TRUE(Eventually([&] { return gone.load(); }));
+  ev->SetKeyDownEvent(nullptr, nullptr);
+  EXPECT_EQ(Notes().size(), 7u) << "the targeted key reached a destroyed window";
 }
