@@ -53,22 +53,15 @@ void RasterEnd(void* window) {
   gEnv.SetWindow(nullptr);
 }
 
-namespace {
-// The window manager's per-frame pass and its final free-all, on the display thread.
-void windowsWork(void* mng) {
-  static_cast<GLWinMng*>(mng)->DoWindowsWork();
-}
-void windowsFreeAll(void* mng) {
-  static_cast<GLWinMng*>(mng)->FreeAll();
-}
-}  // namespace
-
 bool RasterStart(GLSurface* window) {
   raster.SetLink(&OnDisplay, nullptr);
   raster.SetInitEvent(&RasterInit, window);
   raster.SetEndEvent(&RasterEnd, window);
-  raster.SetWindowPass(&windowsWork, &windowsFreeAll, &GLWindow::gWinMng);
-  // An idle stage costs nothing: frames are drawn only when something changed.
+  // The window pass, its free-all, and the posted work, timers and input of
+  // every round.
+  GLWindow::gWinMng.Attach(raster);
+  // An idle stage costs nothing: frames are drawn only when something changed,
+  // and the display thread sleeps while nothing happens.
   raster.SetDrawOnDemand(true);
   {
     std::lock_guard<std::mutex> lock(gInitLock);

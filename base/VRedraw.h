@@ -14,6 +14,11 @@
 //                     (VTime::Time() milliseconds, the monotonic clock).
 // Running animations (vAnimation) ask for every frame by themselves.
 //
+// While nothing asks for a frame the display thread sleeps (Sleep): any
+// thread's Mark, RequestFrame or WakeAt ends the sleep, and Wake() ends it
+// without asking for a frame (input or posted work to run, a timer set, a
+// stop).
+//
 // While the display thread draws a frame (FrameScope), its own Mark() calls
 // are ignored: drawing code sets cameras, positions and colours every frame,
 // and what it sets is already in the frame being drawn.
@@ -37,6 +42,16 @@ uint64_t Generation();
 // The display thread's view: true when the frame starting now must be drawn,
 // given the generation it drew last and the clock. Consumes a due wake-up.
 bool FrameNeeded(uint64_t drawnGeneration, uint32_t nowMs);
+
+// The display thread's idle sleep: returns when a mark was made after
+// `seenGeneration`, a wake-up falls due, Wake() was called since the last
+// sleep, or `maxMs` milliseconds passed (-1: no limit). Measured on the
+// monotonic clock.
+void Sleep(uint64_t seenGeneration, int64_t maxMs);
+// Ends the current (or the next) Sleep without asking for a frame.
+void Wake();
+// Whether a thread sleeps in Sleep now (tests wait for an idle loop on it).
+bool Sleeping();
 
 // Marks of the calling thread are ignored while one is alive (the display
 // thread, around each frame it draws).

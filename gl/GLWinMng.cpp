@@ -1,12 +1,13 @@
 #include "gl/GLWinMng.h"
 
 #include <algorithm>
+#include <atomic>
 
-#include "base/VTime.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLCamera.h"
 #include "gl/GLEnv.h"
 #include "gl/GLWindow.h"
+#include "gl/VDisplay.h"
 
 namespace {
 
@@ -176,11 +177,42 @@ int64_t GLWinMng::MsToNextTimer() {
 }
 
 void GLWinMng::wakeForTimersLocked() {
-  if (timers_.empty()) return;
-  Clock::time_point first = Clock::time_point::max();
-  for (const auto& [id, t] : timers_) first = std::min(first, t.due);
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
-  VRedraw::WakeAt(VTime::Time() + static_cast<uint32_t>(std::max<int64_t>(left, 0)));
+  // The idle loop looks at MsToNextTimer again; no frame is asked for.
+  VRedraw::Wake();
+}
+
+void GLWinMng::RunQueued() {
+  vMutexLocker lock(lock_);
+  dispatchInput();
+  RunPosted();
+  RunTimers();
+}
+
+void GLWinMng::dispatchInput() {
+  if (GLEnv* env = GLEnv::GetMainEnv()) env->GetEventManager()->DispatchQueued();
+}
+
+namespace {
+std::atomic<std::thread::id> gUiThread{};
+}  // namespace
+
+std::thread::id GLWinMng::SetUiThread(std::thread::id id) {
+  return gUiThread.exchange(id);
+}
+
+bool GLWinMng::OnUiThread() {
+  return gUiThread.load() == std::this_thread::get_id();
+}
+
+void GLWinMng::Attach(VDisplay& d) {
+  struct Hooks {
+    static void work(void* m) { static_cast<GLWinMng*>(m)->DoWindowsWork(); }
+    static void freeAll(void* m) { static_cast<GLWinMng*>(m)->FreeAll(); }
+    static void queued(void* m) { static_cast<GLWinMng*>(m)->RunQueued(); }
+    static int64_t due(void* m) { return static_cast<GLWinMng*>(m)->MsToNextTimer(); }
+  };
+  d.SetWindowPass(&Hooks::work, &Hooks::freeAll, this);
+  d.SetQueuedWork(&Hooks::queued, &Hooks::due, this);
 }
 
 void GLWinMng::RunTimers() {
@@ -219,7 +251,6 @@ void GLWinMng::RunTimers() {
         ++it;
       }
     }
-    wakeForTimersLocked();
   }
   for (auto& job : ready) job();
   if (!ready.empty()) VRedraw::RequestFrame();
@@ -280,6 +311,7 @@ void GLWinMng::destroyAndDelete(std::vector<GLWindow*>& doomed) {
 
 void GLWinMng::DoWindowsWork() {
   vMutexLocker lock(lock_);
+  dispatchInput();
   RunPosted();
   RunTimers();
   if (registry_.empty()) return;
@@ -303,6 +335,11 @@ void GLWinMng::DoWindowsWork() {
     }
   }
   destroyAndDelete(doomed);
+  if (!doomed.empty()) {
+    // Jobs waiting for these windows to go run in the next round.
+    std::lock_guard<std::mutex> plock(postLock_);
+    if (!afterDeleted_.empty()) VRedraw::Wake();
+  }
   // Creations and destructions above may have marked off-screen windows that the
   // walk had already passed: render them now, so the frame shows the change.
   for (size_t i = 0; i < registry_.size(); ++i) {

@@ -10,7 +10,8 @@
 // and Destroy() only *request* work: the display thread's per-frame pass
 // (GLWinMng::DoWindowsWork) creates the window (OnCreate), re-renders it, destroys it
 // (OnDestroy) and deletes it. Owners never delete a window: they call Destroy() and
-// drop the pointer. Destroy() may be called from any thread.
+// drop the pointer. Which thread may call Destroy(): see the thread rule
+// (gl/GLWinMng.h) and Destroy() below.
 //
 // Coordinates. Layout and events use integer pixels relative to the parent's top-left
 // corner, y down. Drawing inside a window uses scene units: y from -1 (bottom) to +1
@@ -21,13 +22,8 @@
 // (re-rendered only when marked), and are drawn as a textured quad that can be
 // translated and rotated for one frame at a time (menu transitions).
 //
-// Thread rules: changes that drawing reads in more than one step are bracketed with
-// LockWinMng()/UnlockWinMng() by threads other than the display thread. The lock is
-// recursive. Event handlers are called with the lock held. A window is registered
-// while its constructor runs: a thread other than the display thread that calls
-// Create() from a constructor must hold the lock around the whole construction, or
-// the display pass may call OnCreate on a half-built object. Events reach a window
-// only after its creation pass.
+// Threads: see the thread rule at the top of gl/GLWinMng.h. Each group of
+// functions below says which thread may call it.
 #pragma once
 
 #include <cstdint>
@@ -97,12 +93,15 @@ class GLWindow {
   static GLCamera* gWinCam;
   static bool gDrawinOff;
 
+  // Display thread (or under the lock, around the whole construction); the
+  // destructor only in the display pass.
   GLWindow();
   virtual ~GLWindow();
   GLWindow(const GLWindow&) = delete;
   GLWindow& operator=(const GLWindow&) = delete;
 
   // --- tree order and state flags ---
+  // Display thread: every function of this group.
   virtual void BringToFront();
   virtual void SendToBack();
   virtual void SetVisible(bool visible);
@@ -115,6 +114,8 @@ class GLWindow {
   virtual bool GetFocus();
 
   // --- notifications (virtual handler first, then the callback) ---
+  // Display thread: the handlers are called there; set the callbacks there
+  // (or before the window is created).
   virtual void OnCreate(GLWindow* sender, GLCamera* cam) {}
   virtual void OnDestroy(GLWindow* sender) {}
   virtual void OnResize(GLWindow* sender, GLCamera* cam) {}
@@ -156,6 +157,8 @@ class GLWindow {
   virtual void SetKeyUpEvent(KeyEvent fn, void* user) { keyUp_ = {fn, user}; }
 
   // --- creation and size (the work happens in the next display pass) ---
+  // Display thread (or under the lock while building off it), every function
+  // of this group and of the groups down to capture.
   void Create(int w, int h, GLWindow* parent = nullptr);
   void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, GLWindow* parent);
   void Create(int w, int h, unsigned format, bool depth, bool preserveAlpha, bool deferred, GLWindow* parent);
@@ -209,24 +212,30 @@ class GLWindow {
   uint32_t GetColor() const { return quad_.GetColor(); }
 
   // --- capture ---
+  // Display thread.
   void SetCaptureEvents(bool capture);
   bool GetCaptureEvents();
   static GLWindow* GetCaptureEventsWindow();
 
   // A number no other window of the run has: hand-overs between threads name a
-  // window by it (GLWinMng::Find), never by its address.
+  // window by it (GLWinMng::Find), never by its address. Any thread that may
+  // still touch the window (under the lock).
   uint64_t Id() const { return id_; }
 
   // Data this window reads and that must outlive it (the interface tree): held
   // until the pass that deletes the window has deleted its whole subtree.
+  // Display thread.
   void SetKeepAlive(std::shared_ptr<const void> data) { keepAlive_ = std::move(data); }
   const std::shared_ptr<const void>& GetKeepAlive() const { return keepAlive_; }
 
   // Marks this window and all its descendants for destruction in the next pass.
-  // Does nothing for a window that is no longer registered.
+  // Does nothing for a window that is no longer registered. Display thread, or
+  // another thread under the lock that still owns the window.
   void Destroy();
 
   // --- statics ---
+  // Any thread: WinExist, GetWindowsArray (take the lock) and the lock itself;
+  // SetWinCam: display thread.
   static void SetWinCam(GLCamera* cam) { gWinCam = cam; }
   static bool WinExist(const GLWindow* w);
   // A snapshot of every registered window, in construction order.
@@ -239,6 +248,7 @@ class GLWindow {
   static void EndTransformStack() { UnlockWinMng(); }
 
   // --- delivery (handler, then callback); used by the managers ---
+  // Display thread (the managers call them).
   void _fireMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void _fireMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void _fireMouseClick(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);

@@ -1,13 +1,23 @@
-// VDisplay — the display loop: one thread that owns the GL context and draws
-// every frame at a fixed rate (60 fps by default).
+// VDisplay — the display loop: the one UI thread. It owns the GL context,
+// runs every handler (see the thread rule in gl/GLWinMng.h) and draws.
 //
-// Each frame, while running: clear the screen (GLEnv::gGLEnv), call the
-// application's link (its backdrop), run the window pass, swap. Frames are
-// paced against absolute deadlines (microsecond loop), each one period after
-// the last, so the rate drifts neither with the drawing time nor with late
-// wake-ups of a busy machine; a frame that overran starts the next one at
-// once and the pace starts afresh from it: nothing is skipped or made up.
-// Pause() keeps the pacing but draws nothing until Start() again.
+// Each round, while running: the queued work (input, posted work, due timers:
+// SetQueuedWork), then — when a frame is wanted — clear the screen
+// (GLEnv::gGLEnv), call the application's link (its backdrop), run the window
+// pass, swap. Then it rests:
+//  - while something moves (drawing every frame, a running animation or a
+//    playing video asking for frames, a change marked while the frame was
+//    drawn) it paces: frames are paced against absolute deadlines on the
+//    monotonic clock, each one period after the last, so the rate drifts
+//    neither with the drawing time nor with late wake-ups of a busy machine;
+//    a frame that overran starts the next one at once and the pace starts
+//    afresh from it: nothing is skipped or made up;
+//  - otherwise it sleeps (VRedraw::Sleep) until input arrives, work is posted,
+//    a timer falls due, a change is marked from another thread or a wake-up
+//    (VRedraw::WakeAt) is due; the first frame after a sleep starts the pace
+//    afresh.
+// Pause() draws nothing and runs no queued work until Start() again; a paused
+// loop sleeps.
 //
 // Thread body, in order: init event (the application binds the window and
 // makes its context current there), the microsecond loop when SetLink was
@@ -21,27 +31,31 @@
 //   `freeAll(user)` runs after that last pass (GLWinMng::FreeAll: every
 //   registered window is destroyed and deleted before the end event).
 //   Both run on the display thread with the context current. The application
-//   wires them at start-up, before Start(), e.g. with static forwarders taking
-//   &GLWindow::gWinMng as user pointer.
+//   wires them, and the queued work, at start-up before Start() with
+//   GLWindow::gWinMng.Attach(display).
 //
-// Drawing on demand — SetDrawOnDemand(true): the loop keeps its pace, but a
-// frame is drawn and swapped only when VRedraw says something changed since
-// the last one, an animation plays or a wake-up is due (base/VRedraw.h); the
-// display thread's own marks while it draws are ignored. Off by default: the
-// loop then draws every frame.
+// Drawing on demand — SetDrawOnDemand(true): a frame is drawn and swapped
+// only when VRedraw says something changed since the last one, an animation
+// plays or a wake-up is due (base/VRedraw.h); the display thread's own marks
+// while it draws are ignored. Off by default: the loop then draws (and paces)
+// every frame.
 //
 // Configuration (SetLink, SetLinkMs, SetFPS, SetWindowPass, events) is meant
 // for before Start(); link changes while the thread runs are ignored.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "base/VThread.h"
 
 typedef void (*VDisplayLink)(void* user, unsigned long seconds, long microseconds);
 typedef void (*VDisplayLinkMs)(void* user, unsigned long milliseconds);
 typedef void (*VDisplayEvent)(void* user);
+typedef int64_t (*VDisplayDue)(void* user);
 
 class VDisplay : public VThread {
  public:
@@ -58,11 +72,16 @@ class VDisplay : public VThread {
   void SetEndEvent(VDisplayEvent fn, void* user);
   // The window manager's per-frame pass and its final free-all (see above).
   void SetWindowPass(VDisplayEvent work, VDisplayEvent freeAll, void* user);
+  // The window manager's work that draws nothing (see above): `run(user)`
+  // at the start of every round while running, `msToNext(user)` the longest
+  // the idle loop may sleep (-1: until woken). GLWinMng::Attach wires both.
+  void SetQueuedWork(VDisplayEvent run, VDisplayDue msToNext, void* user);
 
   void SetDrawOnDemand(bool on) { onDemand_.store(on, std::memory_order_release); }
   bool GetDrawOnDemand() const { return onDemand_.load(std::memory_order_acquire); }
-  // Loop rounds so far (drawn or not), and frames drawn and swapped so far:
-  // a test waits on rounds and counts frames.
+  // Loop rounds so far (drawn or not: a round also runs the queued work), and
+  // frames drawn and swapped so far. An idle loop sleeps and makes no rounds;
+  // a test that waits for an idle loop waits for VRedraw::Sleeping().
   uint64_t Rounds() const { return rounds_.load(std::memory_order_acquire); }
   uint64_t FramesDrawn() const { return drawn_.load(std::memory_order_acquire); }
 
@@ -102,6 +121,10 @@ class VDisplay : public VThread {
   virtual bool WaitUntil(unsigned long sec, long usec);
   virtual uint32_t ReadMilliseconds();
   virtual bool WaitMilliseconds(uint32_t ms);
+  // The idle sleep (VRedraw::Sleep): until something is marked after
+  // `seenGeneration`, a wake-up or Wake(), or `maxMs` (-1: no limit) for
+  // the next timer. False when the loop is being stopped.
+  virtual bool WaitIdle(uint64_t seenGeneration, int64_t maxMs);
 
  private:
   static void thStatic(VThread* thread, void* user);
@@ -109,8 +132,15 @@ class VDisplay : public VThread {
   void usecLoop();
   void msecLoop();
   void drawFrame(unsigned long sec, long usec, unsigned long ms, bool micro);
-  // One round: draws when running and (on demand) something changed.
+  // One round: runs the queued work, draws when running and (on demand)
+  // something changed.
   void round(unsigned long sec, long usec, unsigned long ms, bool micro);
+  // Whether the next frame is paced (something moves) rather than slept for.
+  bool moving() const;
+  // The idle sleep between rounds; false when stopped.
+  bool rest();
+  bool stopping();
+  bool waitFor(std::chrono::microseconds d);
 
   std::atomic<bool> running_{false};
   std::atomic<bool> onDemand_{false};
@@ -126,6 +156,12 @@ class VDisplay : public VThread {
   VDisplayEvent passWork_ = nullptr;
   VDisplayEvent passFreeAll_ = nullptr;
   void* passUser_ = nullptr;
+  VDisplayEvent queuedRun_ = nullptr;
+  VDisplayDue queuedDue_ = nullptr;
+  void* queuedUser_ = nullptr;
+  std::mutex stopLock_;
+  std::condition_variable stopCv_;
+  bool stopping_ = false;  // under stopLock_
   float fps_ = 60.0f;
   std::atomic<int32_t> period_{0};
   void* linkUser_ = nullptr;

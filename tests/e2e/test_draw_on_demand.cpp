@@ -1,8 +1,9 @@
-// An idle stage costs nothing: the display loop keeps its pace but draws and
-// swaps a frame only when something changed. Each kind of change (a value
-// from the server, a notice, a click, an animation, the caret's blink) shows
-// on the first frame drawn after it. Waits count the loop's rounds (one per
-// period, drawn or not), never wall-clock sleeps.
+// An idle stage costs nothing: the display thread sleeps while nothing
+// happens, draws and swaps a frame only when something changed, and paces
+// frames only while something moves. Each kind of change (a value from the
+// server, a notice, a click, an animation, the caret's blink) shows on the
+// first frame drawn after it. Waits watch the loop (asleep, rounds, frames)
+// and the display loop's own timers, never wall-clock sleeps.
 #include "e2e/E2EProgram.h"
 
 namespace {
@@ -22,27 +23,23 @@ size_t differing(const FrameImage& a, const FrameImage& b) {
 
 class DrawOnDemand : public Session {
  protected:
-  // Waits until `rounds` rounds of the loop went by (bounded).
-  static bool WaitRounds(uint64_t rounds, int ms = 5000) {
-    const uint64_t until = raster.Rounds() + rounds;
-    return WaitFor([&] { return raster.Rounds() >= until; }, ms);
-  }
-  // Waits until the stage settles: `rounds` rounds in a row without a frame
-  // and (unless a blinking caret keeps one waiting) without a wake-up still to
-  // come, such as the one a closed login window's caret left behind. The
-  // rounds count from the last one seen pending: the frame a wake-up asks for
-  // is drawn just after it stops being pending.
+  // Waits until the stage settles: the display thread asleep, with neither a
+  // frame nor a round between `polls` observations in a row, and (unless a
+  // blinking caret keeps one waiting) no wake-up still to come, such as the
+  // one a closed login window's caret left behind.
   // Uses no window lock (taking it from here would itself ask for a frame).
-  static bool WaitIdle(uint64_t rounds = 10, bool wakeMayPend = false, int ms = 10000) {
-    uint64_t drawn = raster.FramesDrawn(), since = raster.Rounds();
+  static bool WaitIdle(uint64_t polls = 10, bool wakeMayPend = false, int ms = 10000) {
+    uint64_t drawn = raster.FramesDrawn(), rounds = raster.Rounds(), quiet = 0;
     return WaitFor(
         [&] {
-          if (raster.FramesDrawn() != drawn || (!wakeMayPend && VRedraw::WakePending())) {
+          const bool asleep = VRedraw::Sleeping() && (wakeMayPend || !VRedraw::WakePending());
+          if (!asleep || raster.FramesDrawn() != drawn || raster.Rounds() != rounds) {
             drawn = raster.FramesDrawn();
-            since = raster.Rounds();
+            rounds = raster.Rounds();
+            quiet = 0;
             return false;
           }
-          return raster.Rounds() >= since + rounds;
+          return ++quiet >= polls;
         },
         ms);
   }
@@ -74,12 +71,20 @@ class DrawOnDemand : public Session {
 
 }  // namespace
 
-TEST_F(DrawOnDemand, AnIdleMenuSwapsNoFrameForASecond) {
+// A second of an idle menu, measured by the display loop's own timer: no
+// frame is swapped and the loop goes round only for that timer (it slept),
+// where pacing would have made sixty rounds.
+TEST_F(DrawOnDemand, AnIdleMenuSleepsAndSwapsNoFrameForASecond) {
   ASSERT_NE(MenuOnIdleStage(), nullptr);
   const int swaps = Display::Get().Ctx().SwapCount();
-  ASSERT_TRUE(WaitRounds(60));  // a second at 60 frames per second
+  const uint64_t rounds = raster.Rounds();
+  std::atomic<bool> second{false};
+  GLWindow::gWinMng.After(1000, [&] { second = true; });
+  ASSERT_TRUE(WaitFor([&] { return second.load(); }, 5000));
   EXPECT_EQ(Display::Get().Ctx().SwapCount(), swaps);
-  EXPECT_GE(raster.Rounds(), 60u) << "the loop kept its pace";
+  // One round when the timer was set, one when it fell due (two spare, for a
+  // heartbeat of the session).
+  EXPECT_LE(raster.Rounds() - rounds, 4u) << "the idle loop went round instead of sleeping";
 }
 
 TEST_F(DrawOnDemand, ServerValueNoticeClickAndAnimationShowOnTheNextFrame) {
@@ -94,12 +99,13 @@ TEST_F(DrawOnDemand, ServerValueNoticeClickAndAnimationShowOnTheNextFrame) {
   EXPECT_GT(differing(before, sliding), 0u) << "the click on the icon did not show";
   ASSERT_TRUE(WaitFor([] { return HXMenu::gWin != nullptr; }));
   ASSERT_TRUE(WaitIdle(20)) << "frames never stop after the slide";
-  // While it moved, every round drew (the idle tail of at least 20 rounds,
-  // and a round or two of polling, aside), however slow the machine.
+  // While it moved, every round drew (a few rounds for the click's input and
+  // work that changed nothing aside), however slow the machine: the loop
+  // paced the slide's frames and slept after it.
   const uint64_t frames = raster.FramesDrawn() - drawnBefore;
-  const uint64_t moving = raster.Rounds() - roundsBefore - 20;
+  const uint64_t moving = raster.Rounds() - roundsBefore;
   EXPECT_GE(frames, 3u) << "the slide was not drawn frame by frame";
-  EXPECT_GE(frames + 3, moving) << frames << " frames in " << moving << " rounds of the slide";
+  EXPECT_GE(frames + 5, moving) << frames << " frames in " << moving << " rounds of the slide";
   GLRect wr;
   {
     hxshell::WinLock lock;
@@ -133,7 +139,7 @@ TEST_F(DrawOnDemand, TheCaretBlinksWithOneFramePerBlink) {
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->IsReady() && login->GetEnabled(); }));
   ClickWindow(login->GetField(HXLogIn::kUser));
-  // Settled between two blinks (a blink is half a second: 30 rounds).
+  // Settled between two blinks (a blink is half a second).
   ASSERT_TRUE(WaitIdle(10, /*wakeMayPend=*/true));
   // Two blinks in a row: each is one frame, and nothing is drawn between.
   Display::Get().Arm();
@@ -146,8 +152,7 @@ TEST_F(DrawOnDemand, TheCaretBlinksWithOneFramePerBlink) {
   EXPECT_GT(differing(first, second), 0u) << "the blink did not change the picture";
   const uint64_t framesBetween = raster.FramesDrawn() - drawn, roundsBetween = raster.Rounds() - rounds;
   EXPECT_LE(framesBetween, 2u) << "frames were drawn between two blinks";
-  // Rounds went by without a frame between the blinks, so they do not come
-  // every frame. How many depends on the machine's speed (a loaded machine
-  // makes fewer rounds in the same half second), so only "some" is asked.
-  EXPECT_GE(roundsBetween, framesBetween + 3) << "blinks come with every frame";
+  // Between the blinks the loop slept: it went round only for the frames it
+  // drew (and a spare one), not thirty times a blink.
+  EXPECT_LE(roundsBetween, framesBetween + 2) << "the loop went round between blinks instead of sleeping";
 }

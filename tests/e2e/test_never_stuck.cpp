@@ -182,11 +182,13 @@ TEST_F(NeverStuck, SlowKeyringNeitherFreezesTheWindowNorLosesTheLogin) {
   ASSERT_TRUE(WaitFor([&] { return store->Asked() == 1; }));
   EXPECT_EQ(FieldText(login, HXLogIn::kName), L"home");
   EXPECT_EQ(FieldText(login, HXLogIn::kPassword), L"");
-  // The display loop keeps its pace while the look-up is pending (it draws
-  // only changed frames, so its rounds are what shows it is not frozen).
-  const uint64_t before = raster.Rounds();
-  EXPECT_TRUE(WaitFor([&] { return raster.Rounds() >= before + 20; }, 3000))
-      << "display rounds while the keyring was asked: " << raster.Rounds() - before;
+  // The display thread is not held by the pending look-up: work posted to it
+  // and its timers still run.
+  std::atomic<bool> posted{false}, timer{false};
+  GLWindow::gWinMng.Post([&] { posted = true; });
+  GLWindow::gWinMng.After(20, [&] { timer = true; });
+  EXPECT_TRUE(WaitFor([&] { return posted.load() && timer.load(); }, 3000))
+      << "the display thread did not run posted work while the keyring was asked";
   // And shutting down would not wait for it.
   EXPECT_EQ(FieldText(login, HXLogIn::kPassword), L"");
   store->Release();

@@ -17,6 +17,7 @@
 #include "base/VRedraw.h"
 #include "base/vAnimation.h"
 #include "gl/GLEnv.h"
+#include "gl/GLEventMng.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "gl/VDisplay.h"
@@ -64,15 +65,18 @@ struct RunLog {
 };
 
 // A display loop on a scripted clock: each clock reading takes the next value
-// of the script; waits are recorded and return at once. When the script runs
-// out, the loop is told to stop (a wait answers false).
+// of the script; waits (pacing and idle sleeps alike) are recorded and return
+// at once. When the script runs out, the loop is told to stop (a wait answers
+// false).
 class ScriptedDisplay : public VDisplay {
  public:
   std::vector<std::pair<unsigned long, long>> clock;
   std::vector<uint32_t> msClock;
-  std::vector<std::pair<unsigned long, long>> waits;
+  std::vector<std::pair<unsigned long, long>> waits;  // the pacing waits' deadlines
   std::vector<uint32_t> msWaits;
-  // Called with the wait's index before it answers (on the display thread).
+  // "pace" or "idle" for every wait, in order.
+  std::vector<std::string> kinds;
+  // Called with the wait's index (of either kind) before it answers (on the display thread).
   std::function<void(size_t)> onWait;
 
   ~ScriptedDisplay() override { Stop(); }
@@ -85,30 +89,22 @@ class ScriptedDisplay : public VDisplay {
   }
   bool WaitUntil(unsigned long sec, long usec) override {
     waits.emplace_back(sec, usec);
-    if (onWait) onWait(waits.size() - 1);
-    return next_ < clock.size();
+    return answer("pace", clock.size());
   }
   uint32_t ReadMilliseconds() override { return msClock.at(std::min(next_++, msClock.size() - 1)); }
   bool WaitMilliseconds(uint32_t ms) override {
     msWaits.push_back(ms);
-    return next_ < msClock.size();
+    return answer("pace", msClock.size());
   }
+  bool WaitIdle(uint64_t, int64_t) override { return answer("idle", std::max(clock.size(), msClock.size())); }
 
  private:
-  size_t next_ = 0;
-};
-
-// The real loop on the wall clock, counting the pacing waits it has begun: a
-// paused loop is seen going round by its waits, not by the time passing.
-class CountingDisplay : public VDisplay {
- public:
-  std::atomic<int> waits{0};
-
- protected:
-  bool WaitUntil(unsigned long sec, long usec) override {
-    ++waits;
-    return VDisplay::WaitUntil(sec, usec);
+  bool answer(const char* kind, size_t readings) {
+    kinds.push_back(kind);
+    if (onWait) onWait(kinds.size() - 1);
+    return next_ < readings;
   }
+  size_t next_ = 0;
 };
 
 class DisplayLoopTest : public ::testing::Test {
@@ -212,10 +208,10 @@ TEST_F(DisplayLoopTest, MillisecondLoopWaitsWhatIsLeftOfThePeriod) {
   EXPECT_EQ(d.GetPeriod(), 16);
 }
 
-// Drawing on demand: the loop keeps its pace (one wait per period) but draws
-// a frame only after a change was marked outside the frame, while an
-// animation plays, or when the frame itself asked for the next one; what the
-// drawing code marks while it draws does not count.
+// Drawing on demand: the loop draws a frame only after a change was marked
+// outside the frame, while an animation plays, or when the frame itself asked
+// for the next one; what the drawing code marks while it draws does not count.
+// It paces the frames only while something moves, and otherwise sleeps.
 TEST_F(DisplayLoopTest, OnDemandDrawsOnlyFramesThatChanged) {
   ScriptedDisplay d;
   Wire(d);
@@ -235,7 +231,8 @@ TEST_F(DisplayLoopTest, OnDemandDrawsOnlyFramesThatChanged) {
   ASSERT_TRUE(d.Start());
   ASSERT_TRUE(testwait::Eventually([&] { return !d.Running(); }));
   d.Stop();
-  EXPECT_EQ(d.waits.size(), 8u) << "the pace is kept";
+  // Paced only after frame 4 (the animation plays and the frame asked for another).
+  EXPECT_EQ(d.kinds, (std::vector<std::string>{"idle", "idle", "idle", "idle", "pace", "idle", "idle", "idle"}));
   std::vector<long> drawn;
   for (const auto& t : log_.linkTimes) drawn.push_back(t.second / 16666);
   // 0: the first frame; 2: the mark; 4: the animation; 5: asked for by frame 4.
@@ -245,8 +242,8 @@ TEST_F(DisplayLoopTest, OnDemandDrawsOnlyFramesThatChanged) {
   EXPECT_EQ(d.Rounds(), 8u);
 }
 
-// While paused the loop keeps waiting out its periods but draws nothing: no
-// clear, link, window pass or swap until Start() again.
+// While paused the loop sleeps and draws nothing: no clear, link, window pass
+// or swap until Start() again, which wakes it.
 TEST_F(DisplayLoopTest, PauseKeepsPacingButDrawsNothing) {
   ScriptedDisplay d;
   Wire(d);
@@ -261,7 +258,8 @@ TEST_F(DisplayLoopTest, PauseKeepsPacingButDrawsNothing) {
   ASSERT_TRUE(d.Start());
   ASSERT_TRUE(testwait::Eventually([&] { return !d.Running(); }));
   d.Stop();
-  EXPECT_EQ(d.waits.size(), 6u) << "the pacing goes on while paused";
+  EXPECT_EQ(d.kinds, (std::vector<std::string>{"pace", "idle", "idle", "idle", "pace", "pace"}))
+      << "paced while drawing every frame, asleep while paused";
   // Frames 0, 4 and 5 are drawn; 1-3 fall in the pause.
   ASSERT_EQ(log_.linkTimes.size(), 3u);
   EXPECT_EQ(log_.linkTimes[1].second, 4 * 16666);
@@ -282,11 +280,12 @@ TEST_F(DisplayLoopTest, StartRefusesWithoutLinkOrEnvironmentAndStopWithoutStartI
   EXPECT_FALSE(noEnv.Running());
 }
 
-// The real loop on the wall clock: it draws, a pause stops the drawing, Start
-// resumes it, Stop frees the windows and ends the run; the frame drawn is the
-// cleared stage.
+// The real loop on the monotonic clock: it draws, a pause stops the drawing
+// (the loop sleeps, and a change marked meanwhile wakes it for a round that
+// draws nothing), Start resumes it, Stop frees the windows and ends the run;
+// the frame drawn is the cleared stage.
 TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
-  CountingDisplay d;
+  VDisplay d;
   Wire(d);
   d.SetFPS(240.0f);
   EXPECT_EQ(d.GetPeriod(), 4166);
@@ -306,14 +305,13 @@ TEST_F(DisplayLoopTest, RealLoopPausesResumesAndStops) {
 
   d.Pause();
   EXPECT_TRUE(d.Paused());
-  // A frame under way when Pause came may still finish before its wait; the
-  // second wait from now begins after a whole round inside the pause.
-  const int atPause = d.waits;
-  ASSERT_TRUE(Eventually([&] { return d.waits >= atPause + 2; }));
+  // A frame under way when Pause came may still finish; then the loop sleeps.
+  ASSERT_TRUE(Eventually([&] { return VRedraw::Sleeping(); }));
   const int pausedSwaps = ctx_->SwapCount();
-  const int pausedWaits = d.waits;
-  ASSERT_TRUE(Eventually([&] { return d.waits >= pausedWaits + 5; }));
-  EXPECT_EQ(ctx_->SwapCount(), pausedSwaps) << "five rounds of the paused loop drew nothing";
+  const uint64_t pausedRounds = d.Rounds();
+  VRedraw::Mark();  // wakes it: one round, no frame, asleep again
+  ASSERT_TRUE(Eventually([&] { return d.Rounds() > pausedRounds && VRedraw::Sleeping(); }));
+  EXPECT_EQ(ctx_->SwapCount(), pausedSwaps) << "the paused loop drew";
   EXPECT_TRUE(d.Running());
 
   EXPECT_TRUE(d.Start());
@@ -406,13 +404,10 @@ class DisplayTimersTest : public DisplayLoopTest {
     d_.SetLink(&DisplayLoopTest::link, this);
     d_.SetInitEvent(&DisplayLoopTest::init, this);
     d_.SetEndEvent(&DisplayLoopTest::end, this);
-    d_.SetWindowPass(&work, &freeAllWindows, this);
+    GLWindow::gWinMng.Attach(d_);
     d_.SetDrawOnDemand(true);  // as the program runs it: timers must wake the loop
   }
   void TearDown() override { d_.Stop(); }
-
-  static void work(void*) { GLWindow::gWinMng.DoWindowsWork(); }
-  static void freeAllWindows(void*) { GLWindow::gWinMng.FreeAll(); }
 
   // What the jobs did, in order (written on the display thread).
   void Note(const std::string& s) {
@@ -551,4 +546,123 @@ TEST_F(DisplayTimersTest, AfterDeletedRunsOnceTheLastWindowIsGoneAndStopDropsTim
   d_.Stop();
   EXPECT_TRUE(dropped.load());
   EXPECT_EQ(m.MsToNextTimer(), -1) << "nothing is left for a later loop";
+}
+
+// An idle loop sleeps: a timer that changes nothing wakes it for a round or
+// two and draws no frame; a change marked by another thread wakes it for one
+// frame; a playing animation has its frames paced until it stops.
+TEST_F(DisplayTimersTest, IdleLoopSleepsAndPacesOnlyWhileSomethingMoves) {
+  using testwait::Eventually;
+  GLWinMng& m = GLWindow::gWinMng;
+  ASSERT_TRUE(d_.Start());
+  ASSERT_TRUE(Eventually([&] { return d_.FramesDrawn() >= 1 && VRedraw::Sleeping(); }));
+  const uint64_t rounds = d_.Rounds(), frames = d_.FramesDrawn();
+  std::atomic<bool> fired{false};
+  m.After(200, [&] { fired = true; });  // twelve periods at 60 fps
+  ASSERT_TRUE(Eventually([&] { return fired.load() && VRedraw::Sleeping(); }));
+  // One round for setting the timer, one when it falls due (and one spare).
+  EXPECT_LE(d_.Rounds() - rounds, 3u) << "the loop went round while nothing happened";
+  EXPECT_EQ(d_.FramesDrawn(), frames) << "a timer that changed nothing drew a frame";
+
+  VRedraw::Mark();
+  ASSERT_TRUE(Eventually([&] { return d_.FramesDrawn() == frames + 1 && VRedraw::Sleeping(); }));
+
+  vAnimation anim;
+  anim.SetDuration(100000);
+  m.Post([&] { anim.Start(0); });
+  ASSERT_TRUE(Eventually([&] { return d_.FramesDrawn() >= frames + 6; }));
+  m.Post([&] { anim.Stop(); });
+  ASSERT_TRUE(Eventually([&] { return vAnimation::PlayingCount() == 0 && VRedraw::Sleeping(); }));
+  const uint64_t stopped = d_.FramesDrawn();
+  m.After(50, [&] { fired = false; });
+  ASSERT_TRUE(Eventually([&] { return !fired.load() && VRedraw::Sleeping(); }));
+  EXPECT_EQ(d_.FramesDrawn(), stopped) << "frames went on after the animation stopped";
+}
+
+// --- input on the one UI thread ---
+
+// A window that records the keys and presses it gets, and on which thread.
+class InputProbe : public GLWindow {
+ public:
+  InputProbe(GLEventMng* ev, std::mutex* lock, std::vector<std::string>* log, std::atomic<bool>* offThread,
+             const VDisplay* d)
+      : ev_(ev), lock_(lock), log_(log), offThread_(offThread), d_(d) {}
+  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t*) override {
+    note("key" + std::to_string(code) + ":" + (text ? text : "null"));
+    // The virtual keyboard's way: a key injected from a handler.
+    if (code == 1) ev_->_fireKeyDown(99, "x", nullptr);
+  }
+  void OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) override { note("down"); }
+
+ private:
+  void note(const std::string& s) {
+    if (!VThread::EqualThread(VThread::GetCurrentThreadID(), d_->GetThreadID())) *offThread_ = true;
+    std::lock_guard<std::mutex> lock(*lock_);
+    log_->push_back(s);
+  }
+  GLEventMng* ev_;
+  std::mutex* lock_;
+  std::vector<std::string>* log_;
+  std::atomic<bool>* offThread_;
+  const VDisplay* d_;
+};
+
+// Input from another thread (as the platform's event thread) is only queued:
+// the display thread dispatches it, application-wide callbacks included, in
+// the order it came, with its texts copied; a key injected by a handler comes
+// after what was queued before it; a targeted event for a window deleted before
+// its turn is dropped.
+TEST_F(DisplayTimersTest, InputFromAnotherThreadIsDispatchedOnTheDisplayThreadInOrder) {
+  using testwait::Eventually;
+  GLWinMng& m = GLWindow::gWinMng;
+  GLEventMng* ev = env_->GetEventManager();
+  std::atomic<bool> offThread{false};
+  auto* w = new InputProbe(ev, &noteLock_, &notes_, &offThread, &d_);
+  w->Create(20, 20);
+  const uint64_t wid = w->Id();
+  struct AppWide {
+    static void key(unsigned long code, const char*, const wchar_t*, void* u) {
+      static_cast<DisplayTimersTest*>(u)->Note("app" + std::to_string(code));
+    }
+  };
+  ev->SetKeyDownEvent(&AppWide::key, this);
+  ASSERT_TRUE(d_.Start());
+  std::atomic<bool> focused{false};
+  m.Post([&] {
+    if (GLWindow* x = m.Find(wid)) x->SetFocus(true);
+    focused = true;
+  });
+  ASSERT_TRUE(Eventually([&] { return focused.load() && VRedraw::Sleeping(); }));
+
+  // Queued while the loop is paused, so that all of it waits in the queue.
+  d_.Pause();
+  ASSERT_TRUE(Eventually([] { return VRedraw::Sleeping(); }));
+  {
+    std::string text = "a";
+    ev->_fireKeyDown(1, text.c_str(), nullptr);
+    text = "overwritten";  // the queue keeps its own copy
+  }
+  ev->_fireKeyDown(2, nullptr, nullptr);
+  ev->SendKeyDown(w, 3, "t", nullptr);
+  EXPECT_EQ(ev->QueuedCount(), 3u);
+  EXPECT_TRUE(Notes().empty()) << "an entry point dispatched on the calling thread";
+  d_.Start();
+  ASSERT_TRUE(Eventually([&] { return Notes().size() == 7; }));
+  EXPECT_EQ(Notes(), (std::vector<std::string>{"app1", "key1:a", "app2", "key2:null", "key3:t", "app99", "key99:x"}));
+  EXPECT_FALSE(offThread.load()) << "a handler ran off the display thread";
+
+  // A targeted event whose window goes before its turn.
+  d_.Pause();
+  ASSERT_TRUE(Eventually([] { return VRedraw::Sleeping(); }));
+  ev->SendKeyDown(w, 4, nullptr, nullptr);
+  {
+    vMutexLocker lock(m.Mutex());
+    w->Destroy();  // queued after the key: the window is on its way out when the key's turn comes
+  }
+  std::atomic<bool> gone{false};
+  m.AfterDeleted({wid}, [&] { gone = true; });
+  d_.Start();
+  ASSERT_TRUE(Eventually([&] { return gone.load(); }));
+  ev->SetKeyDownEvent(nullptr, nullptr);
+  EXPECT_EQ(Notes().size(), 7u) << "the targeted key reached a destroyed window";
 }

@@ -85,13 +85,19 @@ class WindowInputTest : public ::testing::Test {
 
   // Runs an xdotool command and dispatches events until `count` have arrived
   // (or a few seconds passed).
+  // The platform only queues what it translates; this thread then plays the
+  // display thread and dispatches it.
+  void pump(double seconds) {
+    ctx_->PumpEvents(seconds);
+    mng_.DispatchQueued();
+  }
   void send(const std::string& args, size_t count) {
     run("xdotool " + args);
-    for (int i = 0; i < 100 && log_.size() < count; ++i) ctx_->PumpEvents(0.05);
-    ctx_->PumpEvents(0.0);
+    for (int i = 0; i < 100 && log_.size() < count; ++i) pump(0.05);
+    pump(0.0);
   }
   void settle() {
-    for (int i = 0; i < 5; ++i) ctx_->PumpEvents(0.02);
+    for (int i = 0; i < 5; ++i) pump(0.02);
   }
 
   std::string title_;

@@ -5,8 +5,10 @@
 // the default 240 x 320; the window tests (support/StageScene.h) 320 x 480.
 //
 // The context is current on the thread that called Get() (the test's main thread),
-// which then plays the display thread: Frame() runs one display pass (clear, the
-// window pass) and Read() reads the back buffer.
+// which then plays the display thread (the UI thread of gl/GLWinMng.h): Frame()
+// runs one display pass (clear, the window pass) and Read() reads the back buffer.
+// Input injected on that thread is dispatched when the entry point returns;
+// DispatchInput() drains what other threads queued.
 //
 // Without a display a test fails (ASSERT_GL_SCENE): the
 // suite runs under xvfb-run, and a skipped drawing test would hide a broken
@@ -17,11 +19,13 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "gl/GLCamera.h"
 #include "gl/GLEnv.h"
 #include "gl/GLInclude.h"
 #include "gl/GLText.h"
+#include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "support/FrameCapture.h"
 #include "support/GLTestContext.h"
@@ -69,6 +73,8 @@ class GLScene {
     glFinish();
     return CaptureFrame(0, 0, width_, height_);
   }
+  // Dispatches the input queued so far (by any thread), as a display round would.
+  void DispatchInput() { Events().DispatchQueued(); }
   // Destroys every window and runs the pass that deletes them.
   void Clear() {
     for (GLWindow* w : GLWindow::GetWindowsArray()) w->Destroy();
@@ -85,6 +91,7 @@ class GLScene {
     context_ = std::make_unique<GLTestContext>(width_, height_);
     if (!context_->Ok()) return false;
     env_ = std::make_unique<GLEnv>();
+    GLWinMng::SetUiThread(std::this_thread::get_id());
     camera_ = std::make_unique<GLCamera>();  // the screen camera: the first one made
     env_->SetWindow(context_.get());
     env_->SetClearMode(GL_COLOR_BUFFER_BIT);
