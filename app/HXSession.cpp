@@ -101,7 +101,8 @@ void thConnect() {
   }
   const bool ok = TheShell().net.Connect(TheShell().user, TheShell().psw, TheShell().address, kOxaPort);
   if (ok) return;  // the session goes on in OnAuthenticate
-  vlog::Write(vlog::Severity::Warning, "shell", "Connection to " + gAddress + " failed (the cause is logged above)");
+  vlog::Write(vlog::Severity::Warning, "shell",
+              "Connection to " + TheShell().address + " failed (the cause is logged above)");
   OnDisplay([] {
     DestroyAndClear(TheShell().msg);
     // An attempt ended by the shutdown has nothing more to show.
