@@ -25,6 +25,7 @@
 #include "base/VTime.h"
 #include "elements/HXCamera.h"
 #include "elements/HXElementKinds.h"
+#include "gl/GLRelease.h"
 #include "gl/GLEnv.h"
 #include "gl/GLTex.h"
 #include "gl/VDisplay.h"
@@ -58,6 +59,7 @@ std::string settingsPath() {
 
 void hx_background_prepare() {
   if (!hx_load_picture(&gFondo, vglobe::gdata, "fondo.vpg")) return;
+  glrelease::Register(&gFondo, [] { gFondo.Dispose(); });
   const GLDCSize s = GLEnv::MainSize();
   const float a = s.height ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
   hxquad::Rect(gFondo, -a, -1.0f, a, 1.0f, hxquad::Tex(0, 0, gFondo.GetTexU(), gFondo.GetTexV()));

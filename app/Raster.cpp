@@ -8,6 +8,7 @@
 
 #include "app/HXStart.h"
 #include "app/StartupTrace.h"
+#include "gl/GLRelease.h"
 #include "gl/GLSurface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
@@ -50,6 +51,8 @@ void OnDisplay(void* user, unsigned long seconds, long microseconds) {
 }
 
 void RasterEnd(void* window) {
+  // Every GL object kept for the whole run goes while the context is current.
+  glrelease::ReleaseAll();
   gEnv.SetWindow(nullptr);
 }
 

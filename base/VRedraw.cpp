@@ -82,19 +82,20 @@ bool FrameNeeded(uint64_t drawnGeneration, uint32_t nowMs) {
   return false;
 }
 
-void Sleep(uint64_t seenGeneration, int64_t maxMs) {
+void Sleep(uint64_t seenGeneration, int64_t maxMs, bool wakeUps) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point limit =
       maxMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(maxMs);
   std::unique_lock<std::mutex> lock(gSleepMutex);
   gSleeping.store(true);
   for (;;) {
-    if (gWoken || Generation() != seenGeneration || vAnimation::PlayingCount() > 0) break;
+    // Animations are the loop's business: they start with a RequestFrame.
+    if (gWoken || Generation() != seenGeneration) break;
     const Clock::time_point now = Clock::now();
     Clock::time_point until = limit;
     {
       std::lock_guard<std::mutex> wl(gWakeMutex);
-      if (gWakeSet) {
+      if (wakeUps && gWakeSet) {
         const int32_t left = static_cast<int32_t>(gWake - VTime::Time());
         if (left <= 0) break;
         until = std::min(until, now + std::chrono::milliseconds(left));

@@ -44,10 +44,10 @@ uint64_t Generation();
 bool FrameNeeded(uint64_t drawnGeneration, uint32_t nowMs);
 
 // The display thread's idle sleep: returns when a mark was made after
-// `seenGeneration`, a wake-up falls due, Wake() was called since the last
-// sleep, or `maxMs` milliseconds passed (-1: no limit). Measured on the
-// monotonic clock.
-void Sleep(uint64_t seenGeneration, int64_t maxMs);
+// `seenGeneration`, a wake-up falls due (unless `wakeUps` is false: a paused
+// loop draws none), Wake() was called since the last sleep, or `maxMs`
+// milliseconds passed (-1: no limit). Measured on the monotonic clock.
+void Sleep(uint64_t seenGeneration, int64_t maxMs, bool wakeUps = true);
 // Ends the current (or the next) Sleep without asking for a frame.
 void Wake();
 // Whether a thread sleeps in Sleep now (tests wait for an idle loop on it).

@@ -6,6 +6,7 @@
 #include "model/HXDEF.h"
 #include "model/XMLString.h"
 #include "model/vglobe.h"
+#include "gl/GLRelease.h"
 #include "gl/GLEnv.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWinSkin.h"
@@ -40,6 +41,7 @@ bool HXVKeyboard::loadPictures() {
   XMLString cat;
   if (!cat.Load(dir + (big ? "keyboard_gfx_big.xml" : "keyboard_gfx.xml"))) return false;
   if (!gKeyGfx.Load(dir + (big ? "keyboard_big.vpg" : "keyboard.vpg"))) return false;
+  glrelease::Register(&gKeyGfx, [] { gKeyGfx.Dispose(), gPicturesLoaded = false; });
   XMLString all;
   all.Assign(cat.ExtractTAG("gfx_elements"));
   for (int i = 0; i < kPictureCount; ++i) {

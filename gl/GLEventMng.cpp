@@ -55,8 +55,10 @@ void GLEventMng::DispatchQueued() {
       e = std::move(queue_.front());
       queue_.pop_front();
     }
-    // Input changes what is shown (a press, a hover, a key in a field).
-    VRedraw::Mark();
+    // Input changes what is shown (a press, a hover, a key in a field); also
+    // when it is dispatched inside a frame (the window pass drains too), the
+    // next frame is drawn.
+    VRedraw::RequestFrame();
     dispatch(e);
   }
   --tDispatching;

@@ -1,6 +1,9 @@
 #include "gl/GLFont.h"
 
 #include <algorithm>
+#include <string>
+
+#include "gl/GLRelease.h"
 
 GLFont::~GLFont() {
   ReleaseAll();
@@ -17,6 +20,12 @@ VFont* GLFont::GetFont(const char* path, unsigned size, int faceIndex) {
 VFont* GLFont::Load(const char* path, unsigned size, int faceIndex) {
   if (!path || !*path || size == 0) return nullptr;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The glyph textures go while the context is current; the fonts stay and
+  // load again when next selected.
+  glrelease::Register(this, [this] {
+    std::lock_guard<std::recursive_mutex> l(mutex_);
+    for (VFont* f : fonts_) f->ReleaseTextures();
+  });
   if (VFont* f = GetFont(path, size, faceIndex)) {
     ++f->refCount;
     return f;

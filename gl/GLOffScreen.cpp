@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gl/GLDrawState.h"
+#include "gl/GLRelease.h"
 #include "gl/GLTex.h"
 
 namespace {
@@ -25,6 +26,12 @@ GLOffScreen::~GLOffScreen() {
 }
 
 void GLOffScreen::Free() {
+  if ((depthBuffer_ || framebuffer_ || texture_) && !glrelease::ContextCurrent()) {
+    // Too late to delete them: the names are dropped (and counted).
+    glrelease::NoteReleasedWithoutContext();
+    gls::ForgetTexture(texture_);
+    depthBuffer_ = framebuffer_ = texture_ = 0;
+  }
   if (depthBuffer_) {
     GLuint id = depthBuffer_;
     glDeleteRenderbuffers(1, &id);

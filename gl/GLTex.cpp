@@ -7,6 +7,7 @@
 #include "base/VBitmap.h"
 #include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
+#include "gl/GLRelease.h"
 
 unsigned GLTex::NextPow2(unsigned n) {
   unsigned p = 1;
@@ -26,7 +27,10 @@ void GLTex::freeTexture() {
   if (texture_ != 0 && ownsTexture_) {
     GLuint id = texture_;
     gls::ForgetTexture(id);
-    glDeleteTextures(1, &id);
+    if (glrelease::ContextCurrent())
+      glDeleteTextures(1, &id);
+    else
+      glrelease::NoteReleasedWithoutContext();
   }
   texture_ = 0;
   ownsTexture_ = false;

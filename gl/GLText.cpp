@@ -179,6 +179,7 @@ void GLText::Draw(const char* text) {
 
 template <typename Ch>
 void GLText::drawCodes(const Ch* text, size_t n) {
+  if (font_) font_->Revive();  // released when an earlier display loop ended
   if (!font_ || font_->glyphCount == 0) return;
   VFont& f = *font_;
   gFontMng.SelectFont(font_);

@@ -100,8 +100,10 @@ class GLWinMng {
   using TimerId = uint64_t;
   // One-shot: runs `job` in the first window pass at or after `delayMs` on the monotonic clock. Any thread.
   TimerId After(uint32_t delayMs, std::function<void()> job);
-  // Repeating every `periodMs` (at least 1) until cancelled. A pass that comes
-  // late runs it once, and the next one falls a period after that pass. Any thread.
+  // Repeating every `periodMs` (at least 1) until cancelled, at a fixed rate:
+  // the k-th run falls due k periods after the call, whenever the one before
+  // ran. A pass later than a whole period runs it once, and the next one falls
+  // due a period after that pass (nothing is made up). Any thread.
   TimerId Every(uint32_t periodMs, std::function<void()> job);
   // Cancels; unknown or finished ids are ignored; after it returns the job will not start again. Any thread.
   void CancelTimer(TimerId id);

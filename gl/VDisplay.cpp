@@ -163,7 +163,7 @@ bool VDisplay::WaitMilliseconds(uint32_t ms) {
 
 bool VDisplay::WaitIdle(uint64_t seenGeneration, int64_t maxMs) {
   if (stopping()) return false;
-  VRedraw::Sleep(seenGeneration, maxMs);
+  VRedraw::Sleep(seenGeneration, maxMs, running_.load(std::memory_order_acquire));
   return !stopping();
 }
 

@@ -9,6 +9,7 @@
 
 #include "gl/GLDrawState.h"
 #include "gl/GLEnv.h"
+#include "gl/GLRelease.h"
 
 namespace {
 
@@ -108,7 +109,10 @@ void VFont::Free() {
     if (!id) continue;
     GLuint t = id;
     gls::ForgetTexture(t);
-    glDeleteTextures(1, &t);
+    if (glrelease::ContextCurrent())
+      glDeleteTextures(1, &t);
+    else
+      glrelease::NoteReleasedWithoutContext();
   }
   textures.clear();
   bitmapSize.clear();
@@ -125,6 +129,30 @@ bool VFont::UsesAtlas(unsigned size, unsigned count) {
   const double c = GLTex::NextPow2(size);
   const double n = GLTex::NextPow2(count);
   return std::sqrt(c * c * n) <= 1024.0;
+}
+
+void VFont::ReleaseTextures() {
+  meshes.clear();
+  for (unsigned id : textures) {
+    if (!id) continue;
+    GLuint t = id;
+    gls::ForgetTexture(t);
+    if (glrelease::ContextCurrent())
+      glDeleteTextures(1, &t);
+    else
+      glrelease::NoteReleasedWithoutContext();
+  }
+  textures.clear();
+  released = true;
+}
+
+void VFont::Revive() {
+  if (!released) return;
+  released = false;
+  const std::string p = path;
+  const int refs = refCount;
+  Load(p.c_str(), size, kGlyphCount, faceIndex);
+  refCount = refs;
 }
 
 bool VFont::Load(const char* p, unsigned sz, unsigned count, int face) {

@@ -30,12 +30,19 @@ class VFont {
   // False for a null or empty path, a size or count of 0, or any FreeType failure.
   bool Load(const char* path, unsigned size, unsigned count, int faceIndex);
   void Free();
+  // Gives the GL textures back while the context is current (at the end of a
+  // display loop, gl/GLRelease.h), keeping the metrics so text still measures;
+  // the next draw loads the font again (Revive). Display thread.
+  void ReleaseTextures();
+  // Loads a released font again; nothing otherwise. Display thread, context current.
+  void Revive();
 
   // The Unicode character drawn for glyph `i`.
   static unsigned long CodeForGlyph(unsigned i) { return i == kEuroCode ? 0x20AC : i; }
   // Whether `size` gets an atlas (true) or one texture per glyph.
   static bool UsesAtlas(unsigned size, unsigned count);
 
+  bool released = false;
   int refCount = 0;
   unsigned size = 0;
   std::string path;

@@ -5,6 +5,7 @@
 #include "model/HXDEF.h"
 #include "model/HXData.h"
 #include "model/vglobe.h"
+#include "gl/GLRelease.h"
 #include "gl/GLCamera.h"
 #include "gl/GLG.h"
 #include "gl/GLInclude.h"
@@ -85,6 +86,7 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
     gText.Load(resource(HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
     gIconsU.Load(resource(HXDEF::hxmenu_icon_up).c_str());
     gIconsD.Load(resource(HXDEF::hxmenu_icon_down).c_str());
+    glrelease::Register(&gIconsU, [] { gIconsU.Dispose(), gIconsD.Dispose(); });
   }
   const int count = desc_ && desc_->icons ? desc_->icon_count : 0;
   if (count <= 0 || height_ == 0) return;

@@ -6,6 +6,7 @@
 #include "model/XMLString.h"
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
+#include "gl/GLRelease.h"
 
 GLTex HXWinBase::gWGfx;
 uint32_t HXWinBase::gWGfxData[hxwin::kDataCount];
@@ -22,6 +23,7 @@ bool HXWinBase::LoadSkin() {
   std::memset(gWGfxData, 0, sizeof(gWGfxData));
   std::memset(gWTexData, 0, sizeof(gWTexData));
   gWGfx.Load(resource(HXDEF::hxwingfx).c_str());
+  glrelease::Register(&gWGfx, [] { gWGfx.Dispose(); });
   XMLString cat;
   if (!cat.Load(resource(HXDEF::hxwinxml).c_str())) return false;
   hxwin::ParseCatalogue(cat.c_str(), gWGfxData);

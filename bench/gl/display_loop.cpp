@@ -3,15 +3,20 @@
 //   fps             frames per second between the first and the last frame
 //   fps_wall        frames per wall-clock second including start and stop
 //   cpu_us/frame    display-thread CPU time per frame (clear, link, swap, pacing)
+//   rounds          loop rounds in the run (drawn or not)
 // At 60 fps the loop should hold 60 with the CPU mostly idle; the unpaced
-// variant shows the ceiling of a bare frame.
+// variant shows the ceiling of a bare frame. The idle variant draws on demand
+// with nothing changing, as an idle stage: one frame, then the display thread
+// sleeps (a few rounds and next to no CPU for the whole second).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -77,13 +82,14 @@ void onFrame(void* user, unsigned long sec, long usec) {
   r->lastUs = t;
 }
 
-void runLoop(benchmark::State& state, float fps) {
+void runLoop(benchmark::State& state, float fps, bool onDemand = false) {
   Stage& s = stage();
   if (!s.ok) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
   long frames = 0, intervals = 0;
+  uint64_t rounds = 0;
   double cpu = 0, wall = 0, paced = 0;
   for (auto _ : state) {
     GLEnv env;
@@ -95,6 +101,7 @@ void runLoop(benchmark::State& state, float fps) {
     display.SetInitEvent(&onInit, &run);
     display.SetEndEvent(&onEnd, &run);
     display.SetFPS(fps);
+    display.SetDrawOnDemand(onDemand);
     const auto t0 = std::chrono::steady_clock::now();
     display.Start();
     // The main thread keeps the platform's events flowing, as in the program.
@@ -103,7 +110,8 @@ void runLoop(benchmark::State& state, float fps) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
     frames += run.frames.load();
-    intervals += run.frames.load() - 1;
+    rounds += display.Rounds();
+    intervals += std::max(run.frames.load() - 1, 0L);
     paced += (run.lastUs - run.firstUs) / 1e6;
     cpu += run.threadCpuSeconds;
     wall += seconds;
@@ -114,6 +122,7 @@ void runLoop(benchmark::State& state, float fps) {
   state.counters["fps_wall"] = frames / wall;
   state.counters["cpu_us/frame"] = frames ? cpu * 1e6 / frames : 0;
   state.counters["cpu_share"] = cpu / wall;
+  state.counters["rounds"] = static_cast<double>(rounds) / state.iterations();
 }
 
 void BM_DisplayLoop60(benchmark::State& state) {
@@ -122,9 +131,13 @@ void BM_DisplayLoop60(benchmark::State& state) {
 void BM_DisplayLoopUnpaced(benchmark::State& state) {
   runLoop(state, 1e6f);
 }
+void BM_DisplayLoopIdleOnDemand(benchmark::State& state) {
+  runLoop(state, 60.0f, true);
+}
 
 BENCHMARK(BM_DisplayLoop60)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayLoopUnpaced)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayLoopIdleOnDemand)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

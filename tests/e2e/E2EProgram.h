@@ -232,9 +232,13 @@ class Program : public ::testing::Test {
   std::string Address() const { return "127.0.0.1:" + std::to_string(sim_.Port()); }
 
   GLEventMng* Ev() { return gEnv.GetEventManager(); }
+  // Injected input is queued for the display thread; the helpers below return
+  // once it has been dispatched there, as a user's next action comes after
+  // the program took the last one.
   void Click(int x, int y) {
     Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
     Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(x, y), 0);
+    EXPECT_TRUE(DisplayCaughtUp()) << "the click was not dispatched";
   }
   // Clicks the centre of a window (screen coordinates), once a click there
   // reaches it (created, in place, nothing over it).
@@ -426,11 +430,13 @@ class Session : public Program {
       Ev()->_fireKeyDown(code, nullptr, w);
       Ev()->_fireKeyUp(code, nullptr, w);
     }
+    EXPECT_TRUE(e2e::DisplayCaughtUp()) << "the keys were not dispatched";
   }
   void Return() {
     const wchar_t w[2] = {L'\r', 0};
     Ev()->_fireKeyDown(36, nullptr, w);
     Ev()->_fireKeyUp(36, nullptr, w);
+    EXPECT_TRUE(e2e::DisplayCaughtUp()) << "the key was not dispatched";
   }
   // Fills the login window (already shown) and presses Return.
   void FillLogin(const std::string& user, const std::string& psw) {

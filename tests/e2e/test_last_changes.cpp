@@ -55,6 +55,8 @@ class LastChanges : public Session {
     for (int i = 1; i <= 6; ++i) Ev()->_fireMouseMove(BiInt(from.x + (to.x - from.x) * i / 6, from.y), 1);
     Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, to, 0);
     Click(sw.x, sw.y);
+    // The display thread dispatches the input; read what it made of it after.
+    EXPECT_TRUE(e2e::DisplayCaughtUp());
     const HXChrProgram p = week_->GetProgram();
     EXPECT_TRUE(p.Dirty());
     EXPECT_TRUE(p.On());

@@ -18,6 +18,8 @@
 #include "base/vAnimation.h"
 #include "gl/GLEnv.h"
 #include "gl/GLEventMng.h"
+#include "gl/GLRelease.h"
+#include "gl/GLTex.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "gl/VDisplay.h"
@@ -482,6 +484,7 @@ TEST_F(DisplayTimersTest, RepeatingTimersRunUntilCancelled) {
   std::atomic<int> self{0};
   GLWinMng::TimerId selfId = 0;
   std::vector<std::chrono::steady_clock::time_point> times;  // display thread until cancelled
+  const auto set = std::chrono::steady_clock::now();
   {
     vMutexLocker lock(m.Mutex());  // selfId is written before the first run can read it
     selfId = m.Every(10, [&] {
@@ -499,7 +502,8 @@ TEST_F(DisplayTimersTest, RepeatingTimersRunUntilCancelled) {
   EXPECT_EQ(outside.load(), atCancel);
   EXPECT_EQ(self.load(), 3);
   ASSERT_EQ(times.size(), 3u);
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(9));
+  // At a fixed rate: the k-th run not before k periods after it was set.
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_GE(times[i] - set, std::chrono::milliseconds(10 * (i + 1))) << i;
 }
 
 // AfterDeleted waits for the pass that deletes the last of the windows, and
@@ -663,6 +667,48 @@ TEST_F(DisplayTimersTest, InputFromAnotherThreadIsDispatchedOnTheDisplayThreadIn
   m.AfterDeleted({wid}, [&] { gone = true; });
   d_.Start();
   ASSERT_TRUE(Eventually([&] { return gone.load(); }));
+  d_.Stop();
   ev->SetKeyDownEvent(nullptr, nullptr);
   EXPECT_EQ(Notes().size(), 7u) << "the targeted key reached a destroyed window";
+}
+
+// GL objects kept for the whole run register a release hook; the end event
+// runs the hooks while the context is current (as the program's RasterEnd
+// does), so deleting such a holder afterwards deletes no GL name without a
+// context. One that did not register is seen dropped too late.
+TEST_F(DisplayLoopTest, KeptGLObjectsAreReleasedWhileTheContextIsCurrent) {
+  struct Ends {
+    static void end(void* u) {
+      auto* t = static_cast<DisplayLoopTest*>(u);
+      glrelease::ReleaseAll();
+      t->env_->SetWindow(nullptr);
+    }
+  };
+  VDisplay d;
+  d.SetLink(&DisplayLoopTest::link, this);
+  d.SetInitEvent(&DisplayLoopTest::init, this);
+  d.SetEndEvent(&Ends::end, this);
+  GLWindow::gWinMng.Attach(d);
+  auto kept = std::make_unique<GLTex>();
+  auto unregistered = std::make_unique<GLTex>();
+  std::atomic<bool> loaded{false};
+  ASSERT_TRUE(d.Start());
+  GLWindow::gWinMng.Post([&] {
+    const uint8_t pixels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    kept->LoadPixels(pixels, 2, 2, 4);
+    unregistered->LoadPixels(pixels, 2, 2, 4);
+    glrelease::Register(kept.get(), [t = kept.get()] { t->Dispose(); });
+    loaded = kept->GetTexture() != 0 && unregistered->GetTexture() != 0;
+  });
+  ASSERT_TRUE(testwait::Eventually([&] { return loaded.load(); }));
+  d.Stop();
+  ASSERT_FALSE(glrelease::ContextCurrent()) << "the test thread must not hold the context";
+
+  const uint64_t before = glrelease::ReleasedWithoutContext();
+  EXPECT_EQ(kept->GetTexture(), 0u) << "the end event did not release it";
+  glrelease::Unregister(kept.get());
+  kept.reset();
+  EXPECT_EQ(glrelease::ReleasedWithoutContext(), before) << "a kept texture was deleted without a context";
+  unregistered.reset();
+  EXPECT_EQ(glrelease::ReleasedWithoutContext(), before + 1) << "the late release went unseen";
 }
