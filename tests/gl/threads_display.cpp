@@ -494,7 +494,13 @@ TEST_F(DisplayTimersTest, RepeatingTimersRunUntilCancelled) {
   }
   ASSERT_TRUE(testwait::Eventually([&] { return outside.load() >= 3 && self.load() == 3; }));
   m.CancelTimer(fromOutside);
-  const int atCancel = outside.load();
+  // A run that had already started when the cancel came still finishes; jobs
+  // run under the window lock, so once it is ours no run is under way.
+  int atCancel = 0;
+  {
+    vMutexLocker lock(m.Mutex());
+    atCancel = outside.load();
+  }
   // Later passes come (a fresh timer runs) but neither cancelled job starts.
   std::atomic<int> later{0};
   m.After(30, [&] { ++later; });
