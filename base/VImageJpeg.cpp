@@ -68,6 +68,9 @@ bool JpegReader::readImage() {
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = sink.NextRow();
     if (!row || jpeg_read_scanlines(&cinfo, &row, 1) != 1) return false;
+    // A warning already decides the result: stop at once, rather than pad a
+    // forged size (a few bytes that claim tens of megapixels) row by row.
+    if (jerr.num_warnings != 0) return false;
   }
   jpeg_finish_decompress(&cinfo);
   if (jerr.num_warnings != 0) return false;
