@@ -155,21 +155,22 @@ void StartWorker(std::function<void()> work) {
   s.reapFinishedLocked();
   s.workers_.emplace_back();
   Shell::Worker& w = s.workers_.back();
-  w.thread = std::thread([&s, &w, work = std::move(work)] {
+  // The shell is a static object: the lambdas name it rather than capture it.
+  w.thread = std::thread([&w, work = std::move(work)] {
     work();
     {
-      std::lock_guard<std::mutex> l(s.workersLock_);
+      std::lock_guard<std::mutex> l(gShell.workersLock_);
       w.done = true;
     }
-    s.workersDone_.notify_all();
+    gShell.workersDone_.notify_all();
   });
 }
 
 bool JoinWorkers(int maxMs) {
   Shell& s = gShell;
   std::unique_lock<std::mutex> lock(s.workersLock_);
-  const bool all = s.workersDone_.wait_for(lock, std::chrono::milliseconds(maxMs), [&s] {
-    for (const Shell::Worker& w : s.workers_)
+  const bool all = s.workersDone_.wait_for(lock, std::chrono::milliseconds(maxMs), [] {
+    for (const Shell::Worker& w : gShell.workers_)
       if (!w.done.load()) return false;
     return true;
   });
@@ -182,8 +183,8 @@ void JoinAllWorkers() {
   if (JoinWorkers(5000)) return;
   std::fprintf(stderr, "oxa remote: waiting for a session worker to end\n");
   std::unique_lock<std::mutex> lock(s.workersLock_);
-  s.workersDone_.wait(lock, [&s] {
-    for (const Shell::Worker& w : s.workers_)
+  s.workersDone_.wait(lock, [] {
+    for (const Shell::Worker& w : gShell.workers_)
       if (!w.done.load()) return false;
     return true;
   });
