@@ -104,17 +104,7 @@ VFont::~VFont() {
 }
 
 void VFont::Free() {
-  meshes.clear();
-  for (unsigned id : textures) {
-    if (!id) continue;
-    GLuint t = id;
-    gls::ForgetTexture(t);
-    if (glrelease::ContextCurrent())
-      glDeleteTextures(1, &t);
-    else
-      glrelease::NoteReleasedWithoutContext();
-  }
-  textures.clear();
+  deleteTextures();
   bitmapSize.clear();
   advance.clear();
   spacing.clear();
@@ -132,6 +122,11 @@ bool VFont::UsesAtlas(unsigned size, unsigned count) {
 }
 
 void VFont::ReleaseTextures() {
+  deleteTextures();
+  released = true;
+}
+
+void VFont::deleteTextures() {
   meshes.clear();
   for (unsigned id : textures) {
     if (!id) continue;
@@ -143,7 +138,6 @@ void VFont::ReleaseTextures() {
       glrelease::NoteReleasedWithoutContext();
   }
   textures.clear();
-  released = true;
 }
 
 void VFont::Revive() {

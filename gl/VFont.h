@@ -60,6 +60,8 @@ class VFont {
   bool failed = false;
 
  private:
+  // Drops the meshes and deletes the GL textures (only counted when no context is current).
+  void deleteTextures();
   bool loadAtlas(const char* path, unsigned count, float H);
   bool loadPerGlyph(const char* path, unsigned count, float H);
 };
