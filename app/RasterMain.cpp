@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/HXDEF.h"
+#include "app/CommandLine.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
@@ -37,6 +38,20 @@ void open_shell(VDisplay* display) {
 int RasterMain(int argc, char** argv) {
   hx_trace_startup("main");
   std::string error;
+  // Options come first: --help, --version and a mistyped option never need
+  // a display.
+  HXCommandLine options;
+  switch (hx_parse_command_line(argc, argv, &options, &error)) {
+    case HXCommandLineResult::kExitUsage:
+      std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+      return 2;
+    case HXCommandLineResult::kExitOk:
+      std::fputs(options.help ? hx_usage_text(kProgram).c_str() : hx_version_text(kProgram).c_str(), stdout);
+      return 0;
+    case HXCommandLineResult::kRun:
+      break;
+  }
+  hx_set_command_line(options);
   vglobe::Init();
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
   // Before any window: an empty stage would hide what is wrong.

@@ -77,11 +77,79 @@ TEST(SettingsFile, WritesTheExactFormAndReadsItBack) {
   EXPECT_EQ(decoded(dir, kSettingsFileName),
             "<settings>\r\n<show_login>false</show_login>\r\n<win_fx>false</win_fx>\r\n"
             "<show_welcome>true</show_welcome>\r\n<fahrenheit>true</fahrenheit>\r\n"
+            "<scale>0</scale>\r\n<fullscreen>false</fullscreen>\r\n<reconnect>true</reconnect>\r\n"
+            "<keep_passwords_in_file>false</keep_passwords_in_file>\r\n"
             "</settings>\r\n");
   HXSettings back;
   ASSERT_TRUE(hx_read_settings(dir.Path(kSettingsFileName), back));
   EXPECT_FALSE(back.show_login);
   EXPECT_TRUE(back.fahrenheit);
+}
+
+TEST(SettingsFile, WindowAndConnectionValues) {
+  struct Case {
+    const char* text;
+    int scale;
+    bool fullscreen, has_geometry;
+    int x, y, w, h;
+    bool reconnect, keep_in_file;
+  };
+  const Case cases[] = {
+      {"<settings></settings>", 0, false, false, 0, 0, 0, 0, true, false},
+      {"<settings><scale>150</scale><fullscreen>true</fullscreen><win_x>-20</win_x><win_y>40</win_y>"
+       "<win_width>480</win_width><win_height>800</win_height><reconnect>false</reconnect>"
+       "<keep_passwords_in_file>true</keep_passwords_in_file></settings>",
+       150, true, true, -20, 40, 480, 800, false, true},
+      // a number that is not one, or out of range, keeps the default
+      {"<settings><scale>2x</scale></settings>", 0, false, false, 0, 0, 0, 0, true, false},
+      {"<settings><scale>9000</scale></settings>", 0, false, false, 0, 0, 0, 0, true, false},
+      // a place without its size is no place
+      {"<settings><win_x>10</win_x><win_y>10</win_y><win_width>0</win_width><win_height>480</win_height></settings>", 0,
+       false, false, 0, 0, 0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    const HXSettings s = hx_parse_settings(c.text);
+    EXPECT_EQ(s.scale_percent, c.scale) << c.text;
+    EXPECT_EQ(s.fullscreen, c.fullscreen) << c.text;
+    EXPECT_EQ(s.has_geometry, c.has_geometry) << c.text;
+    if (c.has_geometry) {
+      EXPECT_EQ(s.win_x, c.x) << c.text;
+      EXPECT_EQ(s.win_y, c.y) << c.text;
+      EXPECT_EQ(s.win_width, c.w) << c.text;
+      EXPECT_EQ(s.win_height, c.h) << c.text;
+    }
+    EXPECT_EQ(s.reconnect, c.reconnect) << c.text;
+    EXPECT_EQ(s.keep_passwords_in_file, c.keep_in_file) << c.text;
+  }
+}
+
+// A file written by a later version keeps what this one does not know, and
+// a file written by this version still gives an older reader its four values.
+TEST(SettingsFile, SavingKeepsUnknownTags) {
+  TempFolder dir;
+  writeEncoded(dir, kSettingsFileName,
+               "<settings>\r\n<show_login>false</show_login>\r\n<theme>dark</theme>\r\n"
+               "<panel><dim>30</dim></panel>\r\n</settings>\r\n");
+  HXSettings s;
+  ASSERT_TRUE(hx_read_settings(dir.Path(kSettingsFileName), s));
+  EXPECT_FALSE(s.show_login);
+  s.fahrenheit = true;
+  s.has_geometry = true;
+  s.win_width = 320;
+  s.win_height = 480;
+  s.win_monitor = "DP-1 <left>";
+  ASSERT_TRUE(hx_write_settings(dir.Path(kSettingsFileName), s));
+  const std::string text = decoded(dir, kSettingsFileName);
+  EXPECT_NE(text.find("<theme>dark</theme>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<panel><dim>30</dim></panel>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<win_monitor>DP-1  left </win_monitor>"), std::string::npos) << text;
+  HXSettings back;
+  ASSERT_TRUE(hx_read_settings(dir.Path(kSettingsFileName), back));
+  EXPECT_TRUE(back.fahrenheit);
+  EXPECT_FALSE(back.show_login);
+  EXPECT_TRUE(back.has_geometry);
+  EXPECT_EQ(back.win_monitor, "DP-1  left ");
+  EXPECT_EQ(back.unknown_tags, s.unknown_tags);
 }
 
 TEST(SettingsFile, MissingOrCorruptFileGivesDefaults) {
