@@ -12,6 +12,7 @@
 #include "model/HXData.h"
 #include "model/HomeSim.h"
 #include "model/XMLString.h"
+#include "model/vglobe.h"
 
 namespace {
 
@@ -102,10 +103,19 @@ void Start(const std::string& dataDir, const std::string& interfaceXml) {
   demoLink().SetHome(home);
   HXData::SetLink(&demoLink());
   if (!home->HasDrivers()) return;
-  gTimer = GLWindow::gWinMng.Every(kTickMs, [home] {
-    if (demoLink().GetHome() != home) return;
+  auto self = std::make_shared<std::atomic<uint64_t>>(0);
+  *self = GLWindow::gWinMng.Every(kTickMs, [home, self] {
+    if (demoLink().GetHome() != home) {  // a later demo took over
+      GLWindow::gWinMng.CancelTimer(self->load());
+      return;
+    }
+    if (!vglobe::gdemo) {  // the demo ended by a way other than its logout
+      Stop();
+      return;
+    }
     dispatch(home->Advance(nowMs()));
   });
+  gTimer = self->load();
 }
 
 void Stop() {

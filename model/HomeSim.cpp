@@ -152,10 +152,10 @@ struct TagKind {
   Kind kind;
 };
 const TagKind kTagKinds[] = {
-    {"switch", Kind::kByte},    {"power", Kind::kByte},     {"pswswitch", Kind::kByte}, {"pulse", Kind::kByte},
-    {"shutter", Kind::kByte},   {"gfxinfo", Kind::kByte},   {"labelinfo", Kind::kByte}, {"dropdown", Kind::kByte},
-    {"scene", Kind::kByte},     {"thermo", Kind::kFloat},   {"slider", Kind::kFloat},   {"tuner", Kind::kFloat},
-    {"info", Kind::kText},      {"rgb", Kind::kRgba},       {"chrthermo", Kind::kWeek}, {"onoff", Kind::kByte},
+    {"switch", Kind::kByte},  {"power", Kind::kByte},   {"pswswitch", Kind::kByte}, {"pulse", Kind::kByte},
+    {"shutter", Kind::kByte}, {"gfxinfo", Kind::kByte}, {"labelinfo", Kind::kByte}, {"dropdown", Kind::kByte},
+    {"scene", Kind::kByte},   {"thermo", Kind::kFloat}, {"slider", Kind::kFloat},   {"tuner", Kind::kFloat},
+    {"info", Kind::kText},    {"rgb", Kind::kRgba},     {"chrthermo", Kind::kWeek}, {"onoff", Kind::kByte},
     {"icon", Kind::kByte},
 };
 
@@ -192,7 +192,8 @@ bool splitWords(const std::string& line, std::vector<std::string>* out, std::str
       word = line.substr(i + 1, end - i - 1);
       i = end + 1;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') word += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+        word += line[i++];
     }
     out->push_back(word);
   }
@@ -558,8 +559,8 @@ void Home::SetStartValues(const std::vector<StartValue>& values) {
 
 bool Home::HasDrivers() const {
   const State& s = *s_;
-  return !s.drifts.empty() || !s.rooms.empty() || !s.shutters.empty() || !s.doors.empty() ||
-         !s.appliances.empty() || !s.scenes.empty() || s.powerSid || s.energySid || !s.mirrors.empty();
+  return !s.drifts.empty() || !s.rooms.empty() || !s.shutters.empty() || !s.doors.empty() || !s.appliances.empty() ||
+         !s.scenes.empty() || s.powerSid || s.energySid || !s.mirrors.empty();
 }
 
 std::vector<Change> Home::Values() const {
@@ -755,9 +756,9 @@ bool Home::Load(const std::string& text, std::string* error) {
       Drift d{};
       d.sid = sid;
       double every = 0;
-      if (!o.error().empty() || !o.number("min", &d.min, true, -1e9, 1e9) || !o.number("max", &d.max, true, -1e9, 1e9) ||
-          !o.number("step", &d.step, true, 0, 1e9) || !o.number("every", &every, true, kMinEverySeconds, 86400) ||
-          !readDisplay(o, &d.show) || !o.allUsed())
+      if (!o.error().empty() || !o.number("min", &d.min, true, -1e9, 1e9) ||
+          !o.number("max", &d.max, true, -1e9, 1e9) || !o.number("step", &d.step, true, 0, 1e9) ||
+          !o.number("every", &every, true, kMinEverySeconds, 86400) || !readDisplay(o, &d.show) || !o.allUsed())
         return fail(what + o.error());
       if (d.min > d.max) return fail(what + "min is above max");
       if (!once(sid)) return fail(what + "the parameter is already driven");

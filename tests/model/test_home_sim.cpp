@@ -44,15 +44,15 @@ struct Fixture {
   explicit Fixture(const std::string& scenario, std::vector<StartValue> start = {}) {
     if (start.empty())
       start = {
-          {1, Kind::kByte, byteOf(0)},                   // a switch
-          {2, Kind::kFloat, homesim::FloatBytes(0.5f)},  // a dimmer
-          {3, Kind::kText, Bytes{'1', '8', '.', '0'}},   // a room temperature
-          {4, Kind::kFloat, homesim::FloatBytes(21.5f)}, // its set point
-          {5, Kind::kText, Bytes{'7'}},                  // outside
-          {6, Kind::kByte, byteOf(2)},                   // a shutter, stopped
-          {7, Kind::kByte, byteOf(0)},                   // the active scene
-          {8, Kind::kText, Bytes{'0'}},                  // power now
-          {9, Kind::kFloat, homesim::FloatBytes(19.0f)}, // a set point shown twice
+          {1, Kind::kByte, byteOf(0)},                    // a switch
+          {2, Kind::kFloat, homesim::FloatBytes(0.5f)},   // a dimmer
+          {3, Kind::kText, Bytes{'1', '8', '.', '0'}},    // a room temperature
+          {4, Kind::kFloat, homesim::FloatBytes(21.5f)},  // its set point
+          {5, Kind::kText, Bytes{'7'}},                   // outside
+          {6, Kind::kByte, byteOf(2)},                    // a shutter, stopped
+          {7, Kind::kByte, byteOf(0)},                    // the active scene
+          {8, Kind::kText, Bytes{'0'}},                   // power now
+          {9, Kind::kFloat, homesim::FloatBytes(19.0f)},  // a set point shown twice
           {10, Kind::kFloat, homesim::FloatBytes(19.0f)},
       };
     home.SetStartValues(start);
@@ -172,7 +172,8 @@ TEST(HomeSim, ScenesSwitchWhatTheyName) {
   EXPECT_EQ(f.shown(6), std::string(1, '\x02'));
   // A set point shown in two windows: changing one changes the other.
   const float warmer = 20.5f;
-  const std::map<int, Bytes> mirrored = byId(f.home.Apply(9, reinterpret_cast<const unsigned char*>(&warmer), 4, 14000));
+  const std::map<int, Bytes> mirrored =
+      byId(f.home.Apply(9, reinterpret_cast<const unsigned char*>(&warmer), 4, 14000));
   ASSERT_TRUE(mirrored.count(10));
   EXPECT_EQ(mirrored.at(10), homesim::FloatBytes(20.5f));
 }
