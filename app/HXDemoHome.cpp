@@ -53,7 +53,11 @@ class DemoLink : public HXDataLink {
     // Posted: the binding's lock is held here, and the home is the display thread's.
     GLWindow::gWinMng.Post([home, sid, value] {
       if (GetLinkHome() != home) return;  // the demo ended meanwhile
-      dispatch(home->Apply(sid, value.data(), value.size(), nowMs()));
+      const std::vector<homesim::Change> follows = home->Apply(sid, value.data(), value.size(), nowMs());
+      // Echoed first, as a server does: every other row of the same
+      // parameter shows the change too.
+      HXData::DispatchServerValue(sid, value.data(), static_cast<long>(value.size()));
+      dispatch(follows);
     });
   }
   static std::shared_ptr<homesim::Home> GetLinkHome();
@@ -96,13 +100,14 @@ void Start(const std::string& dataDir, const std::string& interfaceXml) {
                 "Demo scenario " + path + ", " + error + ": the demo shows its starting values, still");
   // The simulated time starts now (what the scenario derives, such as the
   // power, is taken at once).
-  if (home->HasDrivers()) home->Advance(nowMs());
+  const bool drivers = home->HasDrivers();
+  if (drivers) home->Advance(nowMs());
   // The bindings exist (the tree is built); their windows are made later and
   // read these values as they are created.
   dispatch(home->Values());
   demoLink().SetHome(home);
   HXData::SetLink(&demoLink());
-  if (!home->HasDrivers()) return;
+  if (!drivers) return;
   auto self = std::make_shared<std::atomic<uint64_t>>(0);
   *self = GLWindow::gWinMng.Every(kTickMs, [home, self] {
     if (demoLink().GetHome() != home) {  // a later demo took over

@@ -776,6 +776,8 @@ bool Home::Load(const std::string& text, std::string* error) {
         return fail(what + o.error());
       if (!once(sid)) return fail(what + "the parameter is already driven");
       r.toward = static_cast<int>(toward);
+      if (!next.params.count(r.toward))
+        return fail(what + "the set point " + std::to_string(r.toward) + " has no starting value");
       r.when.everyMs = ms(every);
       r.value = next.number(sid);
       next.rooms.push_back(r);

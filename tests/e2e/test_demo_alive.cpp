@@ -111,6 +111,29 @@ TEST_F(DemoAlive, PowerNowChangesWithNothingTouched) {
   EXPECT_FALSE(hxdemo::Running());
 }
 
+TEST_F(DemoAlive, ASceneSwitchesWhatItNames) {
+  HXMenu* menu = OpenDemo();
+  ASSERT_NE(menu, nullptr);
+  // Scenes is the third icon; its last row says which scene is active.
+  const GLRect evening = OpenWindowRow(menu, 2, L"Evening");
+  ASSERT_GE(evening.left, 0) << "no \"Evening\" row";
+  const GLRect active = RowTitled(L"Active scene");
+  ASSERT_GE(active.left, 0);
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  const std::vector<uint8_t> before = ValueArea(e2e::Display::Get().NextFrame(), active);
+  // The scene's key sits at the right end of its row.
+  Click(evening.right - 30, (evening.top + evening.bottom) / 2);
+  std::vector<uint8_t> after;
+  EXPECT_TRUE(testwait::Eventually(
+      [&] {
+        after = ValueArea(e2e::Display::Get().NextFrame(), active);
+        return after != before;
+      },
+      std::chrono::seconds(5), std::chrono::milliseconds(50)))
+      << "\"Active scene\" still shows the same after the scene was pressed";
+  SavePng(e2e::Display::Get().NextFrame(), std::string(OXA_BUILD_DIR) + "/demo_scene_evening.png", nullptr);
+}
+
 TEST_F(DemoAlive, HeatingShowsTheOutsideTemperature) {
   HXMenu* menu = OpenDemo();
   ASSERT_NE(menu, nullptr);

@@ -310,6 +310,7 @@ TEST(HomeSim, MalformedScenarioLinesAreRejectedWithTheirLine) {
       {"drift 5 min 1 max 2 step 1 every 1 colour red", "unknown option \"colour\""},
       {"drift 5 min 1 max 2 step 1 every", "\"every\" needs a value"},
       {"room 3 toward 4 step 0.1 every 1 unit \"°C", "no closing quote"},
+      {"room 3 toward 99 step 0.1 every 1", "the set point 99 has no starting value"},
       {"shutter 6 travel 0", "\"travel\" must be a number from 1"},
       {"door 1 open 2", "\"every\" is missing"},
       {"appliance fridge kw 0.1 on 2", "\"off\" is missing"},

@@ -13,8 +13,13 @@ const std::string kUsers = OXA_TEST_DATA_DIR "/net/users.txt";
 const std::string kDemo = OXA_TEST_DATA_DIR "/../../resources/demo/demo.xml";
 
 std::vector<std::string> cliArgs(uint16_t port, const std::string& user, std::vector<std::string> more) {
-  std::vector<std::string> argv = {OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(port),
-                                   "--user", user, "--timeout-ms", "5000"};
+  std::vector<std::string> argv = {OxaSimProcess::ToolPath("oxa-cli"),
+                                   "--server",
+                                   "127.0.0.1:" + std::to_string(port),
+                                   "--user",
+                                   user,
+                                   "--timeout-ms",
+                                   "5000"};
   argv.insert(argv.end(), more.begin(), more.end());
   return argv;
 }
