@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/HXDEF.h"
+#include "app/HXDemoHome.h"
 #include "app/HXHandOver.h"
 #include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
@@ -97,6 +98,7 @@ void thConnect() {
     XMLString demo;
     demo.Load(std::string(vglobe::gdata) + "demo.xml");
     build_ui_interface(demo.c_str());
+    hxdemo::Start(vglobe::gdata, demo.GetXMLString());
     return;
   }
   const bool ok = TheShell().net.Connect(TheShell().user, TheShell().psw, TheShell().address, kOxaPort);
@@ -360,6 +362,7 @@ void OpenSettings() {
 
 void hx_logout(GLWindow* keep) {
   if (!TheShell().SetState(State::kLoggingOut)) return;
+  hxdemo::Stop();
   hx_interface_requested(false);
   cancelReload();
   std::vector<uint64_t> going;  // every window now: all of them are on their way out

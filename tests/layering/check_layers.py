@@ -18,7 +18,7 @@ ALLOWED = {
     "ui": {"ui", "model", "gl", "base"},
     "elements": {"elements", "ui", "model", "video", "gl", "base"},
     "app": {"app", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
-    "tools/oxa-sim": {"tools", "net", "base"},
+    "tools/oxa-sim": {"tools", "model", "net", "base"},
     "tools/oxa-cli": {"tools", "model", "net", "base"},
 }
 LAYER_ROOTS = ["model", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]

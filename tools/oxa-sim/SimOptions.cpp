@@ -7,9 +7,13 @@ const char* SimUsage() {
   return "usage: oxa-sim [--bind ADDR] [--port N] --users FILE [--interface FILE] [--values FILE]\n"
          "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--exit-on-eof]\n"
          "               [--server-version TEXT] [--product TEXT] [--type N]\n"
+         "               [--simulate [--scenario FILE]]\n"
          "  --port 0 picks a free port; the line \"listening ADDR:PORT\" tells which.\n"
          "  users file: one \"user password [disabled]\" per line, # starts a comment.\n"
          "  values file: one \"SID HEXBYTES\" per line.\n"
+         "  --simulate: the interface's \"value\" attributes are the starting values, and a\n"
+         "    simulated home moves them (scenario: --scenario FILE, by default\n"
+         "    demo-scenario.txt beside the interface file); every change goes to the clients.\n"
          "  control lines on standard input: info SEV TEXT | reload | shutdown | drop ID|all |\n"
          "    stall ID|all | heartbeats on|off | hold on|off | set SID HEX | raw HEX | clients |\n"
          "    quit\n"
@@ -62,6 +66,11 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
     } else if (a == "--values") {
       if (!value(v)) return false;
       o.valuesFile = v;
+    } else if (a == "--simulate") {
+      o.simulate = true;
+    } else if (a == "--scenario") {
+      if (!value(v)) return false;
+      o.scenarioFile = v;
     } else if (a == "--log") {
       if (!value(v)) return false;
       o.logFile = v;
@@ -86,6 +95,14 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
       error = "unknown option: " + a;
       return false;
     }
+  }
+  if (o.simulate && o.interfaceFile.empty()) {
+    error = "--simulate needs --interface FILE (its values are the starting values)";
+    return false;
+  }
+  if (!o.scenarioFile.empty() && !o.simulate) {
+    error = "--scenario is used only with --simulate";
+    return false;
   }
   if (o.usersFile.empty()) {
     error = "--users FILE is required";

@@ -18,6 +18,10 @@ struct SimOptions {
   // A server started without a terminal has its input closed at once: it must
   // keep serving then.
   bool exitOnStdinEof = false;
+  // The simulated home: the interface's starting values, moved by a scenario
+  // (by default demo-scenario.txt beside the interface file).
+  bool simulate = false;
+  std::string scenarioFile;
 };
 
 // Parses argv; on a bad option writes a one-line reason to `error` and returns false.

@@ -126,6 +126,45 @@ bool SimServer::loadValues(std::string& error) {
   return true;
 }
 
+void SimServer::startHome() {
+  auto home = std::make_unique<homesim::Home>();
+  std::vector<homesim::StartValue> start;
+  std::string error;
+  if (!homesim::StartValues(m_interface, &start, &error))
+    log("simulate: " + m_opt.interfaceFile + ": " + error + " (the values after it are not set)");
+  home->SetStartValues(start);
+  std::string path = m_opt.scenarioFile;
+  if (path.empty()) {
+    const size_t slash = m_opt.interfaceFile.rfind('/');
+    path =
+        (slash == std::string::npos ? std::string() : m_opt.interfaceFile.substr(0, slash + 1)) + "demo-scenario.txt";
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in)
+    log("simulate: can not read scenario " + path + ": the starting values stay still");
+  else if (!home->Load(text.str(), &error))
+    log("simulate: scenario " + path + ", " + error + ": the starting values stay still");
+  else
+    log("simulate: scenario " + path);
+  // A values file still has the last word on the values it names.
+  for (const homesim::Change& c : home->Values())
+    if (!m_values.count(static_cast<uint32_t>(c.sid))) m_values[static_cast<uint32_t>(c.sid)] = c.value;
+  m_home = std::move(home);
+}
+
+void SimServer::publish(const std::vector<homesim::Change>& changes) {
+  for (const homesim::Change& c : changes) {
+    const uint32_t sid = static_cast<uint32_t>(c.sid);
+    m_values[sid] = c.value;
+    Bytes rest;
+    obrPutU32(rest, sid);
+    rest.insert(rest.end(), c.value.begin(), c.value.end());
+    toAllReceivers(cmdParameterChange, rest);
+  }
+}
+
 bool SimServer::Start(std::string& error) {
   m_log = stdout;
   if (!m_opt.logFile.empty()) {
@@ -142,6 +181,7 @@ bool SimServer::Start(std::string& error) {
     return false;
   }
   if (!loadValues(error)) return false;
+  if (m_opt.simulate) startHome();
 
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
@@ -368,6 +408,9 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       } else {
         toAllReceivers(cmdParameterChange, rest);
       }
+      // What follows from it in the simulated home (a scene's lights, a
+      // shutter setting off) goes out after the echo.
+      if (m_home) publish(m_home->Apply(static_cast<int>(word), value.data(), value.size(), nowMs()));
       return;
     }
     case cmdGetParameterValue: {
@@ -575,6 +618,9 @@ int SimServer::Run() {
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(*it->second);
       }
     }
+    // The simulated home moves on its own time; it changes each value at
+    // most once a second however often it is asked.
+    if (m_home) publish(m_home->Advance(nowMs()));
     if (m_heartbeats && m_opt.heartbeatMs && nowMs() - lastBeat >= m_opt.heartbeatMs) {
       lastBeat = nowMs();
       toAllReceivers(cmdHeartBeat, {});

@@ -10,6 +10,7 @@
 
 #include "SimOptions.h"
 #include "SimUsers.h"
+#include "model/HomeSim.h"
 #include "net/obrFrameDecoder.h"
 
 class SimServer {
@@ -60,6 +61,9 @@ class SimServer {
   void dropClient(uint32_t id);
   bool loadInterface();
   bool loadValues(std::string& error);
+  void startHome();
+  // The simulated home's changes: kept as the values and sent to every client.
+  void publish(const std::vector<homesim::Change>& changes);
   std::string describe(const Conn& c) const;
 
   SimOptions m_opt;
@@ -79,4 +83,5 @@ class SimServer {
   bool m_quit = false;
   FILE* m_log = nullptr;
   std::string m_stdinBuf;
+  std::unique_ptr<homesim::Home> m_home;  // --simulate
 };
