@@ -202,6 +202,16 @@ long VTCPSocket::SendS(const void* data, size_t len) {
   return n;
 }
 
+long VTCPSocket::SendNow(const void* data, size_t len) {
+  if (!m_fd) return -1;
+  long n;
+  do {
+    n = ::send(m_fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) record(opSend);
+  return n < 0 ? -1 : n;
+}
+
 long VTCPSocket::Send2(const void* data, size_t len) {
   const char* p = static_cast<const char*>(data);
   size_t sent = 0;

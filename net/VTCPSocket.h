@@ -53,6 +53,8 @@ class VTCPSocket {
   bool Send(const void* data, size_t len, int retries);
   long SendS(const void* data, size_t len);
   long Send2(const void* data, size_t len);
+  // One send that never blocks: the bytes taken, or -1.
+  long SendNow(const void* data, size_t len);
   long Recv2(void* buf, size_t size);
   long RecvS(void* buf, size_t size, bool remove);
   bool Recv(void* buf, size_t size);

@@ -84,6 +84,7 @@ obrBrekClient::~obrBrekClient() {
   term_threads();
   vMutexLocker lock(m_lock);
   m_queue.clear();
+  m_rest.clear();
 }
 
 void obrBrekClient::set_bits(uint32_t b) {
@@ -500,6 +501,7 @@ bool obrBrekClient::close_session() {
     vMutexLocker lock(m_lock);
     m_sessionActive = false;
     m_queue.clear();  // frames of this session never go out under another
+    m_rest.clear();
   }
   sent_changed();
   if (on_own_thread()) return false;
@@ -533,6 +535,23 @@ bool obrBrekClient::add_message(const void* data, size_t count) {
   if (!m_sessionActive) {
     OBR_LOG(eFailed, "No session runs; the command is dropped");
     return false;
+  }
+  // Nothing waits to go out before this frame: write it here, without
+  // blocking, and save the hand-over to the send thread (the larger part of a
+  // change's round trip). What the socket does not take at once, and every
+  // frame behind it, goes to the send thread, in order.
+  if (m_queue.empty() && m_rest.empty() && m_inFlight == 0) {
+    std::unique_lock<vMutex> writing(m_writeLock, std::try_to_lock);
+    if (writing.owns_lock()) {
+      const long n = m_send.SendNow(m->GetBuffer(), m->GetSize());
+      if (n > 0) m_lastWrite = std::chrono::steady_clock::now().time_since_epoch().count();
+      if (n == static_cast<long>(m->GetSize())) return true;
+      if (n > 0) {
+        m_rest.assign(m->GetBuffer() + n, m->GetBuffer() + m->GetSize());
+        wake_sender();
+        return true;
+      }
+    }
   }
   m_queue.push_back(std::move(m));
   wake_sender();
@@ -577,8 +596,14 @@ bool obrBrekClient::add_message(uint16_t code, const void* data, size_t count) {
 }
 
 bool obrBrekClient::write_frame(const obrNetDataMessage& m) {
+  return write_bytes(m.GetBuffer(), m.GetSize());
+}
+
+bool obrBrekClient::write_bytes(const void* data, size_t size) {
   vMutexLocker lock(m_writeLock);
-  return m_send.Send(m.GetBuffer(), m.GetSize());
+  const bool ok = m_send.Send(data, size);
+  m_lastWrite = std::chrono::steady_clock::now().time_since_epoch().count();
+  return ok;
 }
 
 bool obrBrekClient::send_command(uint16_t code, const void* data, size_t count, bool immediate) {
@@ -654,6 +679,7 @@ void obrBrekClient::thread_send(VThread* thread, void* user) {
       self->m_state |= stStopReceiver;
       self->m_sessionActive = false;
       self->m_queue.clear();
+      self->m_rest.clear();
       self->m_inFlight = 0;
     }
     self->sent_changed();
@@ -676,7 +702,8 @@ bool obrBrekClient::WaitSent(unsigned ms) {
   const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   std::unique_lock<vMutex> lock(m_lock);
   // A session that ended has discarded its queue: nothing is left to write.
-  return m_sentCv.wait_until(lock, due, [this] { return !m_sessionActive || (m_queue.empty() && m_inFlight == 0); });
+  return m_sentCv.wait_until(
+      lock, due, [this] { return !m_sessionActive || (m_queue.empty() && m_rest.empty() && m_inFlight == 0); });
 }
 
 // The send thread sleeps until its next heartbeat is due, a frame is queued
@@ -691,24 +718,33 @@ void obrBrekClient::send_loop(VThread* thread) {
   const unsigned char hbPayload[] = {0x04, 0x00};
   const obrNetDataMessage heartbeat(hbPayload, sizeof hbPayload);
   m_send.SetSendTimeOut(limits.handshakeMs);
-  Clock::time_point lastSend = Clock::now();
+  m_lastWrite = Clock::now().time_since_epoch().count();
+  // Any write counts as traffic, also one made on the caller's thread.
+  auto lastSend = [this] { return Clock::time_point(Clock::duration(m_lastWrite.load())); };
   bool lost = false, heartbeatFailed = false;
 
   for (;;) {
     // The batch leaves the queue under the lock; the writes happen outside it,
-    // so threads that enqueue never wait for the network.
+    // so threads that enqueue never wait for the network. The rest of a frame
+    // that a caller began to write goes first.
     obrArray<std::unique_ptr<obrNetDataMessage>> batch;
+    std::vector<unsigned char> rest;
     {
       vMutexLocker lock(m_lock);
       batch.swap(m_queue);
-      m_inFlight = batch.size();
+      rest.swap(m_rest);
+      m_inFlight = batch.size() + (rest.empty() ? 0 : 1);
     }
-    if (!batch.empty()) {
+    if (!batch.empty() || !rest.empty()) {
+      if (!rest.empty() && !write_bytes(rest.data(), rest.size())) {
+        OBR_LOG(eFailed, "obrNetDataMessage lost for server.");
+        lost = true;
+      }
       for (auto& m : batch) {
+        if (lost) break;
         if (!write_frame(*m)) {
           OBR_LOG(eFailed, "obrNetDataMessage lost for server.");
           lost = true;
-          break;
         }
       }
       {
@@ -717,17 +753,15 @@ void obrBrekClient::send_loop(VThread* thread) {
       }
       sent_changed();
       if (lost) break;
-      lastSend = Clock::now();
-    } else if (Clock::now() - lastSend >= heartbeatPeriod) {
+    } else if (Clock::now() - lastSend() >= heartbeatPeriod) {
       if (!write_frame(heartbeat)) {
         OBR_LOG(eFailed, "Can not send HeartBeat to server.");
         heartbeatFailed = lost = true;
         break;
       }
-      lastSend = Clock::now();
     }
     if (bits() & stStopSender) break;
-    if (!sleep_until(thread, lastSend + heartbeatPeriod)) break;
+    if (!sleep_until(thread, lastSend() + heartbeatPeriod)) break;
   }
   {
     vMutexLocker lock(m_lock);
@@ -735,6 +769,7 @@ void obrBrekClient::send_loop(VThread* thread) {
     // Nothing queued from now on could be written in this session.
     m_sessionActive = false;
     m_queue.clear();
+    m_rest.clear();
     m_inFlight = 0;
   }
   sent_changed();
@@ -762,8 +797,7 @@ void obrBrekClient::recv_loop(VThread*) {
       lost = true;
       break;
     }
-    m_recv.SetRecvTimeOut(static_cast<uint32_t>(left.count()));
-    if (m_recv.RecvNetData(payload)) {
+    if (m_recv.RecvNetData(payload, static_cast<uint32_t>(left.count()))) {
       lastRecv = Clock::now();
       if (obrDispatchPayload(*m_notifier, payload.data(), payload.size()) == obrDispatchResult::kTerminated) break;
     } else if (!m_recv.IsValid()) {

@@ -144,6 +144,7 @@ class obrBrekClient : public obrIBrekClient {
 
   bool send_command(uint16_t code, const void* data, size_t count, bool immediate);
   bool write_frame(const obrNetDataMessage& m);
+  bool write_bytes(const void* data, size_t size);
   void send_loop(VThread* thread);
   void recv_loop(VThread* thread);
   void report_lost();
@@ -180,7 +181,9 @@ class obrBrekClient : public obrIBrekClient {
   vMutex m_lock;       // state bits, queue
   vMutex m_writeLock;  // writes on the send connection never interleave
   obrArray<std::unique_ptr<obrNetDataMessage>> m_queue;
-  size_t m_inFlight = 0;  // under m_lock: frames taken off the queue, not yet written
+  size_t m_inFlight = 0;                // under m_lock: frames taken off the queue, not yet written
+  std::vector<unsigned char> m_rest;    // under m_lock: what a caller's write left of its frame
+  std::atomic<int64_t> m_lastWrite{0};  // steady clock ticks of the last write on the send connection
   std::unique_ptr<Notifier> m_notifier;
   std::condition_variable_any m_sentCv;  // with m_lock: WaitSent
   std::mutex m_wakeMutex;

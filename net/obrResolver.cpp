@@ -176,11 +176,11 @@ obrLookup obrResolveIPv4(const char* host, in_addr* address, std::chrono::steady
     *address = answer.address;
   } else {
     out.error = classify(answer.status);
-    out.detail = out.error == ConnectError::kHostNotFound ? std::string("host not found (") +
-                                                                ares_strerror(answer.status) + ")"
-                 : out.error == ConnectError::kTimedOut   ? std::string("the name lookup timed out")
-                                                          : std::string("name lookup failed (") +
-                                                              ares_strerror(answer.status) + ")";
+    out.detail = out.error == ConnectError::kHostNotFound
+                     ? std::string("host not found (") + ares_strerror(answer.status) + ")"
+                 : out.error == ConnectError::kTimedOut
+                     ? std::string("the name lookup timed out")
+                     : std::string("name lookup failed (") + ares_strerror(answer.status) + ")";
   }
   return out;
 }

@@ -160,6 +160,10 @@ int obrSocket::fill(uint32_t waitMs, bool midFrame) {
 }
 
 bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
+  return RecvNetData(out, m_recvTimeoutMs);
+}
+
+bool obrSocket::RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs) {
   out.clear();
   if (!IsValid() || !m_tcp) {
     OBR_LOG(eFailed, "socket is not opened");
@@ -183,7 +187,7 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
       continue;
     }
     const bool midFrame = m_decoder.InFrame();
-    const uint32_t wait = midFrame ? obrTimeLimits::Current().frameMs : m_recvTimeoutMs;
+    const uint32_t wait = midFrame ? obrTimeLimits::Current().frameMs : waitMs;
     const int got = fill(wait, midFrame);
     if (got == 0) return false;  // closed
     if (got < 0) {
@@ -201,6 +205,11 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
 bool obrSocket::Send(const void* data, size_t len) {
   if (!IsValid() || !m_tcp) return false;
   return m_tcp->Send(data, len);
+}
+
+long obrSocket::SendNow(const void* data, size_t len) {
+  if (!IsValid() || !m_tcp) return -1;
+  return m_tcp->SendNow(data, len);
 }
 
 bool obrSocket::SendNetData(const void* data, size_t len) {

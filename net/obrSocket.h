@@ -36,6 +36,9 @@ class obrSocket : public obrISocket {
   long Recv2(void* buf, size_t len) override;
   bool Recv(void* buf, size_t len) override;
   bool RecvNetData(std::vector<unsigned char>& out) override;
+  // As above, waiting at most waitMs for a frame's first byte (0: no limit)
+  // instead of the receive time-out.
+  bool RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs);
   bool SendNetData(const void* data, size_t len) override;
   bool Send(const void* data, size_t len) override;
   bool SetRecvTimeOut(uint32_t ms) override;
@@ -62,6 +65,9 @@ class obrSocket : public obrISocket {
   ConnectError LastConnectError() const { return m_tcp ? m_tcp->GetConnectError() : ConnectError::kOther; }
   bool LastConnectFailedInLookup() const { return m_tcp && m_tcp->FailedInLookup(); }
   bool SetNoDelay(bool on) { return m_tcp && m_tcp->SetNoDelay(on); }
+  // Writes what the socket takes now, without waiting: the bytes written, or
+  // -1 when it took nothing (full, or failed; a blocking Send reports which).
+  long SendNow(const void* data, size_t len);
 
  private:
   bool pendingEmpty() const { return m_rxPos >= m_rxLen; }

@@ -107,8 +107,7 @@ TEST_F(IdleSession, CpuAndWakeUps) {
   const double wakes = total / wall;
   std::printf("\nidle session, %.1f s: CPU %.3f %% of a core, %.1f wake-ups/s, %llu frames drawn\n", wall, cpuPct,
               wakes, static_cast<unsigned long long>(frames));
-  std::printf("goal: <= 0.3 %% of a core, <= 20 wake-ups/s: %s\n",
-              cpuPct <= 0.3 && wakes <= 20 ? "met" : "NOT met");
+  std::printf("goal: <= 0.3 %% of a core, <= 20 wake-ups/s: %s\n", cpuPct <= 0.3 && wakes <= 20 ? "met" : "NOT met");
   // The bench thread's own sleep and this report's reads count a handful.
   RecordProperty("cpu_percent", std::to_string(cpuPct));
   RecordProperty("wakeups_per_s", std::to_string(wakes));

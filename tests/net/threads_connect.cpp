@@ -126,9 +126,8 @@ TEST_F(SessionTest, CancelEndsABlockedAttemptAtOnce) {
       return client.Connect("alice", "pw", c.host, c.port);
     });
     const pid_t connecting = tid.get_future().get();
-    const bool blocked = testwait::Eventually([&] {
-      return testwait::BlockedReading(connecting) && (!names || names->queries() > 0);
-    });
+    const bool blocked =
+        testwait::Eventually([&] { return testwait::BlockedReading(connecting) && (!names || names->queries() > 0); });
     client.CancelConnect();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the attempt went on";
     ASSERT_TRUE(blocked) << "the attempt never waited";
