@@ -10,12 +10,15 @@
 // Run (release build, under an X server with the software renderer):
 //   cmake --build build --target bench_idle_session
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1024x768x24" build/bin/bench_idle_session
+// The server serves the demo interface (resources/demo/demo.xml), as in the
+// README's trial; OXA_BENCH_INTERFACE=FILE serves another one, and
 // OXA_BENCH_IDLE_SECONDS changes the 20 s idle stretch. The goal is at most
 // 0.3 % of a core and at most 20 wake-ups a second.
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <map>
@@ -71,7 +74,9 @@ class IdleSession : public e2e::Session {
  protected:
   void StartQuietSim() {
     std::string error;
-    OxaSimProcess::Files f(OXA_E2E_DIR "/users.txt", OXA_E2E_DIR "/home.xml", "", {"--heartbeat-ms", "30000"});
+    const char* chosen = std::getenv("OXA_BENCH_INTERFACE");
+    const std::string interfaceFile = chosen && *chosen ? chosen : OXA_DEMO_XML;
+    OxaSimProcess::Files f(OXA_E2E_DIR "/users.txt", interfaceFile, "", {"--heartbeat-ms", "30000"});
     ASSERT_TRUE(sim_.Start(f, &error)) << error;
   }
 };
@@ -101,7 +106,7 @@ TEST_F(IdleSession, CpuAndWakeUps) {
     const auto b = before.find(kv.first);
     const long n = kv.second.switches - (b == before.end() ? 0 : b->second.switches);
     total += n;
-    if (n > 0) std::printf("%-8d %-18s %10.2f\n", kv.first, kv.second.name.c_str(), n / wall);
+    std::printf("%-8d %-18s %10.2f\n", kv.first, kv.second.name.c_str(), n / wall);
   }
   const double cpuPct = 100.0 * cpu / wall;
   const double wakes = total / wall;
