@@ -2,8 +2,9 @@
 // in to a real oxa-sim on loopback through its own window (xdotool clicks
 // START and types the login on the hardware keyboard), then left alone on its
 // menu. Over the idle stretch it reports the CPU of one core the process used
-// and its threads' wake-ups a second (voluntary + involuntary context
-// switches summed over /proc/<pid>/task/*/status), for the whole process and
+// (summed over /proc/<pid>/task/*/schedstat, in nanoseconds) and its
+// threads' wake-ups a second (voluntary + involuntary context switches summed
+// over /proc/<pid>/task/*/status), for the whole process and
 // per thread, so a thread that wakes on a timer shows by name. oxa-sim sends
 // its heartbeat every 30 s, as the client does: nothing else crosses the link.
 //
@@ -138,6 +139,7 @@ class Child {
 struct ThreadCounts {
   std::string name;
   long switches = 0;
+  double cpu = 0;  // seconds on a CPU (schedstat: nanoseconds, not clock ticks)
 };
 
 long field(const std::string& status, const char* key) {
@@ -159,25 +161,14 @@ std::map<int, ThreadCounts> threadSwitches(pid_t pid) {
     ThreadCounts c;
     std::getline(comm, c.name);
     c.switches = field(status, "\nvoluntary_ctxt_switches:") + field(status, "\nnonvoluntary_ctxt_switches:");
+    std::ifstream sched(dir + "/schedstat");
+    unsigned long long ns = 0;
+    sched >> ns;
+    c.cpu = static_cast<double>(ns) / 1e9;
     out[std::atoi(e->d_name)] = c;
   }
   closedir(d);
   return out;
-}
-
-double cpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = all.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream s(all.substr(close + 2));
-  std::string f;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && (s >> f); ++i) {
-    if (i == 14) utime = std::stoull(f);
-    if (i == 15) stime = std::stoull(f);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 int fail(const std::string& why) {
@@ -232,19 +223,21 @@ int main() {
       } else {
         std::this_thread::sleep_for(std::chrono::seconds(3));  // the menu slides in, the values arrive
         const auto before = threadSwitches(pid);
-        const double cpu0 = cpuSeconds(pid);
         const auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(idleSeconds()));
-        const double cpu = cpuSeconds(pid) - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         const auto after = threadSwitches(pid);
         long total = 0;
-        std::printf("%-8s %-18s %10s\n", "tid", "thread", "wakes/s");
+        double cpu = 0;
+        std::printf("%-8s %-18s %10s %10s\n", "tid", "thread", "wakes/s", "CPU %");
         for (const auto& kv : after) {
           const auto b = before.find(kv.first);
-          const long n = kv.second.switches - (b == before.end() ? 0 : b->second.switches);
+          const bool old = b != before.end();
+          const long n = kv.second.switches - (old ? b->second.switches : 0);
+          const double c = kv.second.cpu - (old ? b->second.cpu : 0);
           total += n;
-          std::printf("%-8d %-18s %10.2f\n", kv.first, kv.second.name.c_str(), n / wall);
+          cpu += c;
+          std::printf("%-8d %-18s %10.2f %10.4f\n", kv.first, kv.second.name.c_str(), n / wall, 100.0 * c / wall);
         }
         const double cpuPct = 100.0 * cpu / wall, wakes = total / wall;
         const bool met = cpuPct <= 0.3 && wakes <= 20;

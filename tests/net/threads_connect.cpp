@@ -72,7 +72,8 @@ TEST_F(SessionTest, EveryFailedConnectSaysWhy) {
        "Wrong user name or password."},
       {"too many connections", "127.0.0.1", tooMany.port(), kSystemNames, ConnectError::kLoginRefused,
        "The server has too many connections."},
-      {"accepted", "127.0.0.1", accepts.port(), kSystemNames, ConnectError::kNone, ""},
+      // A silent name server would hold up any lookup: a dotted address needs none.
+      {"accepted", "127.0.0.1", accepts.port(), fake::NameServer::kSilent, ConnectError::kNone, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +84,9 @@ TEST_F(SessionTest, EveryFailedConnectSaysWhy) {
     EXPECT_EQ(client.LastConnectError(), c.error);
     EXPECT_EQ(client.LastConnectErrorText(), c.text);
     if (names) {
-      EXPECT_GT(names->queries(), 0) << "the name never reached the resolver asked";
+      const bool literal = c.host == "127.0.0.1";
+      EXPECT_EQ(names->queries() > 0, !literal)
+          << (literal ? "a dotted address was looked up" : "the name never reached the resolver asked");
     }
     client.Close();
   }
