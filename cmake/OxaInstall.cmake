@@ -53,8 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/oxa-remote/")
 # The libraries the programs link come from dpkg-shlibdeps; the GL driver and
 # libsecret (saved passwords) are loaded at run time and the browser opener is
-# a program, so they are named here.
+# a program, so they are named here (and c-ares, the link's name resolver, so
+# that the package says it even where shlibdeps is not run).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, libc-ares2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -2,15 +2,19 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "net/obrLimits.h"
+#include "net/obrResolver.h"
 
 namespace {
 
@@ -48,37 +52,92 @@ bool VTCPSocket::create() {
 }
 
 bool VTCPSocket::Connect(const char* host, uint16_t port) {
+  return Connect(host, port, obrin::obrTimeLimits::Current().connectMs, -1);
+}
+
+bool VTCPSocket::failConnect(Op op, int err, obrin::ConnectError why) {
+  m_lastOp = op;
+  m_errno = err;
+  m_connectError = why;
+  if (m_fd) ::close(m_fd);
+  m_fd = 0;
+  m_connected = false;
+  return false;
+}
+
+namespace {
+
+obrin::ConnectError connectErrorOf(int err) {
+  switch (err) {
+    case ECONNREFUSED:
+      return obrin::ConnectError::kRefused;
+    case ETIMEDOUT:
+      return obrin::ConnectError::kTimedOut;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+      return obrin::ConnectError::kNetworkUnreachable;
+    case ECANCELED:
+      return obrin::ConnectError::kCancelled;
+    default:
+      return obrin::ConnectError::kOther;
+  }
+}
+
+}  // namespace
+
+// The lookup and the connect share one deadline. The connect runs on a
+// non-blocking descriptor and waits in poll() beside the cancel descriptor,
+// so a Cancel ends it at once instead of after the system's own time-out.
+bool VTCPSocket::Connect(const char* host, uint16_t port, uint32_t timeoutMs, int cancelFd) {
+  using Clock = std::chrono::steady_clock;
   if (m_fd) Disconnect();
+  m_connectError = obrin::ConnectError::kOther;
   if (!host || !*host || port == 0) return false;
-  if (!create()) return false;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   m_addr = sockaddr_in{};
   m_addr.sin_family = AF_INET;
   m_addr.sin_port = htons(port);
   m_port = port;
-  if (::inet_pton(AF_INET, host, &m_addr.sin_addr) != 1) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    const int found = ::getaddrinfo(host, nullptr, &hints, &res);
-    if (found != 0 || !res) {
-      m_lastOp = opResolve;
-      m_errno = found;
-      m_addr = sockaddr_in{};
-      ::close(m_fd);
-      m_fd = 0;
-      return false;
-    }
-    m_addr.sin_addr = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
-    ::freeaddrinfo(res);
+  const obrin::obrLookup found = obrin::obrResolveIPv4(host, &m_addr.sin_addr, deadline, cancelFd);
+  if (found.error != obrin::ConnectError::kNone) {
+    m_resolveDetail = found.detail;
+    m_addr = sockaddr_in{};
+    return failConnect(opResolve, static_cast<int>(found.error), found.error);
   }
+  if (!create()) {
+    m_connectError = obrin::ConnectError::kOther;
+    return false;
+  }
+  const int flags = ::fcntl(m_fd, F_GETFL, 0);
+  if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) != 0)
+    return failConnect(opOption, errno, obrin::ConnectError::kOther);
   int rc;
   do {
     rc = ::connect(m_fd, reinterpret_cast<sockaddr*>(&m_addr), sizeof m_addr);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0) record(opConnect);
-  m_connected = rc == 0;
-  return m_connected;
+  if (rc != 0 && errno != EINPROGRESS) return failConnect(opConnect, errno, connectErrorOf(errno));
+  while (rc != 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return failConnect(opConnect, ETIMEDOUT, obrin::ConnectError::kTimedOut);
+    pollfd fds[2] = {{m_fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+    const int n = ::poll(fds, cancelFd >= 0 ? 2 : 1, static_cast<int>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failConnect(opSelect, errno, obrin::ConnectError::kOther);
+    if (cancelFd >= 0 && (fds[1].revents & POLLIN))
+      return failConnect(opConnect, ECANCELED, obrin::ConnectError::kCancelled);
+    if (fds[0].revents == 0) continue;
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+    if (err != 0) return failConnect(opConnect, err, connectErrorOf(err));
+    rc = 0;
+  }
+  if (::fcntl(m_fd, F_SETFL, flags) != 0) return failConnect(opOption, errno, obrin::ConnectError::kOther);
+  m_connectError = obrin::ConnectError::kNone;
+  m_connected = true;
+  return true;
 }
 
 bool VTCPSocket::Disconnect() {
@@ -141,6 +200,16 @@ long VTCPSocket::SendS(const void* data, size_t len) {
   long n = ::send(m_fd, data, len, MSG_NOSIGNAL);
   if (n < 0) record(opSend);
   return n;
+}
+
+long VTCPSocket::SendNow(const void* data, size_t len) {
+  if (!m_fd) return -1;
+  long n;
+  do {
+    n = ::send(m_fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) record(opSend);
+  return n < 0 ? -1 : n;
 }
 
 long VTCPSocket::Send2(const void* data, size_t len) {
@@ -304,6 +373,16 @@ bool VTCPSocket::SetKeepAlive(bool on) {
   return true;
 }
 
+bool VTCPSocket::SetNoDelay(bool on) {
+  if (!m_fd) return false;
+  int v = on ? 1 : 0;
+  if (::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &v, sizeof v) != 0) {
+    record(opOption);
+    return false;
+  }
+  return true;
+}
+
 bool VTCPSocket::GetKeepAlive() {
   if (!m_fd) return false;
   int v = 0;
@@ -320,8 +399,7 @@ std::string VTCPSocket::GetAddressString() const {
 
 const char* VTCPSocket::GetErrorString() {
   if (m_lastOp == opResolve) {
-    std::snprintf(m_errorText, sizeof m_errorText, "error number: %i\nhost not found (%s)", m_errno,
-                  ::gai_strerror(m_errno));
+    std::snprintf(m_errorText, sizeof m_errorText, "error number: %i\n%s", m_errno, m_resolveDetail.c_str());
   } else if (m_lastOp >= opSocket && m_lastOp <= opClose) {
     char sys[200];
     const char* msg = ::strerror_r(m_errno, sys, sizeof sys);
@@ -334,7 +412,7 @@ const char* VTCPSocket::GetErrorString() {
 
 void VTCPSocket::PrintError() {
   if (m_lastOp == opResolve) {
-    std::printf("host not found: %s\n", ::gai_strerror(m_errno));
+    std::printf("%s\n", m_resolveDetail.c_str());
   } else if (m_lastOp >= opSocket && m_lastOp <= opClose) {
     std::printf("error number: %i\n", m_errno);
     std::fflush(stdout);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "base/VTime.h"
 #include "net/obrError.h"
 #include "net/obrLimits.h"
 #include "net/obrPayloadDispatch.h"
@@ -77,14 +76,15 @@ bool codeOf(const std::vector<unsigned char>& payload, uint16_t* code) {
 }  // namespace
 
 obrBrekClient::obrBrekClient() : m_notifier(new Notifier(*this)) {
-  m_recv.SetCancelFlag(&m_cancelRecv);
-  m_send.SetCancelFlag(&m_abort);  // only the handshake reads on the send connection
+  m_recv.SetCancel(&m_recvCancel);
+  m_send.SetCancel(&m_sendCancel);  // only the handshake reads on the send connection
 }
 
 obrBrekClient::~obrBrekClient() {
   term_threads();
   vMutexLocker lock(m_lock);
   m_queue.clear();
+  m_rest.clear();
 }
 
 void obrBrekClient::set_bits(uint32_t b) {
@@ -138,8 +138,92 @@ bool obrBrekClient::on_own_thread() const {
          (m_recvThread.Running() && VThread::EqualThread(self, m_recvThread.GetThreadID()));
 }
 
+namespace {
+
+// "10 s"; a shortened limit under a second reads "300 ms".
+std::string seconds(uint32_t ms) {
+  return ms < 1000 ? std::to_string(ms) + " ms" : std::to_string((ms + 500) / 1000) + " s";
+}
+
+}  // namespace
+
+void obrBrekClient::set_error(ConnectError error, std::string text) {
+  vMutexLocker lock(m_lock);
+  m_lastError = error;
+  if (error == ConnectError::kNone)
+    m_lastErrorText.clear();
+  else
+    m_lastErrorText = text.empty() ? std::string(ConnectErrorText(error)) : std::move(text);
+}
+
+ConnectError obrBrekClient::LastConnectError() const {
+  vMutexLocker lock(const_cast<vMutex&>(m_lock));
+  return m_lastError;
+}
+
+std::string obrBrekClient::LastConnectErrorText() const {
+  vMutexLocker lock(const_cast<vMutex&>(m_lock));
+  return m_lastErrorText;
+}
+
+bool obrBrekClient::attempt_cancelled() const {
+  return m_sendCancel.Raised(kCloseWaits | kCancelAttempt);
+}
+
+void obrBrekClient::set_read_error(const obrSocket& s) {
+  if (attempt_cancelled())
+    set_error(ConnectError::kCancelled);
+  else if (s.IsValid())
+    set_error(ConnectError::kTimedOut,
+              "The server did not answer the login within " + seconds(obrTimeLimits::Current().handshakeMs) + ".");
+  else
+    set_error(ConnectError::kClosedInHandshake);
+}
+
+void obrBrekClient::CancelConnect() {
+  std::lock_guard<std::mutex> l(m_attemptMutex);
+  if (m_attempts == 0) return;
+  ++m_cancelEpoch;
+  m_sendCancel.Raise(kCancelAttempt);
+  m_recvCancel.Raise(kCancelAttempt);
+}
+
 bool obrBrekClient::Connect(const obrString& user, const obrString& password, const obrString& address, uint16_t port) {
+  uint64_t epoch;
+  {
+    std::lock_guard<std::mutex> l(m_attemptMutex);
+    ++m_attempts;
+    epoch = m_cancelEpoch;
+  }
   std::lock_guard<std::recursive_mutex> serial(m_connectLock);
+  {
+    // This attempt's own cancel state, whatever an attempt before it left.
+    std::lock_guard<std::mutex> l(m_attemptMutex);
+    if (m_cancelEpoch != epoch) {
+      m_sendCancel.Raise(kCancelAttempt);
+      m_recvCancel.Raise(kCancelAttempt);
+    } else {
+      m_sendCancel.Lower(kCancelAttempt);
+      m_recvCancel.Lower(kCancelAttempt);
+    }
+  }
+  struct Done {
+    obrBrekClient& c;
+    ~Done() {
+      std::lock_guard<std::mutex> l(c.m_attemptMutex);
+      --c.m_attempts;
+      c.m_sendCancel.Lower(kCancelAttempt);
+      c.m_recvCancel.Lower(kCancelAttempt);
+    }
+  } done{*this};
+  set_error(ConnectError::kNone);
+  const bool ok = connect_attempt(user, password, address, port);
+  if (!ok && attempt_cancelled()) set_error(ConnectError::kCancelled);
+  return ok;
+}
+
+bool obrBrekClient::connect_attempt(const obrString& user, const obrString& password, const obrString& address,
+                                    uint16_t port) {
   obrArray<obrString> pieces;
   address.GetSplit(&pieces, ":");
   obrString host = address;
@@ -154,11 +238,13 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
   }
   if (!close_session()) {
     OBR_LOG(eFailed, "Can not close the previous connection");
+    set_error(ConnectError::kOther);
     return false;
   }
-  m_cancelRecv = false;
-  if (m_abort.load()) {  // a Close came while this attempt waited for the lock
+  m_recvCancel.Lower(kStopping);
+  if (attempt_cancelled()) {  // a Close or a Cancel came while this attempt waited for the lock
     OBR_LOG(eFailed, "Connection closed while connecting");
+    set_error(ConnectError::kCancelled);
     return false;
   }
   const int sendResult = connect_send_socket(user, password);
@@ -187,12 +273,14 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
     m_sendThread.SetWork(&obrBrekClient::thread_send, this);
     if (!m_sendThread.Start(kThreadStack)) {
       OBR_LOG(eFailed, "Can not start send thread");
+      set_error(ConnectError::kOther);
       close_session();
       return false;
     }
     m_recvThread.SetWork(&obrBrekClient::thread_recv, this);
     if (!m_recvThread.Start(kThreadStack)) {
       OBR_LOG(eFailed, "Can not start recv thread");
+      set_error(ConnectError::kOther);
       close_session();
       return false;
     }
@@ -216,14 +304,29 @@ bool obrBrekClient::Connect(const obrString& user, const obrString& password, co
   return false;
 }
 
+// The connect's own failure: the socket layer knows whether the lookup or the
+// connect failed, and why.
+void obrBrekClient::set_connect_error(const obrSocket& s) {
+  const ConnectError e = s.LastConnectError();
+  if (e == ConnectError::kTimedOut) {
+    const std::string limit = seconds(obrTimeLimits::Current().connectMs);
+    set_error(e, s.LastConnectFailedInLookup() ? "The name lookup got no answer within " + limit + "."
+                                               : "The server did not answer the connection within " + limit + ".");
+  } else {
+    set_error(e);
+  }
+}
+
 int obrBrekClient::connect_send_socket(const obrString& user, const obrString& password) {
   const uint32_t hs = obrTimeLimits::Current().handshakeMs;
   m_send.Close();
   if (!m_send.Connect(GetHost(), GetPort())) {
     OBR_LOG(eFailed, "Send obrSocket not connected");
+    set_connect_error(m_send);
     clear_bits(stAuthenticated);
     return 1;
   }
+  m_send.SetNoDelay(true);
   m_send.SetSendTimeOut(hs);
   m_send.SetRecvTimeOut(hs);
   m_send.SetKeepAlive(true);
@@ -236,11 +339,13 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
     // A time-out leaves the socket open; a close or a reset closes it.
     OBR_LOG(eFailed, obrString("No login request from the server: ") +
                          (m_send.IsValid() ? "timed out" : "the connection was closed"));
+    set_read_error(m_send);
     return 1;
   }
   uint16_t code = 0;
   if (!codeOf(frame, &code) || code != cmdAuthRequest) {
     OBR_LOG(eFailed, "Marlot can not authenticate others clients");
+    set_error(ConnectError::kOther, "The server did not ask for a login.");
     closeSend();
     clear_bits(stAuthenticated);
     return 2;
@@ -253,6 +358,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
   std::fill(credentials.begin(), credentials.end(), '\0');
   if (!sent) {
     OBR_LOG(eFailed, "Send Can not send authentication data");
+    set_error(attempt_cancelled() ? ConnectError::kCancelled : ConnectError::kClosedInHandshake);
     closeSend();
     clear_bits(stAuthenticated);
     return 1;
@@ -260,6 +366,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
   if (!m_send.RecvNetData(frame)) {
     OBR_LOG(eFailed,
             obrString("No answer to the login: ") + (m_send.IsValid() ? "timed out" : "the connection was closed"));
+    set_read_error(m_send);
     closeSend();
     clear_bits(stAuthenticated);
     return 1;
@@ -269,6 +376,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
   uint32_t id = 0;
   if (code == cmdAuthRequest) {
     OBR_LOG(eFailed, "The server refused the login: authentication refused, the user is disabled for now");
+    set_error(ConnectError::kLoginRefused, "The user is disabled for now.");
     closeSend();
     set_bits(stDisabled);
     return 2;
@@ -279,6 +387,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
     return 0;
   }
   OBR_LOG(eFailed, "The server refused the login: authentication failed (wrong user name or password)");
+  set_error(ConnectError::kLoginRefused, "Wrong user name or password.");
   closeSend();
   clear_bits(stAuthenticated);
   return 2;
@@ -287,8 +396,12 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
 int obrBrekClient::connect_recv_socket() {
   const uint32_t hs = obrTimeLimits::Current().handshakeMs;
   m_recv.Close();
-  if (!m_recv.Connect(GetHost(), GetPort())) {
+  // The address the send connection reached: no second lookup, and both
+  // connections surely reach the same server.
+  const obrString reached = m_send.GetAddress();
+  if (!m_recv.Connect(reached.empty() ? GetHost() : reached, GetPort())) {
     OBR_LOG(eFailed, "Receive obrSocket not connected");
+    set_connect_error(m_recv);
     if (!m_send.Close()) OBR_LOG(eFailed, "obrSocket send can not be closed");
     clear_bits(stAuthenticated);
     return 1;
@@ -296,23 +409,27 @@ int obrBrekClient::connect_recv_socket() {
   m_recv.SetSendTimeOut(hs);
   m_recv.SetRecvTimeOut(hs);
   m_recv.SetKeepAlive(true);
+  m_recv.SetNoDelay(true);
 
   std::vector<unsigned char> frame;
   if (!m_recv.RecvNetData(frame)) {
     OBR_LOG(eFailed, obrString("No login request on the second connection: ") +
                          (m_recv.IsValid() ? "timed out" : "the connection was closed"));
+    set_read_error(m_recv);
     close_session();
     return 1;
   }
   uint16_t code = 0;
   if (!codeOf(frame, &code) || code != cmdAuthRequest) {
     OBR_LOG(eFailed, "Recv Oxa can not authenticate others clients");
+    set_error(ConnectError::kOther, "The server did not ask for the session.");
     close_session();
     return 1;
   }
   const unsigned long id = m_id.load();
   if (id == kNoId) {
     OBR_LOG(eFailed, "Oxa send an invalid id client");
+    set_error(ConnectError::kOther);
     close_session();
     return 1;
   }
@@ -324,12 +441,14 @@ int obrBrekClient::connect_recv_socket() {
   ident.SetCrypt(obrString());
   if (!m_recv.SendNetData(ident.data(), ident.size())) {
     OBR_LOG(eFailed, "Recv Can not send Client ID to Oxa");
+    set_error(attempt_cancelled() ? ConnectError::kCancelled : ConnectError::kClosedInHandshake);
     close_session();
     return 1;
   }
   if (!m_recv.RecvNetData(frame)) {
     OBR_LOG(eFailed, obrString("No answer to the session's second connection: ") +
                          (m_recv.IsValid() ? "timed out" : "the connection was closed"));
+    set_read_error(m_recv);
     close_session();
     return 1;
   }
@@ -337,12 +456,14 @@ int obrBrekClient::connect_recv_socket() {
   codeOf(frame, &code);
   if (code == cmdMaxConnections) {
     OBR_LOG(eFailed, "The server refused the session: too many connections");
+    set_error(ConnectError::kLoginRefused, "The server has too many connections.");
     close_session();
     set_bits(stMaxConnections);
     return 2;
   }
   if (code == cmdAuthFailed) {
     OBR_LOG(eFailed, "The server refused the session: authentication failed");
+    set_error(ConnectError::kLoginRefused, "The server refused the session.");
     close_session();
     return 2;
   }
@@ -353,7 +474,7 @@ int obrBrekClient::connect_recv_socket() {
 void obrBrekClient::term_threads() {
   set_bits(stStopSender | stStopReceiver);
   wake_sender();
-  m_cancelRecv = true;
+  m_recvCancel.Raise(kStopping);
   if (on_own_thread()) {
     // Joining our own thread would never return; the stop bits end it.
     OBR_LOG(eFailed, "Close called from a notification; the session threads end on their own");
@@ -365,11 +486,12 @@ void obrBrekClient::term_threads() {
 
 bool obrBrekClient::Close() {
   if (on_own_thread()) return close_session();  // a handler: the stop bits end the threads
-  m_abort = true;
-  m_cancelRecv = true;
+  m_sendCancel.Raise(kCloseWaits);
+  m_recvCancel.Raise(kCloseWaits | kStopping);
   std::lock_guard<std::recursive_mutex> serial(m_connectLock);
   const bool ok = close_session();
-  m_abort = false;
+  m_sendCancel.Lower(kCloseWaits);
+  m_recvCancel.Lower(kCloseWaits);
   return ok;
 }
 
@@ -379,6 +501,7 @@ bool obrBrekClient::close_session() {
     vMutexLocker lock(m_lock);
     m_sessionActive = false;
     m_queue.clear();  // frames of this session never go out under another
+    m_rest.clear();
   }
   sent_changed();
   if (on_own_thread()) return false;
@@ -412,6 +535,23 @@ bool obrBrekClient::add_message(const void* data, size_t count) {
   if (!m_sessionActive) {
     OBR_LOG(eFailed, "No session runs; the command is dropped");
     return false;
+  }
+  // Nothing waits to go out before this frame: write it here, without
+  // blocking, and save the hand-over to the send thread (the larger part of a
+  // change's round trip). What the socket does not take at once, and every
+  // frame behind it, goes to the send thread, in order.
+  if (m_queue.empty() && m_rest.empty() && m_inFlight == 0) {
+    std::unique_lock<vMutex> writing(m_writeLock, std::try_to_lock);
+    if (writing.owns_lock()) {
+      const long n = m_send.SendNow(m->GetBuffer(), m->GetSize());
+      if (n > 0) m_lastWrite = std::chrono::steady_clock::now().time_since_epoch().count();
+      if (n == static_cast<long>(m->GetSize())) return true;
+      if (n > 0) {
+        m_rest.assign(m->GetBuffer() + n, m->GetBuffer() + m->GetSize());
+        wake_sender();
+        return true;
+      }
+    }
   }
   m_queue.push_back(std::move(m));
   wake_sender();
@@ -456,8 +596,14 @@ bool obrBrekClient::add_message(uint16_t code, const void* data, size_t count) {
 }
 
 bool obrBrekClient::write_frame(const obrNetDataMessage& m) {
+  return write_bytes(m.GetBuffer(), m.GetSize());
+}
+
+bool obrBrekClient::write_bytes(const void* data, size_t size) {
   vMutexLocker lock(m_writeLock);
-  return m_send.Send(m.GetBuffer(), m.GetSize());
+  const bool ok = m_send.Send(data, size);
+  m_lastWrite = std::chrono::steady_clock::now().time_since_epoch().count();
+  return ok;
 }
 
 bool obrBrekClient::send_command(uint16_t code, const void* data, size_t count, bool immediate) {
@@ -533,6 +679,7 @@ void obrBrekClient::thread_send(VThread* thread, void* user) {
       self->m_state |= stStopReceiver;
       self->m_sessionActive = false;
       self->m_queue.clear();
+      self->m_rest.clear();
       self->m_inFlight = 0;
     }
     self->sent_changed();
@@ -555,7 +702,8 @@ bool obrBrekClient::WaitSent(unsigned ms) {
   const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   std::unique_lock<vMutex> lock(m_lock);
   // A session that ended has discarded its queue: nothing is left to write.
-  return m_sentCv.wait_until(lock, due, [this] { return !m_sessionActive || (m_queue.empty() && m_inFlight == 0); });
+  return m_sentCv.wait_until(
+      lock, due, [this] { return !m_sessionActive || (m_queue.empty() && m_rest.empty() && m_inFlight == 0); });
 }
 
 // The send thread sleeps until its next heartbeat is due, a frame is queued
@@ -570,24 +718,33 @@ void obrBrekClient::send_loop(VThread* thread) {
   const unsigned char hbPayload[] = {0x04, 0x00};
   const obrNetDataMessage heartbeat(hbPayload, sizeof hbPayload);
   m_send.SetSendTimeOut(limits.handshakeMs);
-  Clock::time_point lastSend = Clock::now();
+  m_lastWrite = Clock::now().time_since_epoch().count();
+  // Any write counts as traffic, also one made on the caller's thread.
+  auto lastSend = [this] { return Clock::time_point(Clock::duration(m_lastWrite.load())); };
   bool lost = false, heartbeatFailed = false;
 
   for (;;) {
     // The batch leaves the queue under the lock; the writes happen outside it,
-    // so threads that enqueue never wait for the network.
+    // so threads that enqueue never wait for the network. The rest of a frame
+    // that a caller began to write goes first.
     obrArray<std::unique_ptr<obrNetDataMessage>> batch;
+    std::vector<unsigned char> rest;
     {
       vMutexLocker lock(m_lock);
       batch.swap(m_queue);
-      m_inFlight = batch.size();
+      rest.swap(m_rest);
+      m_inFlight = batch.size() + (rest.empty() ? 0 : 1);
     }
-    if (!batch.empty()) {
+    if (!batch.empty() || !rest.empty()) {
+      if (!rest.empty() && !write_bytes(rest.data(), rest.size())) {
+        OBR_LOG(eFailed, "obrNetDataMessage lost for server.");
+        lost = true;
+      }
       for (auto& m : batch) {
+        if (lost) break;
         if (!write_frame(*m)) {
           OBR_LOG(eFailed, "obrNetDataMessage lost for server.");
           lost = true;
-          break;
         }
       }
       {
@@ -596,17 +753,15 @@ void obrBrekClient::send_loop(VThread* thread) {
       }
       sent_changed();
       if (lost) break;
-      lastSend = Clock::now();
-    } else if (Clock::now() - lastSend >= heartbeatPeriod) {
+    } else if (Clock::now() - lastSend() >= heartbeatPeriod) {
       if (!write_frame(heartbeat)) {
         OBR_LOG(eFailed, "Can not send HeartBeat to server.");
         heartbeatFailed = lost = true;
         break;
       }
-      lastSend = Clock::now();
     }
     if (bits() & stStopSender) break;
-    if (!sleep_until(thread, lastSend + heartbeatPeriod)) break;
+    if (!sleep_until(thread, lastSend() + heartbeatPeriod)) break;
   }
   {
     vMutexLocker lock(m_lock);
@@ -614,6 +769,7 @@ void obrBrekClient::send_loop(VThread* thread) {
     // Nothing queued from now on could be written in this session.
     m_sessionActive = false;
     m_queue.clear();
+    m_rest.clear();
     m_inFlight = 0;
   }
   sent_changed();
@@ -621,33 +777,33 @@ void obrBrekClient::send_loop(VThread* thread) {
   if (lost) report_lost();
 }
 
-void obrBrekClient::recv_loop(VThread* thread) {
+// The receive thread blocks in one poll() on the receive connection and its
+// cancel signal until a frame, a close, a Close, or the watchdog's deadline:
+// an idle session costs it no wake-up at all between the server's heartbeats.
+// Times are on the monotonic clock.
+void obrBrekClient::recv_loop(VThread*) {
+  using Clock = std::chrono::steady_clock;
   const obrTimeLimits limits = obrTimeLimits::Current();
-  m_recv.SetRecvTimeOut(limits.pollMs);
-  uint32_t lastRecv = VTime::Time();
+  const auto watchdog = std::chrono::milliseconds(limits.watchdogMs);
+  Clock::time_point lastRecv = Clock::now();
   std::vector<unsigned char> payload;
   bool lost = false;
 
   for (;;) {
     if (bits() & stStopReceiver) break;
-    bool gotFrame = false;
-    if (m_recv.RecvNetData(payload)) {
-      gotFrame = true;
-      lastRecv = VTime::Time();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastRecv + watchdog - Clock::now());
+    if (left.count() <= 0) {
+      OBR_LOG(eFailed, "No heartbeat from the server: timed out");
+      lost = true;
+      break;
+    }
+    if (m_recv.RecvNetData(payload, static_cast<uint32_t>(left.count()))) {
+      lastRecv = Clock::now();
       if (obrDispatchPayload(*m_notifier, payload.data(), payload.size()) == obrDispatchResult::kTerminated) break;
     } else if (!m_recv.IsValid()) {
       lost = !(bits() & stStopReceiver);  // not when Close cut a frame short
       break;
     }
-    if (bits() & stStopReceiver) break;
-    if (VTime::Since(lastRecv, VTime::Time()) > limits.watchdogMs) {
-      OBR_LOG(eFailed, "No heartbeat from the server: timed out");
-      lost = true;
-      break;
-    }
-    // After a frame, look for the next one at once: a burst of values is not
-    // paced at one frame per round.
-    if (!thread->WaitContinue(gotFrame ? 0u : limits.roundMs)) break;
   }
   stop_sender();  // the sender sleeps until a heartbeat is due: wake it to end
   if (lost) report_lost();

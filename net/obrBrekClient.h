@@ -20,10 +20,13 @@
 #include <mutex>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/VThread.h"
 #include "base/vMutex.h"
+#include "net/obrCancel.h"
+#include "net/obrConnectError.h"
 #include "net/obrIMarlotMessage.h"
 #include "net/obrNetDataMessage.h"
 #include "net/obrSocket.h"
@@ -59,9 +62,18 @@ class obrBrekClient : public obrIBrekClient {
 
   unsigned long GetID() const override { return m_id.load(); }
   bool Connect(const obrString& user, const obrString& password, const obrString& address, uint16_t port) override;
-  // Connect and Close never run at once: a Close during a handshake makes the
-  // handshake give up within one poll period, then closes.
+  // Connect and Close never run at once: a Close during an attempt ends the
+  // attempt at once (lookup, connect or handshake), then closes.
   bool Close() override;
+
+  // Any thread: a Connect running now returns false at once, with
+  // kCancelled. Does nothing when no Connect runs. Does not wait.
+  void CancelConnect();
+  // Why the last Connect returned false (kNone after a success), and the same
+  // in a sentence for the user, as exact as known: which step timed out, or
+  // what the server refused.
+  ConnectError LastConnectError() const;
+  std::string LastConnectErrorText() const;
 
   bool Send_GetMarlotParameterValue(const unsigned long& sid, bool immediate = false);
   bool Send_MarlotParameterChange(const unsigned long& sid, const void* value, unsigned long count,
@@ -132,6 +144,7 @@ class obrBrekClient : public obrIBrekClient {
 
   bool send_command(uint16_t code, const void* data, size_t count, bool immediate);
   bool write_frame(const obrNetDataMessage& m);
+  bool write_bytes(const void* data, size_t size);
   void send_loop(VThread* thread);
   void recv_loop(VThread* thread);
   void report_lost();
@@ -144,6 +157,12 @@ class obrBrekClient : public obrIBrekClient {
   void sent_changed();
   void notify_auth(bool ok, const wchar_t* text);
   void notify_info(const wchar_t* text, obrESeverity sev);
+  void set_error(ConnectError error, std::string text = std::string());
+  // The failure of a handshake read on `s`: cancelled, timed out or closed.
+  void set_read_error(const obrSocket& s);
+  void set_connect_error(const obrSocket& s);
+  bool connect_attempt(const obrString& user, const obrString& password, const obrString& address, uint16_t port);
+  bool attempt_cancelled() const;
   void set_bits(uint32_t bits);
   void clear_bits(uint32_t bits);
   uint32_t bits();
@@ -162,15 +181,30 @@ class obrBrekClient : public obrIBrekClient {
   vMutex m_lock;       // state bits, queue
   vMutex m_writeLock;  // writes on the send connection never interleave
   obrArray<std::unique_ptr<obrNetDataMessage>> m_queue;
-  size_t m_inFlight = 0;  // under m_lock: frames taken off the queue, not yet written
+  size_t m_inFlight = 0;                // under m_lock: frames taken off the queue, not yet written
+  std::vector<unsigned char> m_rest;    // under m_lock: what a caller's write left of its frame
+  std::atomic<int64_t> m_lastWrite{0};  // steady clock ticks of the last write on the send connection
   std::unique_ptr<Notifier> m_notifier;
   std::condition_variable_any m_sentCv;  // with m_lock: WaitSent
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCv;
-  bool m_wake = false;                    // under m_wakeMutex
-  std::recursive_mutex m_connectLock;     // serialises Connect and Close
-  std::atomic<bool> m_abort{false};       // a Close waits: the handshake gives up
-  std::atomic<bool> m_cancelRecv{false};  // set by Close: the receiver stops waiting out a frame
+  bool m_wake = false;                 // under m_wakeMutex
+  std::recursive_mutex m_connectLock;  // serialises Connect and Close
+  // Reasons on the two connections' cancel signals.
+  enum : uint32_t {
+    kCloseWaits = 1,     // a Close waits for the attempt: it gives up
+    kStopping = 2,       // the session stops: the receiver stops waiting out a frame
+    kCancelAttempt = 4,  // CancelConnect
+  };
+  obrCancel m_sendCancel;
+  obrCancel m_recvCancel;
+  // CancelConnect cancels every Connect entered before it; an attempt is
+  // cancelled when the epoch moved on since it entered.
+  std::mutex m_attemptMutex;
+  unsigned m_attempts = 0;                         // under m_attemptMutex: Connect calls under way
+  uint64_t m_cancelEpoch = 0;                      // under m_attemptMutex
+  ConnectError m_lastError = ConnectError::kNone;  // under m_lock
+  std::string m_lastErrorText;                     // under m_lock
 };
 
 }  // namespace obrin

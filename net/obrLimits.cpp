@@ -7,8 +7,7 @@ std::atomic<uint32_t> gHeartbeat{obrTimeLimits::kHeartbeatMs};
 std::atomic<uint32_t> gWatchdog{obrTimeLimits::kWatchdogMs};
 std::atomic<uint32_t> gHandshake{obrTimeLimits::kHandshakeMs};
 std::atomic<uint32_t> gFrame{obrTimeLimits::kFrameMs};
-std::atomic<uint32_t> gPoll{obrTimeLimits::kPollMs};
-std::atomic<uint32_t> gRound{obrTimeLimits::kRoundMs};
+std::atomic<uint32_t> gConnect{obrTimeLimits::kConnectMs};
 }  // namespace
 
 obrTimeLimits obrTimeLimits::Current() {
@@ -17,8 +16,7 @@ obrTimeLimits obrTimeLimits::Current() {
   t.watchdogMs = gWatchdog.load();
   t.handshakeMs = gHandshake.load();
   t.frameMs = gFrame.load();
-  t.pollMs = gPoll.load();
-  t.roundMs = gRound.load();
+  t.connectMs = gConnect.load();
   return t;
 }
 
@@ -27,8 +25,7 @@ void obrTimeLimits::SetForTesting(const obrTimeLimits& t) {
   gWatchdog = t.watchdogMs;
   gHandshake = t.handshakeMs;
   gFrame = t.frameMs;
-  gPoll = t.pollMs;
-  gRound = t.roundMs;
+  gConnect = t.connectMs;
 }
 
 }  // namespace obrin

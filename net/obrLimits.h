@@ -12,15 +12,13 @@ struct obrTimeLimits {
   static constexpr uint32_t kWatchdogMs = 70000;   // lost when nothing arrived for this long
   static constexpr uint32_t kHandshakeMs = 25000;  // each handshake read and write
   static constexpr uint32_t kFrameMs = 25000;      // rest of a frame once its first byte arrived
-  static constexpr uint32_t kPollMs = 250;         // receive thread's wait for a first byte
-  static constexpr uint32_t kRoundMs = 5;          // receive thread: pause after a poll that found nothing
+  static constexpr uint32_t kConnectMs = 10000;    // name lookup and TCP connect, together
 
   uint32_t heartbeatMs = kHeartbeatMs;
   uint32_t watchdogMs = kWatchdogMs;
   uint32_t handshakeMs = kHandshakeMs;
   uint32_t frameMs = kFrameMs;
-  uint32_t pollMs = kPollMs;
-  uint32_t roundMs = kRoundMs;
+  uint32_t connectMs = kConnectMs;
 
   // The limits in force (the defaults above unless a test changed them).
   static obrTimeLimits Current();

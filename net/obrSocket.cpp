@@ -1,7 +1,10 @@
 #include "net/obrSocket.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -29,7 +32,8 @@ bool obrSocket::Connect(const obrString& host, uint16_t port) {
     return false;
   }
   if (!m_tcp) return false;
-  const bool ok = m_tcp->Connect(host.c_str(), port);
+  const bool ok =
+      m_tcp->Connect(host.c_str(), port, obrTimeLimits::Current().connectMs, m_cancel ? m_cancel->Fd() : -1);
   if (!ok) OBR_LOG(eFailed, "Connecting to " + host + " " + m_tcp->GetErrorString());
   // Open after every attempt, so that Close releases whatever was made.
   m_status |= stOpen;
@@ -108,16 +112,25 @@ bool obrSocket::Recv(void* buf, size_t len) {
 }
 
 bool obrSocket::waitReadable(uint32_t waitMs) {
-  if (!m_cancel) return waitMs == 0 || m_tcp->ReadyRecv(waitMs);
-  const uint32_t slice = obrTimeLimits::kPollMs;
-  uint32_t waited = 0;
-  while (!m_cancel->load()) {
-    const uint32_t step = waitMs == 0 ? slice : std::min(slice, waitMs - waited);
-    if (m_tcp->ReadyRecv(step)) return true;
-    waited += step;
-    if (waitMs != 0 && waited >= waitMs) return false;
+  if (!m_cancel || m_cancel->Fd() < 0) return waitMs == 0 || m_tcp->ReadyRecv(waitMs);
+  using Clock = std::chrono::steady_clock;
+  const auto due = Clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (m_cancel->Raised()) return false;
+    int timeout = -1;
+    if (waitMs != 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+      if (left <= 0) return false;
+      timeout = static_cast<int>(left);
+    }
+    pollfd fds[2] = {{m_tcp->GetSocket(), POLLIN, 0}, {m_cancel->Fd(), POLLIN, 0}};
+    const int n = ::poll(fds, 2, timeout);
+    if (n < 0 && errno != EINTR) return false;
+    if (n <= 0) continue;
+    if (fds[1].revents & POLLIN) return false;
+    // A hang-up or an error counts as readable: the receive reports it.
+    if (fds[0].revents) return true;
   }
-  return false;
 }
 
 int obrSocket::fill(uint32_t waitMs, bool midFrame) {
@@ -147,6 +160,10 @@ int obrSocket::fill(uint32_t waitMs, bool midFrame) {
 }
 
 bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
+  return RecvNetData(out, m_recvTimeoutMs);
+}
+
+bool obrSocket::RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs) {
   out.clear();
   if (!IsValid() || !m_tcp) {
     OBR_LOG(eFailed, "socket is not opened");
@@ -170,7 +187,7 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
       continue;
     }
     const bool midFrame = m_decoder.InFrame();
-    const uint32_t wait = midFrame ? obrTimeLimits::Current().frameMs : m_recvTimeoutMs;
+    const uint32_t wait = midFrame ? obrTimeLimits::Current().frameMs : waitMs;
     const int got = fill(wait, midFrame);
     if (got == 0) return false;  // closed
     if (got < 0) {
@@ -188,6 +205,11 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
 bool obrSocket::Send(const void* data, size_t len) {
   if (!IsValid() || !m_tcp) return false;
   return m_tcp->Send(data, len);
+}
+
+long obrSocket::SendNow(const void* data, size_t len) {
+  if (!IsValid() || !m_tcp) return -1;
+  return m_tcp->SendNow(data, len);
 }
 
 bool obrSocket::SendNetData(const void* data, size_t len) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "net/VTCPSocket.h"
+#include "net/obrCancel.h"
+#include "net/obrConnectError.h"
 #include "net/obrFrameDecoder.h"
 #include "net/obrISocket.h"
 
@@ -34,6 +36,9 @@ class obrSocket : public obrISocket {
   long Recv2(void* buf, size_t len) override;
   bool Recv(void* buf, size_t len) override;
   bool RecvNetData(std::vector<unsigned char>& out) override;
+  // As above, waiting at most waitMs for a frame's first byte (0: no limit)
+  // instead of the receive time-out.
+  bool RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs);
   bool SendNetData(const void* data, size_t len) override;
   bool Send(const void* data, size_t len) override;
   bool SetRecvTimeOut(uint32_t ms) override;
@@ -52,9 +57,17 @@ class obrSocket : public obrISocket {
 
   // The frame cap of this connection (tests use a small one).
   void SetMaxFramePayload(size_t bytes) { m_decoder = obrFrameDecoder(bytes); }
-  // While *flag is true, waits for data end within one poll period as if they
-  // timed out: the owner can stop a reader that waits out a long frame time-out.
-  void SetCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
+  // While the signal is raised, connects and waits for data end at once as if
+  // they timed out: the owner can stop a reader that waits out a long frame
+  // time-out, or an attempt to connect.
+  void SetCancel(const obrCancel* cancel) { m_cancel = cancel; }
+  // Why the last Connect failed (kNone after a success).
+  ConnectError LastConnectError() const { return m_tcp ? m_tcp->GetConnectError() : ConnectError::kOther; }
+  bool LastConnectFailedInLookup() const { return m_tcp && m_tcp->FailedInLookup(); }
+  bool SetNoDelay(bool on) { return m_tcp && m_tcp->SetNoDelay(on); }
+  // Writes what the socket takes now, without waiting: the bytes written, or
+  // -1 when it took nothing (full, or failed; a blocking Send reports which).
+  long SendNow(const void* data, size_t len);
 
  private:
   bool pendingEmpty() const { return m_rxPos >= m_rxLen; }
@@ -62,11 +75,13 @@ class obrSocket : public obrISocket {
   // peer closed (already handled); -1: time-out or error (connection kept).
   int fill(uint32_t waitMs, bool midFrame);
   // Waits until readable (waitMs 0: no limit); false on time-out or cancel.
+  // The wait is one poll() on the socket and the cancel descriptor: an idle
+  // reader sleeps until data, a close or a cancel, never on a polling period.
   bool waitReadable(uint32_t waitMs);
   void peerClosed();
 
   ExternalCloseFn m_onExternalClose = nullptr;
-  const std::atomic<bool>* m_cancel = nullptr;
+  const obrCancel* m_cancel = nullptr;
   uint32_t m_status = 0;
   std::unique_ptr<VTCPSocket> m_tcp;
   uint32_t m_recvTimeoutMs = 0;

@@ -506,6 +506,42 @@ TEST_F(SessionTest, IdleSenderAndWaitSentSleepUntilThereIsWork) {
   release.Open();
 }
 
+// The receive thread sleeps in one wait until a frame, a close or the
+// watchdog: across three heartbeat periods in which the server sends nothing
+// it never wakes, and the next frame still wakes it at once.
+TEST_F(SessionTest, IdleReceiverSleepsUntilAFrameArrives) {
+  obrTimeLimits t = limits_;
+  t.heartbeatMs = 300;  // the client's heartbeats mark the time passing; the watchdog stays at 70 s
+  SetLimits(t);
+  std::atomic<int> heartbeats{0};
+  fake::Gate speak;
+  fake::Server peer({[&](fake::Conn& conn) {
+                       AcceptSend(conn, Accepted(1));
+                       Bytes f;
+                       while (conn.RecvFrame(&f, 5000))
+                         if (f == Bytes{cmdHeartBeat, 0}) ++heartbeats;
+                     },
+                     [&](fake::Conn& conn) {
+                       AcceptRecv(conn, {0, 0});
+                       speak.Wait();
+                       conn.SendCode(cmdInfo, {1, 0, 0, 0, 'n', 0});
+                       conn.WaitClosed();
+                     }},
+                    {&speak});
+  RecordingClient client;
+  ASSERT_TRUE(client.Connect("u", "p", "127.0.0.1", peer.port()));
+  pid_t receiver = 0;
+  ASSERT_TRUE(testwait::Eventually([&] { return (receiver = ThreadNamed("oxa-link-recv")) != 0; }));
+  ASSERT_TRUE(testwait::Eventually([&] { return testwait::BlockedReading(receiver); }));
+  const long before = SleepsOf(receiver);
+  const int seen = heartbeats;
+  ASSERT_TRUE(testwait::Eventually([&] { return heartbeats >= seen + 3; }));
+  EXPECT_LE(SleepsOf(receiver) - before, 1) << "the idle receive thread woke while nothing arrived";
+  speak.Open();
+  EXPECT_TRUE(client.WaitFor("info 1 n"));
+  client.Close();
+}
+
 // Changes queued just before a close (a program sent as its window closes at
 // quit) reach the server when the closer first waits for the queue to drain.
 TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {

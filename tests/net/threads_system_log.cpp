@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "fake_endpoints.h"
 #include "session_fixture.h"
 #include "support/OxaSimProcess.h"
 #include "system_log_fixture.h"
@@ -15,28 +16,6 @@
 using namespace obrin;
 
 namespace {
-
-// A loopback port nothing listens on: bound, never listened to, so a connect
-// there is refused for as long as the socket is held.
-class ClosedPort {
- public:
-  ClosedPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~ClosedPort() { ::close(fd_); }
-  uint16_t port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  uint16_t port_ = 0;
-};
 
 class LinkLog : public SystemLogTest {
  protected:
@@ -80,7 +59,8 @@ TEST_F(LinkLog, EachFailedConnectionNamesItsCause) {
   obrTimeLimits t;
   t.handshakeMs = 300;  // the silent server below times out quickly
   obrTimeLimits::SetForTesting(t);
-  ClosedPort closed;
+  fake::ClosedPort closed;
+  fake::NameServer names(fake::NameServer::kNoSuchName);  // no network needed to fail a name
   fake::Gate release;
   fake::Server silent({[&](fake::Conn&) { release.Wait(); }}, {&release});
 

@@ -397,16 +397,17 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     case cmdParameterChange: {
       if (!hasWord) break;
       Bytes value(p + 4, p + n);
-      log(line + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
       m_values[word] = value;
       Bytes rest;
       obrPutU32(rest, word);
       rest.insert(rest.end(), value.begin(), value.end());
+      // The echo leaves before the log line is written: a change's round trip
+      // does not wait for whoever reads the log.
+      if (!m_holdEchoes) toAllReceivers(cmdParameterChange, rest);
+      log(line + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
       if (m_holdEchoes) {
         m_heldEchoes.push_back(std::move(rest));
         log("echo held sid=" + std::to_string(word));
-      } else {
-        toAllReceivers(cmdParameterChange, rest);
       }
       // What follows from it in the simulated home (a scene's lights, a
       // shutter setting off) goes out after the echo.
