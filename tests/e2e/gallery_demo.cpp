@@ -107,10 +107,9 @@ TEST_F(Gallery, DemoScreens) {
   // The demo's main menu: Rooms (a submenu), Heating, Scenes, Security,
   // Cameras, Energy, Garden, Music.
   const std::vector<Shot> all = {
-      {"living_room", 0, 0, -1}, {"kitchen", 0, 1, -1},       {"bedroom", 0, 2, -1},
-      {"heating", 1, -1, -1},    {"weekly_program", 1, -1, 5}, {"scenes", 2, -1, -1},
-      {"security", 3, -1, -1},   {"cameras", 4, -1, -1},       {"energy", 5, -1, -1},
-      {"garden", 6, -1, -1, 5},  {"music", 7, -1, -1, 5},
+      {"living_room", 0, 0, -1},    {"kitchen", 0, 1, -1},    {"bedroom", 0, 2, -1},   {"heating", 1, -1, -1},
+      {"weekly_program", 1, -1, 5}, {"scenes", 2, -1, -1},    {"security", 3, -1, -1}, {"cameras", 4, -1, -1},
+      {"energy", 5, -1, -1},        {"garden", 6, -1, -1, 5}, {"music", 7, -1, -1, 5},
   };
   const std::vector<Shot> tall = {{"living_room", 0, 0, -1}};
   for (const Shot& s : e2e::kStageH > 640 ? tall : all) Take(menu, s);

@@ -44,8 +44,7 @@ TEST_F(Discover, HandsTheOpenerTheShippedGuide) {
   ASSERT_EQ(::mkdir(bin.c_str(), 0700), 0);
   {
     std::ofstream f(bin + "xdg-open");
-    f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << got << ".part' && mv '" << got << ".part' '" << got
-      << "'\n";
+    f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << got << ".part' && mv '" << got << ".part' '" << got << "'\n";
   }
   ASSERT_EQ(::chmod((bin + "xdg-open").c_str(), 0700), 0);
   path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
