@@ -233,6 +233,19 @@ void OpenPage(const std::string& url, std::function<void(bool opened)> done) {
   });
 }
 
+void OpenFile(const std::string& path, std::function<void(bool opened)> done) {
+  std::string opener;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    opener = s.opener;
+  }
+  Run([path, opener, done = std::move(done)] {
+    const bool opened = PlatformOpenFile(path, opener.c_str());
+    if (done) hxshell::OnDisplay([done, opened] { done(opened); });
+  });
+}
+
 void SetPageOpener(const std::string& program) {
   State& s = state();
   std::lock_guard<std::mutex> g(s.lock);

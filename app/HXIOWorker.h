@@ -49,6 +49,10 @@ bool ReadLogins(const std::string& path, std::vector<HXLoginEntry>& out);
 // runs on the display thread with whether the opener took the page.
 void OpenPage(const std::string& url, std::function<void(bool opened)> done);
 
+// The same for a local page (a file of the program's resources), opened by
+// its file:// URL; false when the file is missing.
+void OpenFile(const std::string& path, std::function<void(bool opened)> done);
+
 // The opener program OpenPage starts (tests give a stand-in).
 void SetPageOpener(const std::string& program);
 

@@ -36,7 +36,7 @@
 
 using namespace hxshell;
 
-const char* const kProductPageUrl = "https://www.example.org/oxa-remote/";
+const char* const kGuidePage = "guide/index.html";
 
 namespace {
 
@@ -196,10 +196,14 @@ void hx_rotate(int angle) {
 void launch_browser() {
   // The desktop's opener is started directly (no shell ever parses the
   // address), on the I/O thread: it may take seconds to answer.
-  hxio::OpenPage(kProductPageUrl, [](bool opened) {
-    if (opened)
+  const std::string guide = std::string(vglobe::gdata) + kGuidePage;
+  hxio::OpenFile(guide, [guide](bool opened) {
+    if (opened) {
       PlatformApp::Terminate();
-    else
-      connect("demo", "demouser", "trialpw");
+      return;
+    }
+    vlog::Write(vlog::Severity::Warning, "shell",
+                "Could not open the user guide " + guide + " (missing, or no xdg-open)");
+    connect("demo", "demouser", "trialpw");
   });
 }

@@ -26,5 +26,5 @@ void launch_browser();
 void hx_background_prepare();
 void hx_background_draw();
 
-// The product page opened by "discover OXA".
-extern const char* const kProductPageUrl;
+// The user guide "discover OXA" opens, in the resource folder.
+extern const char* const kGuidePage;

@@ -56,6 +56,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/oxa-remote/")
 # a program, so they are named here (and c-ares, the link's name resolver, so
 # that the package says it even where shlibdeps is not run).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, libc-ares2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, libc-ares2, xdg-utils")
 include(CPack)

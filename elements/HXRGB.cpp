@@ -36,9 +36,14 @@ HXRGB::HXRGB(int width, int height, GLWindow* parent, HXELEMENTDATA* element) : 
   if (element && element->data) {
     const int n = element->data_count;
     if (n > 0 && element->data[0] && element->data[0]->HasSid()) data_ = element->data[0];
-    // An on/off parameter named by the description (-1: none).
-    if (n > 1 && element->data[1] && element->data[1]->HasSid() && element->data[1]->GetSid() != -1)
+    // The switch: on an on/off parameter the description names; the lamp's
+    // own (white or off) when there is no on/off (sid -1); inert when the
+    // on/off names no parameter.
+    const HXData* sw = n > 1 ? element->data[1] : nullptr;
+    if (sw && sw->HasSid() && sw->GetSid() != -1)
       onoff_ = element->data[1];
+    else if (sw && !sw->HasSid() && sw->GetSid() != -1)
+      inertSwitch_ = true;
     for (int i = 0; i < kPresets && i + 2 < n; ++i) presetData_[i] = element->data[i + 2];
   }
   if (data_) {
@@ -156,7 +161,10 @@ void HXRGB::OnCreate(GLWindow*, GLCamera*) {
     switch_ = new HXSwitch(sw, kSwitchHeight, swLeft, swTop, onoff_, this);
   } else {
     switch_ = new HXSwitch(sw, kSwitchHeight, swLeft, swTop, this);
-    switch_->SetSwitchEvent(_on_switch, this);
+    if (inertSwitch_)
+      switch_->SetEnabled(false);
+    else
+      switch_->SetSwitchEvent(_on_switch, this);
     switch_->SetValueNoEvent(hx_color_on(colour));
   }
   built_ = true;

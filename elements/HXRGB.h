@@ -78,8 +78,9 @@ class HXRGB : public HXWListElement {
   // Display thread: a colour from the server reaches the children.
   void applyServerColour();
 
-  HXData* data_ = nullptr;   // the lamp's colour
-  HXData* onoff_ = nullptr;  // the "onoff" parameter, when the description names one
+  HXData* data_ = nullptr;    // the lamp's colour
+  HXData* onoff_ = nullptr;   // the "onoff" parameter, when the description names one
+  bool inertSwitch_ = false;  // an "onoff" that names no parameter: the switch does nothing
   HXData* presetData_[kPresets] = {};
 
   mutable std::mutex lock_;

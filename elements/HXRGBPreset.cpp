@@ -95,6 +95,9 @@ void HXRGBPreset::OnPointerUp(GLWindow*, const GLPointerEvent&) {
   pressed_ = false;
 }
 void HXRGBPreset::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
+  // Only a press the preset timed can be a click: another button's release
+  // would otherwise measure from an old press and store over a shared preset.
+  if (!e.IsPrimary()) return;
   click(e.IsTouch());
 }
 

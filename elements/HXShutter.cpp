@@ -1,13 +1,31 @@
 #include "elements/HXShutter.h"
 
+#include <algorithm>
+
 #include "model/HXDEF.h"
 #include "elements/HXBinding.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
 
+namespace {
+int partWidth(int part) {
+  return static_cast<int>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]);
+}
+// Wide enough for the three pictures side by side with a clear gap between
+// them (the large skin's pictures would touch in the layout's width).
+int shutterWidth() {
+  if (!HXFuncObj::Init()) return HXDEF::hxshutter_width;
+  const int down = partWidth(HXFuncGfx::kArrowDownOff), hand = partWidth(HXFuncGfx::kHandOff);
+  const int up = partWidth(HXFuncGfx::kArrowUpOff);
+  const int gap = std::max(6, hand / 6);
+  return std::max(HXDEF::hxshutter_width, down + hand + up + 2 * gap + HXDEF::hxfunc_right);
+}
+}  // namespace
+
 HXShutter::HXShutter(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
   SetCanFocus(false);
-  zoneWidth_ = HXDEF::hxshutter_width / 3;
+  const int width = shutterWidth();
+  zoneWidth_ = width / 3;
   data_ = hx_record_binding(element, 0);
   if (data_) {
     HXData::LockData();
@@ -15,7 +33,7 @@ HXShutter::HXShutter(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(
     HXData::UnlockData();
     data_->SetServerChangeEvent(_on_data_static, this);
   }
-  Create(HXDEF::hxshutter_width, HXDEF::hxshutter_height, parent);
+  Create(width, HXDEF::hxshutter_height, parent);
 }
 
 HXShutter::~HXShutter() {

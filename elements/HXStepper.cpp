@@ -2,6 +2,7 @@
 
 #include "base/VRedraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,22 @@ bool fahrenheit() {
   return HXDEF::hxtemp_unit.load(std::memory_order_relaxed) != 0;
 }
 }  // namespace
+
+// Room for a value of three figures ("88.8°C" in the bold font; a sign and
+// two figures are narrower) between the keys with a clear gap on both sides.
+// The small layout's width holds it; the large layout's keys and font would
+// otherwise crowd the text against the keys.
+int HXStepper::stepperWidth() {
+  if (!HXFuncObj::Init()) return HXDEF::hxthermo_width;
+  GLText font;
+  if (!font.Load(std::string(vglobe::gdata) + HXDEF::hxfontbold, HXDEF::hxfontbold_height))
+    return HXDEF::hxthermo_width;
+  const auto w = [](int part) { return static_cast<int>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]); };
+  const int keys = w(HXFuncGfx::kMinusOff) + w(HXFuncGfx::kPlusOff);
+  const int gap = std::max(6, HXDEF::hxfontbold_height / 4);
+  const int text = font.GetStringSize(L"88.8\u00b0C");
+  return std::max(HXDEF::hxthermo_width, keys + text + 2 * gap + HXDEF::hxfunc_right);
+}
 
 // --- thermostat and tuner -----------------------------------------------------------
 
@@ -37,7 +54,7 @@ HXTuner::HXTuner(GLWindow* parent, HXELEMENTDATA* element) : HXStepper(parent, e
 // --- stepper --------------------------------------------------------------------------
 
 HXStepper::HXStepper(GLWindow* parent, HXELEMENTDATA* element, float step, bool withUnit)
-    : HXWListElement(kControl), withUnit_(withUnit), step_(step), splitX_(HXDEF::hxthermo_width / 2) {
+    : HXWListElement(kControl), withUnit_(withUnit), step_(step), width_(stepperWidth()), splitX_(width_ / 2) {
   SetCanFocus(false);
   data_ = hx_record_binding(element, 0);
   if (data_) {
@@ -51,7 +68,7 @@ HXStepper::HXStepper(GLWindow* parent, HXELEMENTDATA* element, float step, bool 
     std::lock_guard<std::mutex> l(lock_);
     formatLocked();
   }
-  Create(HXDEF::hxthermo_width, HXDEF::hxthermo_height, parent);
+  Create(width_, HXDEF::hxthermo_height, parent);
 }
 
 HXStepper::~HXStepper() {
@@ -178,6 +195,16 @@ void HXStepper::OnCreate(GLWindow*, GLCamera*) {
   const BiInt s = GetSize();
   if (s.x > 0) textX_ = -static_cast<float>(HXDEF::hxfunc_right) / (2.0f * GetAspect() * HXDEF::hxthermo_width);
   if (!HXFuncObj::Init(this) || s.x <= 0 || s.y <= 0) return;  // no pictures
+  {
+    // The text centred between the keys.
+    const auto w = [](int part) {
+      return static_cast<float>(HXFuncGfx::gGfxData[part][2] - HXFuncGfx::gGfxData[part][0]);
+    };
+    const float W = static_cast<float>(s.x), a = GetAspect();
+    const float centre =
+        (w(HXFuncGfx::kMinusOff) + W - static_cast<float>(HXDEF::hxfunc_right) - w(HXFuncGfx::kPlusOff)) / 2.0f;
+    textX_ = -a + centre * 2.0f * a / W;
+  }
   const unsigned tex = HXFuncGfx::gFuncGfx.GetTexture();
   auto place = [&](GLTex& q, int part, bool atRight) {
     const uint32_t* r = HXFuncGfx::gGfxData[part];

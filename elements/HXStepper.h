@@ -68,6 +68,8 @@ class HXStepper : public HXWListElement, public HXFuncObj {
   float textX_ = 0.0f;
   const bool withUnit_;
   const float step_;
+  static int stepperWidth();
+  const int width_;
   const int splitX_;
 
   mutable std::mutex lock_;

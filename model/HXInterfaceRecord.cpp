@@ -130,6 +130,21 @@ HXData* namedBinding(const TiXmlElement* e, HXELEMENTTYPE type, const char* name
   return new HXData(type, attrInt(e, name), has);
 }
 
+// The presets every lamp shares: parameters 10001 to 10012.
+constexpr int kRGBPresets = 12;
+
+// The lamp's own switch. Without an <onoff> child it has sid -1 and the lamp
+// switches its colour; an <onoff> that names no parameter leaves the switch
+// doing nothing at all (sid 0, inert), and the report says so.
+HXData* onoffBinding(const TiXmlElement* onoff, const HXOBJ* rec, HXBuildReport* report) {
+  if (!onoff) return new HXData(HXET_SWITCH, -1, false);
+  if (onoff->Attribute("sid")) return new HXData(HXET_SWITCH, attrInt(onoff, "sid"));
+  if (report)
+    report->Add(onoff->Row(), onoff->Value(), true, rec->iid,
+                "no \"sid\" attribute: the lamp's switch is unbound and does nothing");
+  return new HXData(HXET_SWITCH, 0, false);
+}
+
 void fillParam(const TiXmlElement* e, HXELEMENTDATA& d) {
   Block b;
   switch (d.type) {
@@ -224,13 +239,11 @@ void fillListElement(const TiXmlElement* e, HXLISTELEMENT* rec, HXBuildReport* r
   } else if (t == HXET_RGB) {
     d.sid = attrInt(e, "sid");
     const TiXmlElement* onoff = e->FirstChildElement("onoff");
-    int switchSid = onoff ? attrInt(onoff, "sid") : -1;
-    std::vector<std::pair<HXELEMENTTYPE, int>> list = {{HXET_SWITCH, switchSid}};
-    for (int preset = 10001; preset <= 10012; ++preset) list.push_back({HXET_RGBPRESET, preset});
-    d.data_count = static_cast<int>(list.size()) + 1;
-    d.data = new HXData*[list.size() + 1];
+    d.data_count = 2 + kRGBPresets;
+    d.data = new HXData*[d.data_count];
     d.data[0] = namedBinding(e, HXET_RGB, "sid", rec, report);
-    for (size_t i = 0; i < list.size(); ++i) d.data[i + 1] = new HXData(list[i].first, list[i].second);
+    d.data[1] = onoffBinding(onoff, rec, report);
+    for (int i = 0; i < kRGBPresets; ++i) d.data[2 + i] = new HXData(HXET_RGBPRESET, 10001 + i);
   } else {
     d.sid = attrInt(e, "sid");
     d.data_count = 1;

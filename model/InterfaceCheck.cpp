@@ -70,12 +70,20 @@ const char* kindName(HXELEMENTTYPE t) {
   return tag ? tag : "unknown";
 }
 
+// A binding whose description named no parameter binds none: null, not the
+// 0 its missing attribute reads as.
+std::string sidOf(const HXData* b) {
+  return b->HasSid() ? std::to_string(b->GetSid()) : "null";
+}
+std::string sidOf(const HXELEMENTDATA& d) {
+  return d.data_count > 0 && !d.data[0]->HasSid() ? "null" : std::to_string(d.sid);
+}
+
 std::string bindings(const HXELEMENTDATA& d) {
   std::string out = "[";
   for (int i = 0; i < d.data_count; ++i) {
     if (i) out += ", ";
-    out += "{\"kind\": " + quote(kindName(d.data[i]->GetType())) + ", \"sid\": " + std::to_string(d.data[i]->GetSid()) +
-           "}";
+    out += "{\"kind\": " + quote(kindName(d.data[i]->GetType())) + ", \"sid\": " + sidOf(d.data[i]) + "}";
   }
   return out + "]";
 }
@@ -142,8 +150,7 @@ class Writer {
            ", \"title\": " + title(ic.name) + ", \"index\": " + std::to_string(ic.index) +
            ", \"color\": " + color(ic.color);
       if (ic.element)
-        s += ", \"command\": {\"sid\": " + std::to_string(ic.element->sid) +
-             ", \"bindings\": " + bindings(*ic.element) + "}";
+        s += ", \"command\": {\"sid\": " + sidOf(*ic.element) + ", \"bindings\": " + bindings(*ic.element) + "}";
       if (ic.window) s += ", \"opens_window\": " + quote(queueWindow(ic.window));
       if (ic.submenu) s += ", \"opens_menu\": " + quote(queueMenu(ic.submenu));
       s += "}";
@@ -160,7 +167,7 @@ class Writer {
       const HXLISTELEMENT& e = w->elements[i];
       s += std::string(i ? "," : "") + "\n      {\"iid\": " + std::to_string(e.iid) +
            ", \"kind\": " + quote(kindName(e.type)) + ", \"title\": " + title(e.name) +
-           ", \"sid\": " + std::to_string(e.element.sid) + ", \"bindings\": " + bindings(e.element);
+           ", \"sid\": " + sidOf(e.element) + ", \"bindings\": " + bindings(e.element);
       if (e.element.param) s += param(e.element);
       if (e.element.items) s += ", \"items\": " + items(*e.element.items);
       if (e.window) s += ", \"opens_window\": " + quote(queueWindow(e.window));

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -14,6 +18,8 @@
 extern char** environ;
 
 namespace {
+
+bool spawnOpener(const std::string& url, const char* opener);
 
 // How long the opener may take before it counts as having taken the page.
 constexpr int kOpenerWaitMs = 3000;
@@ -71,8 +77,42 @@ bool PlatformIsWebAddress(const std::string& url) {
   return true;
 }
 
+std::string PlatformFileUrl(const std::string& path) {
+  if (path.empty()) return "";
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return "";
+  const std::string full(real);
+  std::free(real);
+  struct stat st;
+  if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : full) {
+    if (std::isalnum(c) || (c != 0 && std::strchr("/-._~", c))) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
+bool PlatformOpenFile(const std::string& path, const char* opener) {
+  const std::string url = PlatformFileUrl(path);
+  if (url.empty() || !opener) return false;
+  return spawnOpener(url, opener);
+}
+
 bool PlatformOpenUrl(const std::string& url, const char* opener) {
   if (!opener || !PlatformIsWebAddress(url)) return false;
+  return spawnOpener(url, opener);
+}
+
+namespace {
+
+bool spawnOpener(const std::string& url, const char* opener) {
   reapEnded();
   // The scheme check also keeps the address from looking like an option.
   char* argv[] = {const_cast<char*>(opener), const_cast<char*>(url.c_str()), nullptr};
@@ -85,3 +125,5 @@ bool PlatformOpenUrl(const std::string& url, const char* opener) {
   gRunning.push_back(pid);
   return true;
 }
+
+}  // namespace

@@ -1,4 +1,5 @@
-// Opening a web page in the user's default browser (through xdg-open).
+// Opening a web page or a local page in the user's default browser (through
+// xdg-open).
 #pragma once
 
 #include <string>
@@ -15,3 +16,12 @@ bool PlatformOpenUrl(const std::string& url, const char* opener = "xdg-open");
 
 // Whether `url` is an address PlatformOpenUrl will hand on.
 bool PlatformIsWebAddress(const std::string& url);
+
+// Opens a local page: "file://" and the file's absolute path (symbolic links
+// and ".." resolved, characters outside the URL's plain set percent-encoded).
+// False without running anything when the file is not a regular file.
+// Blocks like PlatformOpenUrl: from a worker only.
+bool PlatformOpenFile(const std::string& path, const char* opener = "xdg-open");
+
+// The "file://" URL of an existing regular file, or "" (touches the disk).
+std::string PlatformFileUrl(const std::string& path);

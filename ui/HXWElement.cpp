@@ -1,5 +1,8 @@
 #include "ui/HXWElement.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/HXDEF.h"
 #include "model/HXData.h"
 #include "model/vglobe.h"
@@ -56,28 +59,55 @@ bool HXWElement::Pending() const {
 }
 
 void HXWElement::OnCreate(GLWindow*, GLCamera*) {
-  const BiInt s = GetSize();
   fontLoaded_ = text_.Load((std::string(vglobe::gdata) + HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
-  if (s.x > 0 && s.y > 0 && fontLoaded_) {
-    const float W = static_cast<float>(s.x), H = static_cast<float>(s.y), a = W / H;
-    const float sw = static_cast<float>(text_.GetStringSize(title_.c_str()));
-    const uint32_t* ex = HXWinBase::SkinRect(hxwin::kExpand);
-    const float px = static_cast<float>(HXWinBase::gWGfxData[hxwin::kOffExpandPos]);
-    titleX_ = -a + (3.0f * (static_cast<float>(ex[2]) - static_cast<float>(ex[0]) + px) + sw) * a / W;
-    titleY_ = 0.0f;
-    shadowX_ = titleX_;
-    shadowY_ = 2.0f / H;
-  }
   if (le_) {
     const int kind = le_->element.type;
     if (kind == HXET_RGB || kind == HXET_CHRTHERMO || kind == HXET_CAMERA) titleShown_ = false;
     if (HXElementMaker make = hx_element_maker(kind)) control_ = make(this, &le_->element);
   }
+  layoutTitle();
   {
     vMutexLocker lock(forwardLock_);
     if (control_) forwardTo(control_);
   }
   if (created_) created_(createdUser_);
+}
+
+// The title starts right of the arrow's place and ends a gap before the
+// control (which sits at the row's right edge); a title too long for that room
+// is cut and ends in "..." (the fonts have no ellipsis glyph).
+void HXWElement::layoutTitle() {
+  shown_ = title_;
+  const BiInt s = GetSize();
+  if (s.x <= 0 || s.y <= 0 || !fontLoaded_) return;
+  const float W = static_cast<float>(s.x), H = static_cast<float>(s.y), a = W / H;
+  const uint32_t* ex = HXWinBase::SkinRect(hxwin::kExpand);
+  const float px = static_cast<float>(HXWinBase::gWGfxData[hxwin::kOffExpandPos]);
+  const float left = 1.5f * (static_cast<float>(ex[2]) - static_cast<float>(ex[0]) + px);
+  const int gap = HXDEF::hxwtitle_height / 2;
+  int right = s.x - gap;
+  if (control_) {
+    // Controls place themselves at the row's right edge when they are built.
+    const BiInt cs = control_->GetSize();
+    right = std::min(right, s.x - HXDEF::hxwfunc_right - cs.x - gap);
+  }
+  const int room = std::max(0, right - static_cast<int>(std::ceil(left)));
+  if (text_.GetStringSize(shown_.c_str()) > room) {
+    static const wchar_t kCut[] = L"...";
+    const int cut = text_.GetStringSize(kCut);
+    while (!shown_.empty()) {
+      shown_.pop_back();
+      while (!shown_.empty() && shown_.back() == L' ') shown_.pop_back();  // no blank before the dots
+      if (text_.GetStringSize(shown_.c_str()) + cut <= room) break;
+    }
+    shown_ += kCut;
+  }
+  const float sw = static_cast<float>(text_.GetStringSize(shown_.c_str()));
+  titleX_ = -a + (2.0f * left + sw) * a / W;
+  titleY_ = 0.0f;
+  shadowX_ = titleX_;
+  shadowY_ = 2.0f / H;
+  titleRight_ = static_cast<int>(std::ceil(left + sw));
 }
 
 void HXWElement::forwardTo(GLWindow* w) {
@@ -90,13 +120,13 @@ void HXWElement::OnDraw(GLWindow*, GLCamera*, long) {
   if (titleShown_) {
     back_.Draw();
     if (le_ && le_->window) arrow_.Draw();
-    if (fontLoaded_ && !title_.empty()) {
+    if (fontLoaded_ && !shown_.empty()) {
       text_.SetColor(0, 0, 0, 255);
       text_.Translate(shadowX_, shadowY_, 0.0f);
-      text_.Draw(title_.c_str());
+      text_.Draw(shown_.c_str());
       text_.SetColor(255, 255, 255, 255);
       text_.Translate(titleX_, titleY_, 0.0f);
-      text_.Draw(title_.c_str());
+      text_.Draw(shown_.c_str());
     }
   }
   if (Pending()) pendingBar_.Draw();

@@ -30,6 +30,10 @@ class HXWElement : public HXWListElement {
   HXLISTELEMENT* GetListElement() const { return le_; }
   HXWListElement* GetControl() const { return control_; }
   bool GetTitleShown() const { return titleShown_; }
+  // The title as drawn (cut with "..." when it would reach the control), and
+  // its right edge in the row's pixels.
+  const std::wstring& GetShownTitle() const { return shown_; }
+  int GetTitleRight() const { return titleRight_; }
   // True while any of the element's bindings has a change awaiting the server.
   bool Pending() const;
 
@@ -50,6 +54,7 @@ class HXWElement : public HXWListElement {
   };
   void click();
   void forwardTo(GLWindow* w);  // forwarding lock held
+  void layoutTitle();
 
   HXLISTELEMENT* le_;
   GLTex back_, arrow_;
@@ -66,4 +71,6 @@ class HXWElement : public HXWListElement {
   vMutex forwardLock_;
   Slot<PointerEvent> down_, up_, move_;
   std::wstring title_;
+  std::wstring shown_;  // display thread
+  int titleRight_ = 0;
 };

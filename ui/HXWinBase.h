@@ -81,7 +81,9 @@ class HXWinBase : public GLWindow {
 
   GLTex upLeft_, upStrip_, upRight_, downLeft_, downStrip_, downRight_;
   GLObj back_;
-  VRGBA backColor_{30, 30, 30, 242};
+  // Opaque: nothing a window covers (the submenu it was opened from) may show
+  // through the parts its rows leave bare.
+  VRGBA backColor_{30, 30, 30, 255};
   bool backDirty_ = true;  // under backLock_
   vMutex backLock_;
   GLObj sides_;

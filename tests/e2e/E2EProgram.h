@@ -56,6 +56,16 @@
 
 namespace e2e {
 
+// The stage: 320 × 480 unless a program of the suite is built for another
+// (the gallery's tall panel).
+#ifndef OXA_STAGE_WIDTH
+#define OXA_STAGE_WIDTH 320
+#endif
+#ifndef OXA_STAGE_HEIGHT
+#define OXA_STAGE_HEIGHT 480
+#endif
+constexpr int kStageW = OXA_STAGE_WIDTH, kStageH = OXA_STAGE_HEIGHT;
+
 // One display loop for the whole test process.
 class Display {
  public:
@@ -109,16 +119,16 @@ class Display {
 
  private:
   Display() {
-    HXDEF::hx_init(320, 480);
+    HXDEF::hx_init(kStageW, kStageH);
     std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
-    ctx_.reset(new GLTestContext(320, 480));
+    ctx_.reset(new GLTestContext(kStageW, kStageH));
     if (!ctx_->Ok()) return;
     ctx_->MakeCurrent(false);
     ctx_->SetBeforeSwap([this] {
       ++shown_;
       std::lock_guard<std::mutex> lock(m_);
       if (!want_) return;
-      frame_ = CaptureFrame(0, 0, 320, 480);
+      frame_ = CaptureFrame(0, 0, kStageW, kStageH);
       want_ = false;
       got_ = true;
       cv_.notify_all();

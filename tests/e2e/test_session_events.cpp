@@ -28,7 +28,8 @@ TEST_F(SessionEvents, ServerNoticesBySeverity) {
     uint32_t back;  // R in the lowest byte
   };
   const Case cases[] = {
-      {"info 0 door bell", L"door bell", L"Server Info", 30u | 30u << 8 | 30u << 16 | 242u << 24},
+      {"info 0 door bell", L"door bell", L"Server Info",
+       30u | 30u << 8 | 30u << 16 | 255u << 24},  // opaque, as every window
       {"info 1 boiler pressure low", L"boiler pressure low", L"Server Warning",
        200u | 80u << 8 | 30u << 16 | 200u << 24},
       {"info 2 alarm zone 3", L"alarm zone 3", L"Server ERROR", 255u | 0u << 8 | 0u << 16 | 150u << 24},

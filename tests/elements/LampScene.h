@@ -1,5 +1,5 @@
 // A window of tests/data/ui/lamps.xml (an RGB lamp, a lamp with its own on/off
-// parameter, a weekly program) built by the real builder and opened through
+// parameter, a lamp whose on/off names no parameter, a weekly program) built by the real builder and opened through
 // the real window manager, with a clock the test moves and helpers to press,
 // drag and release at a child window's own pixels.
 #pragma once
@@ -14,8 +14,8 @@
 namespace lamptest {
 
 using Bytes = std::vector<unsigned char>;
-enum Window { kLamp = 100, kLampSwitch = 200, kWeek = 300 };
-enum Sid { kLampSid = 901, kCeilingSid = 902, kCeilingOnOff = 903, kWeekSid = 910 };
+enum Window { kLamp = 100, kLampSwitch = 200, kWeek = 300, kLampBareOnOff = 400 };
+enum Sid { kLampSid = 901, kCeilingSid = 902, kCeilingOnOff = 903, kPorchSid = 904, kWeekSid = 910 };
 
 class Scene : public elementtest::DescriptionScene {
  protected:

@@ -4,6 +4,7 @@
 // lie inside the element.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "elements/HXChrThermo.h"
 #include "elements/HXRGB.h"
 #include "elements/HXRGBPreset.h"
+#include "ui/HXMenu.h"
 
 namespace {
 
@@ -23,7 +25,76 @@ std::string Name(const char* what) {
 #define LampLooks LampLooksTall
 #endif
 
-class LampLooks : public lamptest::Scene {};
+class LampLooks : public lamptest::Scene {
+ protected:
+  void TearDown() override {
+    lamptest::Scene::TearDown();
+    HXDEF::hxwin_fx = false;
+  }
+  // Lets every menu and window transition finish on the test clock.
+  void Settle() {
+    for (int i = 0; i < 12; ++i) {
+      clock_.Advance(100);
+      Frame();
+    }
+  }
+  void ClickIcon(HXMenu* m, size_t i) {
+    ASSERT_NE(m, nullptr);
+    ASSERT_LT(i, m->GetIconCount());
+    const GLRect r = m->GetScreenRect();
+    const hxmenu::Column& c = m->Column();
+    ClickAt(BiInt((r.left + r.right) / 2, r.top + c.topOffset + static_cast<int>(i) * c.iconHeight + c.iconHeight / 2));
+    Settle();
+  }
+  // Pixels of `rect` that differ (by more than a rounding step) between two frames.
+  static int Differing(const FrameImage& a, const FrameImage& b, const GLRect& rect) {
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) {
+        const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+        if (!p || !q) continue;
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(p[c] - q[c]) > 2) {
+            ++n;
+            break;
+          }
+      }
+    return n;
+  }
+};
+
+// A window opened from a submenu of brightly tinted icons lies over them: with
+// the submenu drawn underneath or not, not one pixel of the window changes
+// (the lamp's presets and the empty area below a window's last row included).
+TEST_F(LampLooks, AWindowOverASubmenuShowsNothingOfIt) {
+  HXDEF::hxwin_fx = false;
+  const int iw = HXDEF::hxicon_width;
+  HXMenu* main = new HXMenu(iw, stagetest::kStageHeight, (stagetest::kStageWidth - iw) >> 1, 0, root_, true);
+  Frames(2);
+  ClickIcon(main, 4);  // "Tinted"
+  HXMenu* sub = HXMenu::gMenu;
+  ASSERT_NE(sub, nullptr);
+  for (size_t icon : {0, 1}) {  // the lamp, and a window of one short row
+    SCOPED_TRACE(icon);
+    ClickIcon(sub, icon);
+    ASSERT_NE(HXMenu::gWin, nullptr);
+    ASSERT_EQ(HXMenu::gMenu, sub);
+    const GLRect w = HXMenu::gWin->GetScreenRect();
+    const GLRect s = sub->GetScreenRect();
+    ASSERT_TRUE(w.left < s.right && s.left < w.right && w.top < s.bottom && s.top < w.bottom)
+        << "the window does not cover the submenu";
+    const FrameImage over = Read();
+    sub->SetVisible(false);
+    Frame();
+    const FrameImage bare = Read();
+    sub->SetVisible(true);
+    EXPECT_EQ(Differing(over, bare, w), 0) << "the submenu shows through the window";
+    // Closed by its title bar: back to the submenu.
+    ClickAt(BiInt(w.left + 60, w.top + 5));
+    Settle();
+    ASSERT_EQ(HXMenu::gWin, nullptr);
+  }
+}
 
 TEST_F(LampLooks, RgbLampWithPresets) {
   Open(lamptest::kLamp);

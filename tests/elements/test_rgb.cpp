@@ -217,6 +217,55 @@ TEST_F(Lamp, ALongPressSavesIntoThePresetAndAShortOneAppliesIt) {
   EXPECT_TRUE(link_.changes.empty());
 }
 
+TEST_F(Lamp, OnlyThePrimaryButtonsLongPressStoresAPreset) {
+  OpenLamp();
+  ServerColour(lamptest::kLampSid, VRGBA{0, 255, 0, 255});
+  Server(10003, Bytes{200, 10, 10, 255});
+  Frame();
+  link_.changes.clear();
+  HXRGBPreset* p2 = lamp_->GetPreset(2);
+  ASSERT_NE(p2, nullptr);
+  const BiInt at = At(p2, 16, 16);
+  // Another button held for longer than a long press, and a quick one: the
+  // shared preset keeps its colour, nothing reaches the server.
+  for (vKEY_MOUSE::vMBUTTON b : {vKEY_MOUSE::vMB_SECONDARY, vKEY_MOUSE::vMB_OTHER}) {
+    for (int held : {static_cast<int>(HXRGBPreset::kLongPressMs) + 500, 10}) {
+      SCOPED_TRACE(held);
+      Ev()->_fireMouseDown(b, at, 0);
+      clock_.Advance(held);
+      Ev()->_fireMouseUp(b, at, 0);
+      Frame();
+      EXPECT_TRUE(link_.changes.empty()) << "button " << b;
+      EXPECT_EQ(Bytes({p2->GetColor().r, p2->GetColor().g, p2->GetColor().b}), Bytes({200, 10, 10}));
+    }
+  }
+  // A primary press after a long pause is still a click, not a save: the
+  // press, not the last primary one, starts the time.
+  clock_.Advance(5000);
+  ClickAt(at);
+  EXPECT_TRUE(Sent(10003).empty());
+  EXPECT_EQ(Sent(lamptest::kLampSid).size(), 1u) << "the short click applies the preset";
+}
+
+TEST_F(Lamp, AnOnOffWithoutSidLeavesTheSwitchInert) {
+  OpenLamp(lamptest::kLampBareOnOff);
+  ServerColour(lamptest::kPorchSid, VRGBA{0, 0, 0, 255});
+  HXSwitch* sw = lamp_->GetSwitch();
+  ASSERT_NE(sw, nullptr);
+  const bool before = sw->GetValue();
+  for (int i = 0; i < 3; ++i) ClickAt(At(sw, sw->GetSize().x / 2));
+  Frames(2);
+  // Not parameter 0, not the lamp's colour (the switch of a lamp without an
+  // on/off would send white): nothing at all.
+  EXPECT_TRUE(link_.changes.empty());
+  EXPECT_EQ(sw->GetValue(), before);
+  EXPECT_EQ(hx_pack(lamp_->GetColor()), hx_pack(VRGBA{0, 0, 0, 255}));
+  // The rest of the lamp still works on its own parameter.
+  HXSlider* sl = lamp_->GetSlider();
+  Drag(SliderGrab(), At(sl, sl->GetSize().x / 2));
+  EXPECT_EQ(Sent(lamptest::kPorchSid).size(), 1u);
+}
+
 TEST_F(Lamp, TheSwitchWithoutItsOwnParameterTurnsTheLampWhiteOrOff) {
   OpenLamp();
   HXSwitch* sw = lamp_->GetSwitch();

@@ -39,13 +39,14 @@ deb=$(ls "$dir"/oxa-remote_*.deb)
 echo "package built in $(( $(date +%s) - start )) s: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri; do
+for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri xdg-utils; do
   case "$depends" in *"$lib"*) ;; *) fail "the dependencies miss $lib: $depends" ;; esac
 done
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 for f in /usr/bin/oxa-remote /usr/bin/oxa-sim /usr/bin/oxa-cli /usr/lib/oxa-remote/bin/oxa-remote \
          /usr/lib/oxa-remote/Resources/func.xml /usr/lib/oxa-remote/Resources/Helvetica.ttf \
+         /usr/lib/oxa-remote/Resources/guide/index.html \
          /usr/share/applications/oxa-remote.desktop /usr/share/icons/hicolor/scalable/apps/oxa-remote.svg \
          /usr/share/icons/hicolor/48x48/apps/oxa-remote.png /usr/share/icons/hicolor/256x256/apps/oxa-remote.png; do
   [ -e "$f" ] || fail "the package did not install $f"

@@ -220,6 +220,12 @@ TEST_F(InterfaceBuild, BindingsWithoutTheirSidAreInert) {
       {"<thermo iid=\"40\" pid=\"20\"><name>T</name></thermo>", {false}},
       {"<rgb iid=\"40\" pid=\"20\"><name>L</name><onoff sid=\"6\"/></rgb>",
        {false, true, true, true, true, true, true, true, true, true, true, true, true, true}},
+      // An on/off that names no parameter, and a lamp without one: the
+      // switch binding takes nothing either way.
+      {"<rgb iid=\"40\" pid=\"20\" sid=\"5\"><name>L</name><onoff/></rgb>",
+       {true, false, true, true, true, true, true, true, true, true, true, true, true, true}},
+      {"<rgb iid=\"40\" pid=\"20\" sid=\"5\"><name>L</name></rgb>",
+       {true, false, true, true, true, true, true, true, true, true, true, true, true, true}},
   };
   for (const Case& c : cases) {
     Tree t = BuildTree(withWindow(c.row));

@@ -66,6 +66,7 @@ TEST_F(InterfaceCheck, ExplainsWhatIsDroppedOrNeverShown) {
       "line 18: <slider iid=47>: no \"sid\" attribute: the element is unbound and sends nothing",
       "line 19: <seeker iid=48>: no \"sid2\" attribute: the element is unbound and sends nothing",
       "line 20: <icon iid=49>: no \"sid\" attribute: the element is unbound and sends nothing",
+      "line 21: <onoff iid=50>: no \"sid\" attribute: the lamp's switch is unbound and does nothing",
   };
   for (const char* e : expected) EXPECT_TRUE(mentions(r.warnings, e)) << e;
   expectJson("check_mistakes", r);

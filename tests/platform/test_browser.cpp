@@ -1,7 +1,10 @@
 // Opening a web page: only plain web addresses are handed on, directly to the
-// opener program (never through a shell), and its verdict is reported.
+// opener program (never through a shell), and its verdict is reported. A
+// local page goes as the file:// URL of its absolute path, and only when it
+// exists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,6 +59,37 @@ TEST(PlatformBrowserTest, AddressIsOneArgumentNotShellText) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), "1|" + url);
+}
+
+// A local page: its absolute path, resolved and percent-encoded, as one
+// argument; nothing runs for a file that is not there.
+TEST(PlatformBrowserTest, ALocalPageGoesAsTheFileUrlOfItsAbsolutePath) {
+  const std::string dir = std::string(OXA_BUILD_DIR) + "/browser page #1";
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::ofstream(dir + "/index.html") << "<p>guide</p>";
+  const std::string out = std::string(OXA_BUILD_DIR) + "/browser-file-arg.txt";
+  const std::string opener = std::string(OXA_BUILD_DIR) + "/fake-file-opener.sh";
+  {
+    std::ofstream f(opener);
+    f << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << "'\n";
+  }
+  ASSERT_EQ(std::system(("chmod +x '" + opener + "'").c_str()), 0);
+  std::remove(out.c_str());
+
+  // Reached through "..": the URL names the file itself.
+  ASSERT_TRUE(PlatformOpenFile(dir + "/../browser page #1/index.html", opener.c_str()));
+  std::ifstream in(out);
+  std::stringstream got;
+  got << in.rdbuf();
+  const std::string url = PlatformFileUrl(dir + "/index.html");
+  EXPECT_EQ(got.str(), "1|" + url);
+  EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
+  EXPECT_NE(url.find("/browser%20page%20%231/index.html"), std::string::npos) << url;
+
+  for (const std::string& missing : {dir + "/none.html", dir, std::string()}) {
+    EXPECT_EQ(PlatformFileUrl(missing), "") << missing;
+    EXPECT_FALSE(PlatformOpenFile(missing, "true")) << missing;
+  }
 }
 
 }  // namespace
