@@ -150,6 +150,13 @@ bool HXLogIn::coveredByAnotherWindow() {
   return false;
 }
 
+void HXLogIn::FocusField(int field) {
+  if (field < 0 || field >= kFieldCount || !m_fields[field]) return;
+  m_focusField = field;
+  m_hadFocus = true;
+  m_fields[field]->SetFocus(true);
+}
+
 void HXLogIn::restoreFocus() {
   if (!GetEnabled() || !GetVisible()) return;
   if (GLWindow* f = gWinMng.GetFocus()) {

@@ -38,6 +38,8 @@ class HXLogIn : public HXWinBase {
   HXCheckBox* GetSavePswBox() const { return m_savePsw; }
   HXButton* GetConnectButton() const { return m_connectBtn; }
   bool IsReady() const { return m_ready; }
+  // Puts the keyboard focus in a field (display thread).
+  void FocusField(int field);
   // A saved password read from the credential store after the window opened
   // (the store answers on its own thread): kept in the entry and shown when
   // that entry is on screen and its password field is still empty.
