@@ -46,9 +46,9 @@ std::atomic<bool> gAwaitingDescription{false};
 std::atomic<bool> gRefused{false};
 std::atomic<bool> gTook{false};
 
-std::mutex gLock;         // guards the strings below
-std::string gShownXml;    // the description the interface shown was built from
-std::wstring gRefusal;    // the server's reason, shown once the login window is back
+std::mutex gLock;       // guards the strings below
+std::string gShownXml;  // the description the interface shown was built from
+std::wstring gRefusal;  // the server's reason, shown once the login window is back
 bool gShowRefusal = false;
 
 // Display thread only.
@@ -68,8 +68,8 @@ void stopTimers() {
 void showWait() {
   HXReconnectBar* bar = Live(gBar);
   if (!bar) return;
-  const std::wstring first = gAfterShutdown ? L"Server shut down \u2014 reconnecting\u2026"
-                                            : L"Connection lost \u2014 reconnecting\u2026";
+  const std::wstring first =
+      gAfterShutdown ? L"Server shut down \u2014 reconnecting\u2026" : L"Connection lost \u2014 reconnecting\u2026";
   if (!gTryTimer) {
     bar->SetLines(first, L"trying now");
     return;

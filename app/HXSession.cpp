@@ -169,6 +169,8 @@ void thConnect() {
     });
     return;
   }
+  // An attempt ended by the shutdown has nothing more to show (nor to probe).
+  if (TheShell().GetState() == State::kShuttingDown) return;
   const std::string reason = hx_connect_failure_reason();
   vlog::Write(vlog::Severity::Warning, "shell", "Connection to " + TheShell().address + " failed: " + reason);
   const std::wstring text = L"Connection failed\n" + VUtility::UTF8ToWideString(reason);

@@ -68,7 +68,8 @@ TEST_F(Reconnect, ARestartedServerIsReachedWithoutATouchAndTheWindowStays) {
   LoseTheServer();
   const BiInt sw = FirstSwitch(lights_);
   // The interface stays in sight, dimmed and inert under the bar.
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Connection lost \u2014 reconnecting\u2026");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
+            L"Connection lost \u2014 reconnecting\u2026");
   EXPECT_FALSE(e2e::Locked([&] { return e2e::Reaches(win_, sw); })) << "a press reaches the interface under the bar";
   EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kReconnecting);
   // Tries fail meanwhile (the port refuses), and the bar counts down to the next.
@@ -140,7 +141,8 @@ TEST_F(Reconnect, AfterTheServersShutdownNoticeTheBarTakesThePlaceOfTheBox) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("shutdown"));
   ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }));
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Server shut down \u2014 reconnecting\u2026");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
+            L"Server shut down \u2014 reconnecting\u2026");
   EXPECT_EQ(FindBox(L"Server shutdown"), nullptr);
   // This server stays up after its notice: the client is back in.
   ASSERT_GE(sim_.WaitForLine("ready", 20000, mark), 0);
