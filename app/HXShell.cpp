@@ -8,6 +8,7 @@
 #include "model/HXInterface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
+#include "app/HXKeyring.h"
 #include "platform/CredentialStore.h"
 #include "platform/SecretServiceStore.h"
 
@@ -223,7 +224,7 @@ CredentialStore* Credentials() {
 
 std::shared_ptr<CredentialStore> SharedCredentials() {
   std::lock_guard<std::mutex> lock(gShell.storeLock_);
-  if (!gShell.store_) gShell.store_ = CreateDefaultCredentialStore();
+  if (!gShell.store_) gShell.store_ = hxkeyring::CreateStore(CreateDefaultCredentialStore());
   return gShell.store_;
 }
 
