@@ -68,8 +68,9 @@ void stopTimers() {
 void showWait() {
   HXReconnectBar* bar = Live(gBar);
   if (!bar) return;
+  // Plain punctuation: the stage font has no dash or ellipsis glyph.
   const std::wstring first =
-      gAfterShutdown ? L"Server shut down \u2014 reconnecting\u2026" : L"Connection lost \u2014 reconnecting\u2026";
+      gAfterShutdown ? L"Server shut down - reconnecting..." : L"Connection lost - reconnecting...";
   if (!gTryTimer) {
     bar->SetLines(first, L"trying now");
     return;
@@ -261,7 +262,9 @@ bool hx_reconnect_begin(bool afterShutdown) {
     if (gGen.load() != gen || TheShell().GetState() != State::kReconnecting) return;
     gAfterShutdown = afterShutdown;
     gAttempt = 0;
-    makeInert();
+    // Lost again before the last reconnect was through: the windows are
+    // still inert, and what they were before is what they get back.
+    if (!Live(gBar)) makeInert();
     DestroyAndClear(gBar);
     HXReconnectBar* bar = new HXReconnectBar(StageW(), StageH());
     bar->SetLoginEvent([](void*) { hx_reconnect_login(); }, nullptr);

@@ -11,6 +11,19 @@
 namespace {
 
 using e2e::Session;
+
+// The mean brightness (0..255) of the rows from y0 to y1 of a frame.
+double brightness(const FrameImage& f, int y0, int y1) {
+  double sum = 0;
+  long n = 0;
+  for (int y = y0; y < y1 && y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const uint8_t* p = f.At(x, y);
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+      ++n;
+    }
+  return n ? sum / static_cast<double>(n) : 0.0;
+}
 using e2e::WaitFor;
 
 class Reconnect : public Session {
@@ -40,6 +53,7 @@ class Reconnect : public Session {
     ASSERT_GE(lights_.left, 0);
     win_ = e2e::Locked([] { return HXMenu::gWin; });
     port_ = sim_.Port();
+    shown_ = e2e::Display::Get().NextFrame();
     sim_.Stop();
     ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr && hx_reconnect_bar()->GetCreated(); }))
         << "no reconnect bar";
@@ -59,6 +73,7 @@ class Reconnect : public Session {
   GLRect lights_{-1, -1, -1, -1};
   HXWindow* win_ = nullptr;
   bool sawLogin_ = false;
+  FrameImage shown_;  // the stage just before the server went
 };
 
 }  // namespace
@@ -68,9 +83,15 @@ TEST_F(Reconnect, ARestartedServerIsReachedWithoutATouchAndTheWindowStays) {
   LoseTheServer();
   const BiInt sw = FirstSwitch(lights_);
   // The interface stays in sight, dimmed and inert under the bar.
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
-            L"Connection lost \u2014 reconnecting\u2026");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Connection lost - reconnecting...");
   EXPECT_FALSE(e2e::Locked([&] { return e2e::Reaches(win_, sw); })) << "a press reaches the interface under the bar";
+  // Below the bar the interface is still there, dimmed.
+  const FrameImage dim = e2e::Display::Get().NextFrame();
+  ASSERT_FALSE(dim.Empty());
+  const int below = HXReconnectBar::BarHeight() + 10;
+  const double before = brightness(shown_, below, 480), under = brightness(dim, below, 480);
+  EXPECT_LT(under, before * 0.7) << "not dimmed";
+  EXPECT_GT(under, before * 0.2) << "not in sight any more";
   EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kReconnecting);
   // Tries fail meanwhile (the port refuses), and the bar counts down to the next.
   EXPECT_TRUE(WaitNoLogin(
@@ -141,8 +162,7 @@ TEST_F(Reconnect, AfterTheServersShutdownNoticeTheBarTakesThePlaceOfTheBox) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("shutdown"));
   ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }));
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
-            L"Server shut down \u2014 reconnecting\u2026");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Server shut down - reconnecting...");
   EXPECT_EQ(FindBox(L"Server shutdown"), nullptr);
   // This server stays up after its notice: the client is back in.
   ASSERT_GE(sim_.WaitForLine("ready", 20000, mark), 0);

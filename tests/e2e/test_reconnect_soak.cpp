@@ -88,8 +88,9 @@ TEST_F(ReconnectSoak, TheServerComesAndGoesEveryTwentySecondsForFiveMinutes) {
   ASSERT_GE(lights.left, 0);
   HXWindow* win = e2e::Locked([] { return HXMenu::gWin; });
   const BiInt sw = FirstSwitch(lights);
-  ASSERT_TRUE(hxshell::JoinWorkers(10000));
-  const Usage start = now();
+  // The first reconnect warms what any session keeps for the rest of the
+  // run (pictures, fonts, the allocator's pools): the figures count from after it.
+  Usage start{};
 
   std::unique_ptr<OxaSimProcess> sim;
   sim_.Stop();
@@ -108,8 +109,9 @@ TEST_F(ReconnectSoak, TheServerComesAndGoesEveryTwentySecondsForFiveMinutes) {
     const int bound = hx_backoff_ms(1000, 1000, 1.0) + 10000;
     ASSERT_TRUE(WaitNoLogin([&] { return hx_reconnect_bar() == nullptr && e2e::Reaches(win, sw); }, bound))
         << "no reconnect within " << bound << " ms in cycle " << cycles;
-    slowestMs = std::max<long>(
-        slowestMs, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count()));
+    const long tookMs =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count());
+    slowestMs = std::max(slowestMs, tookMs);
     // Up: presses reach this server, which stays up for the rest of the period.
     for (int press = 0; press < 2; ++press) {
       const size_t mark = sim->LineCount();
@@ -119,6 +121,11 @@ TEST_F(ReconnectSoak, TheServerComesAndGoesEveryTwentySecondsForFiveMinutes) {
       ASSERT_GE(sim->WaitForLine(change, 5000, mark), 0) << "cycle " << cycles;
     }
     std::this_thread::sleep_until(cycle + period);
+    ASSERT_TRUE(hxshell::JoinWorkers(10000));
+    const Usage u = now();
+    if (cycles == 0) start = u;
+    std::printf("soak cycle %d: reconnect %ld ms, RSS %ld KiB, fds %d, threads %d\n", cycles, tookMs, u.rss, u.fds,
+                u.threads);
     sim->Stop();
     ++cycles;
   }
@@ -133,6 +140,6 @@ TEST_F(ReconnectSoak, TheServerComesAndGoesEveryTwentySecondsForFiveMinutes) {
               slowestMs, start.rss, last.rss, start.fds, last.fds, start.threads, last.threads);
   EXPECT_LE(last.fds, start.fds) << "descriptors leak across reconnects";
   EXPECT_LE(last.threads, start.threads) << "threads leak across reconnects";
-  EXPECT_LT(last.rss - start.rss, 64L * 1024) << "memory grows across reconnects";
+  EXPECT_LT(last.rss - start.rss, 16L * 1024) << "memory grows across reconnects";
   sim->Stop();
 }
