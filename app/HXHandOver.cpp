@@ -9,6 +9,7 @@
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "app/HXLogIn.h"
+#include "app/HXReconnect.h"
 #include "elements/HXVKeyboard.h"
 #include "ui/HXMBack.h"
 #include "gl/GLWinMng.h"
@@ -132,11 +133,12 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
     interfaceError(L"Interface data uknown error");
     return;
   }
+  const std::string buffer(reinterpret_cast<const char*>(data), size);
+  if (hx_reconnect_take_description(buffer)) return;  // the answer to a reconnect
   OnDisplay([] {
     DestroyAndClear(TheShell().keyboard);
     DestroyAndClear(TheShell().login);
   });
-  const std::string buffer(reinterpret_cast<const char*>(data), size);
   build_ui_interface(buffer.c_str());
 }
 

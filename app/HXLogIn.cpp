@@ -6,6 +6,7 @@
 #include "app/HXKeyring.h"
 #include "app/HXShell.h"
 #include "app/LoginFile.h"
+#include "platform/CredentialStore.h"
 #include "model/vglobe.h"
 #include "elements/HXButton.h"
 #include "gl/GLEnv.h"
@@ -82,6 +83,16 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, L"connect", this);
   m_connectBtn->SetMouseClickEvent(&connectMouse, this);
   m_connectBtn->SetTouchClickEvent(&connectTouch, this);
+  const int noteTop = rows[kPassword] + 5 * u + 6 + HXButton::GetButtonHeight() + 4;
+  m_noteY = 1.0f - 2.0f * static_cast<float>(noteTop + HXDEF::hxwtitle_height / 2) / static_cast<float>(sz.y);
+  // Whether a saved password would be kept: the keyring may take its time.
+  const uint64_t self = Id();
+  hxkeyring::Run([self](CredentialStore& store) {
+    const bool keeps = store.Answers();
+    hxshell::OnDisplay([self, keeps] {
+      if (auto* login = dynamic_cast<HXLogIn*>(hxshell::FindWindow(self))) login->SetPasswordNote(!keeps);
+    });
+  });
 
   // Labels: left-aligned with their field, just above it.
   const float a = GetAspect();
@@ -134,6 +145,11 @@ void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
     m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
     m_labels[i].Draw(kLabels[i]);
   }
+  if (m_noteShown) {
+    // Centred (the label font draws a string about its translation).
+    m_labels[kPassword].Translate(0.0f, m_noteY, 0.0f);
+    m_labels[kPassword].Draw(kPasswordNote);
+  }
 }
 
 bool HXLogIn::coveredByAnotherWindow() {
@@ -148,6 +164,15 @@ bool HXLogIn::coveredByAnotherWindow() {
     if (above && w->GetVisible() && w->GetCanFocus() && w->GetPendingState() != kDestroyPending) return true;
   }
   return false;
+}
+
+const wchar_t HXLogIn::kPasswordNote[] = L"No keyring: passwords are not kept";
+
+void HXLogIn::FocusField(int field) {
+  if (field < 0 || field >= kFieldCount || !m_fields[field]) return;
+  m_focusField = field;
+  m_hadFocus = true;
+  m_fields[field]->SetFocus(true);
 }
 
 void HXLogIn::restoreFocus() {

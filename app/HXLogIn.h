@@ -38,6 +38,13 @@ class HXLogIn : public HXWinBase {
   HXCheckBox* GetSavePswBox() const { return m_savePsw; }
   HXButton* GetConnectButton() const { return m_connectBtn; }
   bool IsReady() const { return m_ready; }
+  // The line below the connect button saying a saved password will not be
+  // kept (no keyring answers and no password file was chosen).
+  void SetPasswordNote(bool shown) { m_noteShown = shown; }
+  bool PasswordNoteShown() const { return m_noteShown; }
+  static const wchar_t kPasswordNote[];
+  // Puts the keyboard focus in a field (display thread).
+  void FocusField(int field);
   // A saved password read from the credential store after the window opened
   // (the store answers on its own thread): kept in the entry and shown when
   // that entry is on screen and its password field is still empty.
@@ -82,6 +89,8 @@ class HXLogIn : public HXWinBase {
   GLText m_labels[kFieldCount];
   float m_labelX[kFieldCount] = {}, m_labelY[kFieldCount] = {};
   bool m_labelsLoaded = false;
+  bool m_noteShown = false;
+  float m_noteY = 0;
   bool m_ready = false;
   ConnectEvent m_connect = nullptr;
   void* m_connectCtx = nullptr;

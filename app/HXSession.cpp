@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "model/HXDEF.h"
+#include "app/HXConnectFailure.h"
 #include "app/HXDemoHome.h"
 #include "app/HXHandOver.h"
 #include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
+#include "app/HXReconnect.h"
+#include "elements/HXButton.h"
 #include "elements/HXMessageBox.h"
 #include "app/HXShell.h"
 #include "elements/HXVKeyboard.h"
@@ -83,7 +87,55 @@ void logoutOnClose(GLWindow* w, void*) {
   hx_logout(w);
 }
 
+// Changes with every attempt and every cancel: an attempt that was cancelled
+// shows nothing when it ends.
+std::atomic<uint64_t> gAttemptGen{0};
+// The server refused the login of the attempt under way; its reason.
+std::atomic<bool> gLoginRefused{false};
+std::mutex gRefusalLock;
+std::wstring gRefusalText;  // under gRefusalLock
+
+// Closing a refused login's notice puts the keyboard in the password field.
+void OnRefusedLoginClosed(GLWindow*, void*) {
+  if (TheShell().GetState() == State::kShuttingDown) return;
+  WinLock lock;
+  HXVKeyboard* kb = Live(TheShell().keyboard);
+  HXLogIn* login = Live(TheShell().login);
+  if (!kb && !login) {
+    show_login();
+    return;
+  }
+  setEnabled(kb, true);
+  setEnabled(login, true);
+  if (login) login->FocusField(HXLogIn::kPassword);
+}
+
+void onCancelClick(GLWindow*, const GLPointerEvent& e, void*) {
+  if (e.IsPrimary()) hx_cancel_connecting();
+}
+
+// "Connecting..." with its "Cancel" (made once the box is, as its child).
+void onProgressCreated(GLWindow* w, GLCamera*, void*) {
+  constexpr int kCancelWidth = 80;
+  HXMessageBox* box = static_cast<HXMessageBox*>(w);
+  const BiInt s = box->GetSize();
+  const int bottom = s.y - box->GetClientArea().bottom;
+  HXButton* cancel = new HXButton(kCancelWidth, (s.x - kCancelWidth) / 2,
+                                  s.y - bottom - 5 - HXButton::GetButtonHeight(), L"Cancel", box);
+  cancel->SetPointerClickEvent(&onCancelClick, nullptr);
+}
+
+HXMessageBox* connectingBox() {
+  HXMessageBox* box = hx_progress(L"Login", L"Connecting...");
+  box->SetCreateEvent(&onProgressCreated, nullptr);
+  return box;
+}
+
 void thConnect() {
+  const uint64_t gen = gAttemptGen.load();
+  hx_wait_cancels_done();  // a cancelled attempt's client is closed first
+  if (gAttemptGen.load() != gen) return;
+  gLoginRefused = false;
   if (TheShell().address == "demo") {
     vglobe::gdemo = true;
     TheShell().SetState(State::kSession);
@@ -102,15 +154,34 @@ void thConnect() {
     return;
   }
   const bool ok = TheShell().net.Connect(TheShell().user, TheShell().psw, TheShell().address, kOxaPort);
-  if (ok) return;  // the session goes on in OnAuthenticate
-  vlog::Write(vlog::Severity::Warning, "shell",
-              "Connection to " + TheShell().address + " failed (the cause is logged above)");
-  OnDisplay([] {
+  if (ok) return;                         // the session goes on in OnAuthenticate
+  if (gAttemptGen.load() != gen) return;  // cancelled: the login window is back already
+  if (gLoginRefused.load()) {
+    // One notice for one refusal: the server's reason.
+    std::wstring why;
+    {
+      std::lock_guard<std::mutex> l(gRefusalLock);
+      why.swap(gRefusalText);
+    }
+    OnDisplay([why, gen] {
+      DestroyAndClear(TheShell().msg);
+      if (TheShell().GetState() == State::kShuttingDown || gAttemptGen.load() != gen) return;
+      TheShell().SetState(State::kLogin);
+      hx_refused_login_notice(why.empty() ? L"Authentication failed!" : why.c_str());
+    });
+    return;
+  }
+  // An attempt ended by the shutdown has nothing more to show (nor to probe).
+  if (TheShell().GetState() == State::kShuttingDown) return;
+  const std::string reason = hx_connect_failure_reason();
+  vlog::Write(vlog::Severity::Warning, "shell", "Connection to " + TheShell().address + " failed: " + reason);
+  const std::wstring text = L"Connection failed\n" + VUtility::UTF8ToWideString(reason);
+  OnDisplay([text, gen] {
     DestroyAndClear(TheShell().msg);
     // An attempt ended by the shutdown has nothing more to show.
-    if (TheShell().GetState() == State::kShuttingDown) return;
+    if (TheShell().GetState() == State::kShuttingDown || gAttemptGen.load() != gen) return;
     TheShell().SetState(State::kLogin);
-    showNotice(L"Connection", L"Connection failed", &OnMsgConnectionFailedDestroy, nullptr);
+    showNotice(L"Connection", text, &OnMsgConnectionFailedDestroy, nullptr);
   });
 }
 
@@ -118,7 +189,18 @@ void thReConnect() {
   vlog::Write(vlog::Severity::Warning, "shell", "Connection to the server lost");
   TheShell().net.Close();
   hx_interface_requested(false);
+  if (hx_reconnect_begin(false)) return;
   postNotice(L"Server", L"Connection lost\nOk to login", &logoutOnClose);
+}
+
+// After the server's shutdown notice its link is as good as gone: with
+// reconnecting on, the bar takes the place of the box.
+void thServerShutdown() {
+  if (hx_reconnect_wanted()) {
+    TheShell().net.Close();
+    if (hx_reconnect_begin(true)) return;
+  }
+  postNotice(L"Server", L"Server shutdown", &logoutOnClose);
 }
 
 // The logout's second half, off the display thread: closing the session joins
@@ -133,6 +215,7 @@ void th_free_logout() {
   OnDisplay([] {
     show_login();
     TheShell().SetState(State::kLogin);
+    hx_reconnect_after_logout();
   });
 }
 
@@ -189,6 +272,29 @@ void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWi
   postNotice(title, text, onDestroy);
 }
 
+void hx_refused_login_notice(const wchar_t* reason) {
+  showNotice(L"Connection", reason ? reason : L"", &OnRefusedLoginClosed, nullptr);
+}
+
+void hx_cancel_connecting() {
+  Shell& shell = TheShell();
+  if (shell.GetState() != State::kConnecting || shell.address == "demo") return;
+  if (!shell.SetState(State::kLogin)) return;
+  ++gAttemptGen;
+  hx_cancel_connect();
+  vlog::Write(vlog::Severity::Warning, "shell", "Connecting to " + shell.address + " was cancelled");
+  DestroyAndClear(shell.msg);
+  bool none = false;
+  {
+    WinLock lock;
+    none = !Live(shell.keyboard) && !Live(shell.login);
+  }
+  if (none)
+    show_login();  // the automatic login at start had none
+  else
+    enableLoginWindows();
+}
+
 HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text) {
   const int w = StageW(), h = StageH();
   return new HXMessageBox(w - 40, h >> 1, 20, (h - (h >> 1)) >> 1, title, text, 0);
@@ -241,8 +347,9 @@ void connect(const char* address, const char* user, const char* psw) {
     if (HXMessageBox* msg = Live(TheShell().msg))
       msg->SetMsgText(L"Connecting...");
     else
-      TheShell().msg = hx_progress(L"Login", L"Connecting...");
+      TheShell().msg = connectingBox();
   }
+  ++gAttemptGen;
   TheShell().address = address;
   TheShell().user = user;
   TheShell().psw = psw;
@@ -251,19 +358,22 @@ void connect(const char* address, const char* user, const char* psw) {
 
 void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason) {
   vglobe::gdemo = false;
+  if (hx_reconnect_on_authenticate(ok, reason)) return;
   if (ok) {
-    TheShell().SetState(State::kSession);
+    // A cancelled attempt that got in all the same goes no further: its
+    // cancel closes the session.
+    if (!TheShell().SetState(State::kSession)) return;
     hx_interface_requested(true);
     client->Send_GetOxaVersion(false);
     client->Send_GetData(obrin::eDataInterface, false);
     return;
   }
-  const std::wstring why = reason ? reason : L"";
-  OnDisplay([why] {
-    DestroyAndClear(TheShell().msg);
-    showNotice(L"Connection", why, nullptr, nullptr);
-    enableLoginWindows();
-  });
+  // The connect worker tells the user, in one notice, once the attempt is over.
+  {
+    std::lock_guard<std::mutex> l(gRefusalLock);
+    gRefusalText = reason ? reason : L"";
+  }
+  gLoginRefused = true;
 }
 
 void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity) {
@@ -287,7 +397,7 @@ void OnServerShutdown(obrin::obrBrekClient*) {
   // Both session threads end after this: the box keeps the news on screen
   // and its "OK" is the way back to the login window.
   hx_interface_requested(false);
-  postNotice(L"Server", L"Server shutdown", &logoutOnClose);
+  StartWorker(&thServerShutdown);
 }
 
 void OnConnectionLost(obrin::obrBrekClient*) {

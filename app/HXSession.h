@@ -43,6 +43,12 @@ bool hx_session_busy();
 // A notice with an OK button; any thread may ask for one: the display thread
 // builds it in its next pass.
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*) = nullptr);
+// A refused login's notice with the server's reason: closing it puts the
+// keyboard in the login window's password field (display thread).
+void hx_refused_login_notice(const wchar_t* reason);
+// "Cancel" on "Connecting...": the attempt ends at once and the login window
+// takes input again (display thread; does nothing when no attempt runs).
+void hx_cancel_connecting();
 // A progress box without button (display thread, or under the window lock).
 HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text);
 // The interface request bookkeeping: a block is accepted only while one is outstanding.

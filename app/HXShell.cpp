@@ -8,6 +8,7 @@
 #include "model/HXInterface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
+#include "app/HXKeyring.h"
 #include "platform/CredentialStore.h"
 #include "platform/SecretServiceStore.h"
 
@@ -34,7 +35,9 @@ bool allowed(State from, State to) {
     case S::kConnecting:
       return to == S::kLogin || to == S::kSession || to == S::kLoggingOut || to == S::kShuttingDown;
     case S::kSession:
-      return to == S::kLoggingOut || to == S::kShuttingDown;
+      return to == S::kReconnecting || to == S::kLoggingOut || to == S::kShuttingDown;
+    case S::kReconnecting:
+      return to == S::kSession || to == S::kLoggingOut || to == S::kShuttingDown;
     case S::kLoggingOut:
       return to == S::kLogin || to == S::kShuttingDown;
     case S::kShuttingDown:
@@ -57,6 +60,8 @@ const char* StateName(State s) {
       return "connecting";
     case S::kSession:
       return "session";
+    case S::kReconnecting:
+      return "reconnecting";
     case S::kLoggingOut:
       return "logging out";
     case S::kShuttingDown:
@@ -79,7 +84,7 @@ bool Shell::SetState(State to) {
 
 bool Shell::Busy() const {
   const State s = state_.load();
-  return s == S::kConnecting || s == S::kSession || s == S::kLoggingOut;
+  return s == S::kConnecting || s == S::kSession || s == S::kReconnecting || s == S::kLoggingOut;
 }
 
 void Shell::Restart() {
@@ -219,7 +224,7 @@ CredentialStore* Credentials() {
 
 std::shared_ptr<CredentialStore> SharedCredentials() {
   std::lock_guard<std::mutex> lock(gShell.storeLock_);
-  if (!gShell.store_) gShell.store_ = CreateDefaultCredentialStore();
+  if (!gShell.store_) gShell.store_ = hxkeyring::CreateStore(CreateDefaultCredentialStore());
   return gShell.store_;
 }
 

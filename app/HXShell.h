@@ -77,6 +77,7 @@ enum class State {
   kLogin,         // the login window, or the automatic login asking the keyring
   kConnecting,    // a connect worker (or the local demo) runs its attempt
   kSession,       // logged in: the interface is awaited or shown
+  kReconnecting,  // the link dropped: the interface stays, attempts back off
   kLoggingOut,    // the windows go, then the logout worker closes the session
   kShuttingDown,  // hx_close: nothing new starts
 };

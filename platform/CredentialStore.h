@@ -1,5 +1,7 @@
-// Where saved login passwords live: the desktop's secret store, never a file
-// of ours. A password is kept under the server address and the user name.
+// Where saved login passwords live: the desktop's secret store, or, where
+// none answers and the user chose it, a file only they can read
+// (CredentialStoreFile.h); never login.xml. A password is kept under the
+// server address and the user name.
 #pragma once
 
 #include <map>
@@ -16,6 +18,9 @@ class CredentialStore {
   virtual bool Lookup(const std::string& address, const std::string& user, std::string& password) = 0;
   // True when nothing is stored under the key afterwards.
   virtual bool Remove(const std::string& address, const std::string& user) = 0;
+  // Whether a password saved now would be kept (a desktop store asks its
+  // service; may block like the calls above).
+  virtual bool Answers() { return true; }
 };
 
 // Keeps passwords in memory only; for tests and for runs without a store.

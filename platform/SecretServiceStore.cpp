@@ -100,6 +100,16 @@ bool SecretServiceStore::Remove(const std::string& address, const std::string& u
   return consume(error);
 }
 
+bool SecretServiceStore::Answers() {
+  const SecretApi& api = secretApi();
+  if (!api.Ok()) return false;
+  // A look-up of an entry nobody saved: no error means a service answered.
+  GError* error = nullptr;
+  gchar* found = api.lookup(loginSchema(), nullptr, &error, "address", "", "user", "", nullptr);
+  if (found) api.freePassword(found);
+  return consume(error);
+}
+
 std::unique_ptr<CredentialStore> CreateDefaultCredentialStore() {
   return std::make_unique<SecretServiceStore>();
 }

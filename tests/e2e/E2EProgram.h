@@ -312,6 +312,21 @@ class Program : public ::testing::Test {
         if (b->GetPendingState() != GLWindow::kDestroyPending && b->IsCreated() && b->GetMsgText() == text) return b;
     return nullptr;
   }
+  // A shown message box whose text starts with `head` (a first line), or null.
+  HXMessageBox* FindBoxStarting(const std::wstring& head) {
+    hxshell::WinLock lock;
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+      if (auto* b = dynamic_cast<HXMessageBox*>(w))
+        if (b->GetPendingState() != GLWindow::kDestroyPending && b->IsCreated() &&
+            b->GetMsgText().compare(0, head.size(), head) == 0)
+          return b;
+    return nullptr;
+  }
+  HXMessageBox* WaitBoxStarting(const std::wstring& head, int ms = 8000) {
+    HXMessageBox* box = nullptr;
+    WaitFor([&] { return (box = FindBoxStarting(head)) != nullptr; }, ms);
+    return box;
+  }
   // Waits for a box showing `text`; returns it (null on time-out).
   HXMessageBox* WaitBox(const std::wstring& text, int ms = 8000) {
     HXMessageBox* box = nullptr;
@@ -431,8 +446,11 @@ class Session : public Program {
     if (HasFatalFailure()) return;
     HXSettings st;
     st.show_welcome = false;
+    st.reconnect = reconnect_;
     ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
   }
+  // Whether the settings let the shell reconnect by itself (set before SetUp).
+  bool reconnect_ = true;
   void Type(const std::wstring& text) {
     for (wchar_t c : text) {
       const wchar_t w[2] = {c, 0};

@@ -58,7 +58,7 @@ TEST_F(DiagnosticsLog, ARefusedConnectionIsLoggedAsRefused) {
   sim_.Stop();  // its port now refuses
   hx_open(&raster);
   FillLogin("alice", "wonderland");
-  HXMessageBox* failed = WaitBox(L"Connection failed");
+  HXMessageBox* failed = WaitBoxStarting(L"Connection failed\n");
   ASSERT_NE(failed, nullptr);
   EXPECT_TRUE(LogHas("Connection refused")) << Log();
   const std::string log = Log();
@@ -74,9 +74,7 @@ TEST_F(DiagnosticsLog, AWrongPasswordIsLoggedAsAuthenticationAndThePasswordNever
   hx_open(&raster);
   FillLogin("alice", password);
   ASSERT_NE(WaitBox(L"Authentication failed!"), nullptr);
-  ASSERT_NE(WaitBox(L"Connection failed"), nullptr);
   EXPECT_TRUE(LogHas("authentication")) << Log();
-  EXPECT_TRUE(LogHas(" WARNING shell: Connection to ")) << Log();
   EXPECT_EQ(Log().find(password), std::string::npos) << Log();
 }
 

@@ -46,7 +46,7 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
   EXPECT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=5 value=01", 5000, mark), 0);
 }
 
-TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
+TEST_F(LoginFlow, WrongPasswordShowsOneBoxWithTheReasonAndLoginIsUsableAgain) {
   StartSim();
   std::FILE* f = std::fopen((work_ + "settings.xml").c_str(), "w");
   std::fclose(f);  // an unreadable settings file: defaults, welcome shown
@@ -58,11 +58,11 @@ TEST_F(LoginFlow, WrongPasswordShowsReasonThenFailureAndLoginIsUsableAgain) {
   LogInThroughKeyboard("alice", "wrong");
   HXMessageBox* reason = WaitBox(L"Authentication failed!");
   ASSERT_NE(reason, nullptr);
-  HXMessageBox* failed = WaitBox(L"Connection failed");
-  ASSERT_NE(failed, nullptr);
-  PressOk(failed);
+  // One box for one refusal: nothing else over or under it.
   ASSERT_TRUE(WaitFor([&] { return hxshell::Live(hxshell::TheShell().msg) == nullptr && TopBox() == reason; }));
-  ASSERT_TRUE(WaitGone(failed));
+  ASSERT_TRUE(hxshell::JoinWorkers(10000));
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(FindBoxStarting(L"Connection failed"), nullptr);
   PressOk(reason);
   ASSERT_TRUE(WaitFor([&] { return TopBox() == nullptr; }));
   ASSERT_TRUE(WaitGone(reason));

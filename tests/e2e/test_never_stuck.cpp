@@ -114,8 +114,8 @@ TEST_F(NeverStuck, TypingAfterAFailedLoginNeedsNoClick) {
   StartSim();
   hx_open(&raster);
   FillLogin("alice", "wrong");
-  // The server's reason, then "Connection failed" over it.
-  CloseBoxes({L"Connection failed", L"Authentication failed!"});
+  // The server's reason, in one box.
+  CloseBoxes({L"Authentication failed!"});
   HXLogIn* login = WaitLive(hxshell::TheShell().login);
   ASSERT_NE(login, nullptr);
   ASSERT_TRUE(WaitFor([&] { return login->GetEnabled() && Field(login, HXLogIn::kPassword)->GetFocus(); }))
@@ -286,7 +286,7 @@ TEST_F(NeverStuck, AnAddressThatOnlyLooksLikeTheDemoIsAHost) {
     Type(f.second);
   }
   Return();
-  EXPECT_NE(WaitBox(L"Connection failed", 20000), nullptr);
+  EXPECT_NE(WaitBoxStarting(L"Connection failed\n", 20000), nullptr);
   EXPECT_FALSE(vglobe::gdemo);
   EXPECT_EQ(hxshell::Live(hxshell::TheShell().menu), nullptr);
   EXPECT_EQ(hxshell::CurrentTree(), nullptr);

@@ -74,7 +74,7 @@ TEST_F(Overlaps, ClosingDuringAStalledHandshakeEndsTheAttemptAtOnce) {
   // join the workers. The handshake would otherwise wait out its 25 s.
   hxshell::TheShell().net.Close();
   EXPECT_TRUE(hxshell::JoinWorkers(5000)) << "the connect worker still waits in the handshake";
-  EXPECT_NE(WaitBox(L"Connection failed"), nullptr);
+  EXPECT_NE(WaitBoxStarting(L"Connection failed\n"), nullptr);
 }
 
 // Quitting while a connect worker waits in a stalled handshake: the program
@@ -110,7 +110,7 @@ TEST_F(Overlaps, QuittingDuringAStalledHandshakeJoinsEveryThreadAndKeepsTheLastS
   // attempt the shutdown ended shows nothing (no notice, no login window).
   ASSERT_TRUE(RasterStart(&e2e::Display::Get().Ctx()));
   ASSERT_TRUE(e2e::DisplayCaughtUp());
-  EXPECT_EQ(FindBox(L"Connection failed"), nullptr);
+  EXPECT_EQ(FindBoxStarting(L"Connection failed"), nullptr);
   EXPECT_EQ(e2e::Locked([] { return hxshell::Live(hxshell::TheShell().login); }), nullptr);
 }
 

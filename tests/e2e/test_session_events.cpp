@@ -8,6 +8,15 @@ using e2e::Session;
 using e2e::WaitFor;
 
 class SessionEvents : public Session {};
+// The same without reconnecting by itself: a lost link and a server shutdown
+// lead back to the login window through their notices.
+class SessionEventsNoReconnect : public Session {
+ protected:
+  void SetUp() override {
+    reconnect_ = false;
+    Session::SetUp();
+  }
+};
 
 size_t countLines(const std::vector<std::string>& lines, const std::string& text) {
   size_t n = 0;
@@ -50,7 +59,7 @@ TEST_F(SessionEvents, ServerNoticesBySeverity) {
   EXPECT_EQ(FindBox(L"never shown"), nullptr);
 }
 
-TEST_F(SessionEvents, LostConnectionBackToSavedLogin) {
+TEST_F(SessionEventsNoReconnect, LostConnectionBackToSavedLogin) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
   ASSERT_TRUE(sim_.Control("drop all"));
@@ -69,7 +78,7 @@ TEST_F(SessionEvents, LostConnectionBackToSavedLogin) {
   EXPECT_EQ(HXData::LiveCount(), 0);
 }
 
-TEST_F(SessionEvents, ReloadRebuildsWithinTheSessionAndShutdownLeadsToLogin) {
+TEST_F(SessionEventsNoReconnect, ReloadRebuildsWithinTheSessionAndShutdownLeadsToLogin) {
   StartSim();
   HXMenu* first = OpenAndLogIn();
   ASSERT_NE(first, nullptr);
