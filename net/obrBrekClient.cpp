@@ -801,7 +801,9 @@ void obrBrekClient::recv_loop(VThread*) {
       lastRecv = Clock::now();
       if (obrDispatchPayload(*m_notifier, payload.data(), payload.size()) == obrDispatchResult::kTerminated) break;
     } else if (!m_recv.IsValid()) {
-      lost = !(bits() & stStopReceiver);  // not when Close cut a frame short
+      // Not when Close cut a frame short: its cancel can arrive before the
+      // stop bits, and the wait now ends the moment it does.
+      lost = !(bits() & stStopReceiver) && !m_recvCancel.Raised();
       break;
     }
   }

@@ -3,9 +3,10 @@
 // or more reasons, it makes its descriptor readable, so a poll() on the
 // socket and this descriptor ends at once, without a polling period. It stays
 // raised until every reason is lowered again.
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace obrin {
 
@@ -26,7 +27,11 @@ class obrCancel {
   int Fd() const { return m_fd; }
 
  private:
-  std::mutex m_mutex;  // keeps the reasons and the descriptor's readiness in step
+  // Keeps the reasons and the descriptor's readiness in step. A plain POSIX
+  // mutex, destroyed with the object: std::mutex never tells the thread
+  // checker it is gone, and a later mutex at the same address (the next
+  // client on a stack) would inherit its lock order.
+  pthread_mutex_t m_mutex = PTHREAD_MUTEX_INITIALIZER;
   std::atomic<uint32_t> m_reasons{0};
   int m_fd = -1;
 };

@@ -545,6 +545,11 @@ TEST_F(SessionTest, IdleReceiverSleepsUntilAFrameArrives) {
 // Changes queued just before a close (a program sent as its window closes at
 // quit) reach the server when the closer first waits for the queue to drain.
 TEST_F(SessionTest, WaitSentLetsQueuedChangesLeaveBeforeClose) {
+  obrTimeLimits t = limits_;
+  // Also the send time-out: the writer, blocked from the first frames on,
+  // waits for the peer however long queueing takes (a slow checker build).
+  t.handshakeMs = 30000;
+  SetLimits(t);
   std::vector<Bytes> written;
   std::mutex m;
   fake::Gate release;
