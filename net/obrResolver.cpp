@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 #include <vector>
@@ -87,6 +88,16 @@ ConnectError classify(int status) {
   }
 }
 
+// Names under the reserved ".invalid" domain never exist: they are answered
+// here instead of waiting on a name server that may not be reachable.
+bool reservedInvalid(std::string name) {
+  while (!name.empty() && name.back() == '.') name.pop_back();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string suffix = ".invalid";
+  return name == "invalid" ||
+         (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
 }  // namespace
 
 void obrSetNameServersForTesting(const std::string& servers) {
@@ -104,6 +115,11 @@ obrLookup obrResolveIPv4(const char* host, in_addr* address, std::chrono::steady
     return out;
   }
   if (::inet_pton(AF_INET, host, address) == 1) return out;
+  if (reservedInvalid(host)) {
+    out.error = ConnectError::kHostNotFound;
+    out.detail = "a name under .invalid never exists";
+    return out;
+  }
 
   Channel ch;
   if (ch.status() != ARES_SUCCESS) {

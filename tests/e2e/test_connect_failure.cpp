@@ -62,8 +62,8 @@ TEST_F(ConnectFailure, TheNoticeSaysWhy) {
     const wchar_t* text;
   };
   const Case cases[] = {
-      {refusing, L"Connection failed\nthe connection was refused"},
-      {"no-such-host.invalid", L"Connection failed\nthe host was not found"},
+      {refusing, L"Connection failed\nThe connection was refused."},
+      {"no-such-host.invalid", L"Connection failed\nThe host was not found."},
   };
   hx_open(&raster);
   ASSERT_NE(WaitLive(hxshell::TheShell().login), nullptr);
