@@ -50,6 +50,7 @@ std::atomic<float> gChosenScale{0.0f};
 std::atomic<bool> gScaleChosenHere{false};
 std::atomic<bool> gFullScreenChosenHere{false};
 std::atomic<uint64_t> gSettleTimer{0};
+std::atomic<unsigned> gSettleMs{kStageSettleMs};
 
 std::mutex gInitialLock;
 GLStageGeometry gInitial;
@@ -366,8 +367,9 @@ void hx_relayout_stage(bool evenIfUnchanged) {
   if (gEnv.HasStage() && g == now && !evenIfUnchanged) return;
   // Only the place in the window changed (the same logical stage at the same
   // scale): no window needs to be made again.
-  if (gEnv.HasStage() && !evenIfUnchanged && g.logicalWidth == now.logicalWidth && g.logicalHeight == now.logicalHeight &&
-      g.scale == now.scale && g.deviceWidth == now.deviceWidth && g.deviceHeight == now.deviceHeight) {
+  if (gEnv.HasStage() && !evenIfUnchanged && g.logicalWidth == now.logicalWidth &&
+      g.logicalHeight == now.logicalHeight && g.scale == now.scale && g.deviceWidth == now.deviceWidth &&
+      g.deviceHeight == now.deviceHeight) {
     gEnv.SetStage(g);
     hx_background_prepare();
     return;
@@ -394,7 +396,7 @@ void hx_relayout_stage(bool evenIfUnchanged) {
 
 void hx_stage_size_changed() {
   if (const uint64_t t = gSettleTimer.exchange(0)) GLWindow::gWinMng.CancelTimer(t);
-  gSettleTimer = GLWindow::gWinMng.After(kStageSettleMs, [] {
+  gSettleTimer = GLWindow::gWinMng.After(gSettleMs.load(), [] {
     gSettleTimer = 0;
     hx_relayout_stage();
     PlatformWindowPlace p;
@@ -406,6 +408,10 @@ void hx_stage_size_changed() {
     }
     if (have) saveGeometry(p);
   });
+}
+
+void hx_set_stage_settle_ms(unsigned ms) {
+  gSettleMs = ms;
 }
 
 void hx_screen_apply_settings(const HXSettings& settings) {

@@ -57,6 +57,8 @@ void hx_relayout_stage(bool evenIfUnchanged = false);
 // Any thread: the window's size or content scale changed. The stage is laid
 // out anew kStageSettleMs after the last such call.
 void hx_stage_size_changed();
+// For tests: another settling time (ms).
+void hx_set_stage_settle_ms(unsigned ms);
 
 // Display thread: applies a changed scale (scale_percent, 0 = the monitor's)
 // and full-screen choice at run time.

@@ -16,8 +16,7 @@ GLStageGeometry GLStageFor(int windowWidth, int windowHeight, float s, int minWi
   double scale = s > 0.0f && std::isfinite(s) ? static_cast<double>(s) : 1.0;
   // The minimum stage is a portrait one: the width it needs is the smaller
   // of the minimum and 2/3 of the height it is given.
-  if (minHeight > 0 && fit(windowHeight, scale) < minHeight)
-    scale = static_cast<double>(windowHeight) / minHeight;
+  if (minHeight > 0 && fit(windowHeight, scale) < minHeight) scale = static_cast<double>(windowHeight) / minHeight;
   if (minWidth > 0 && fit(windowWidth, scale) < minWidth)
     scale = std::min(scale, static_cast<double>(windowWidth) / minWidth);
   g.windowWidth = windowWidth;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/HXIOWorker.h"
 #include "app/HXShell.h"
 #include "app/HXStage.h"
 #include "app/HXStart.h"
@@ -255,8 +256,9 @@ TEST_F(Stage, ResizedWindowsShowAStageLaidOutForThem) {
     // The background: every point outside the stage, and the top corners
     // and the middle of the sides of the stage (the welcome window lets it
     // through there).
-    const int points[][2] = {{1, 1},           {c.w - 2, 1},       {1, c.h / 2},       {c.w - 2, c.h / 2},
-                             {1, c.h - 2},     {c.w - 2, c.h - 2}, {expect.left + 2, 2}, {expect.left + expect.deviceWidth - 3, 2}};
+    const int points[][2] = {
+        {1, 1},       {c.w - 2, 1},       {1, c.h / 2},         {c.w - 2, c.h / 2},
+        {1, c.h - 2}, {c.w - 2, c.h - 2}, {expect.left + 2, 2}, {expect.left + expect.deviceWidth - 3, 2}};
     for (const auto& pt : points) {
       const int x = pt[0], y = pt[1];
       const bool outside = x < expect.left || x >= expect.left + expect.deviceWidth;
@@ -281,6 +283,43 @@ TEST_F(Stage, ResizedWindowsShowAStageLaidOutForThem) {
       EXPECT_TRUE(golden::MatchesGolden("app", c.golden, f));
     }
   }
+}
+
+// While a new size settles the last layout stays on screen, scaled to fit the
+// window with bars: never stretched, cut or left in a corner. Then it is laid
+// out anew, and the window's size is remembered in settings.xml.
+TEST_F(Stage, UntilTheSizeSettlesTheLastFrameIsFitted) {
+  const GLStageGeometry before = GLStageFor(320, 480, 1.0f);
+  ASSERT_TRUE(P().ResizeTo(320, 480, before));
+  const GLRect b = Locked([] {
+    HXWWelcome* w = hxshell::Live(hxshell::TheShell().welcome);
+    return w && w->GetButton(0) ? w->GetButton(0)->GetScreenRect() : GLRect{};
+  });
+  hx_set_stage_settle_ms(600000);  // settles only when the test says so
+  P().Window().RequestSize(480, 960);
+  ASSERT_TRUE(P().PumpUntil([&] { return P().Window().Width() == 480 && P().Window().Height() == 960; }));
+  const FrameImage f = P().NextFrame();
+  ASSERT_EQ(f.width, 480);
+  ASSERT_EQ(f.height, 960);
+  EXPECT_EQ(gEnv.GetStage(), before) << "laid out before the size settled";
+  // The 320 x 480 frame at 1.5 x: 480 x 720, centred, bars above and below.
+  const Backdrop backdrop;
+  for (const int y : {2, 100, 860, 957}) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(Near(f.At(240, y), backdrop.At(480, 960, 240, y), 24)) << Rgb(f.At(240, y));
+  }
+  const int by = 120 + (b.top + b.bottom) / 2 * 3 / 2;
+  EXPECT_FALSE(Near(f.At(240, by), backdrop.At(480, 960, 240, by), 20))
+      << "the START button is not where 1.5 x puts it";
+  hx_set_stage_settle_ms(kStageSettleMs);
+  hx_stage_size_changed();
+  ASSERT_TRUE(P().Settled(GLStageFor(480, 960, 1.0f)));
+  ASSERT_TRUE(hxio::Drain(10000));
+  HXSettings st;
+  ASSERT_TRUE(hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, st));
+  EXPECT_TRUE(st.has_geometry);
+  EXPECT_EQ(st.win_width, 480);
+  EXPECT_EQ(st.win_height, 960);
 }
 
 // Pointer input reaches the window tree in the stage's logical pixels: the
@@ -311,8 +350,8 @@ TEST_F(Stage, PointerArrivesInTheStagesPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     seenX = -1000;
-    ASSERT_EQ(std::system(("xdotool mousemove --window " + id + " " + std::to_string(c.x) + " " + std::to_string(c.y))
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("xdotool mousemove --window " + id + " " + std::to_string(c.x) + " " + std::to_string(c.y)).c_str()),
               0);
     EXPECT_TRUE(P().PumpUntil([&] { return seenX == c.lx && seenY == c.ly; }, 5000))
         << "seen " << seenX << "," << seenY << ", expected " << c.lx << "," << c.ly;
