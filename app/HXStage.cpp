@@ -35,8 +35,6 @@ using namespace hxshell;
 
 namespace {
 
-constexpr float kMinScale = 0.5f;
-constexpr float kMaxScale = 4.0f;
 // A posted step that waits for a window to be made gives up after this many
 // display rounds (a window is made in the round after it was asked for).
 constexpr int kMaxWaitRounds = 200;
@@ -282,36 +280,6 @@ void applyStage(const GLStageGeometry& g) {
 }
 
 }  // namespace
-
-float hx_stage_scale_for(float commandLine, int settingsPercent, float monitor) {
-  float s = 1.0f;
-  if (commandLine > 0.0f && std::isfinite(commandLine))
-    s = commandLine;
-  else if (settingsPercent > 0)
-    s = static_cast<float>(settingsPercent) / 100.0f;
-  else if (monitor > 0.0f && std::isfinite(monitor))
-    s = monitor;
-  return std::clamp(s, kMinScale, kMaxScale);
-}
-
-int hx_picture_density(float s) {
-  // A picture magnified by up to an eighth still looks sharp; beyond that
-  // the next density is drawn (and made smaller by the texture filter).
-  if (s <= 1.125f) return 1;
-  if (s <= 2.25f) return 2;
-  return 3;
-}
-
-float hx_stage_zoom_step(float s, bool up) {
-  if (up) {
-    for (int p : kScalePercents)
-      if (float(p) / 100.0f > s + 0.001f) return float(p) / 100.0f;
-    return float(kScalePercents[std::size(kScalePercents) - 1]) / 100.0f;
-  }
-  for (auto it = std::rbegin(kScalePercents); it != std::rend(kScalePercents); ++it)
-    if (float(*it) / 100.0f < s - 0.001f) return float(*it) / 100.0f;
-  return float(kScalePercents[0]) / 100.0f;
-}
 
 GLStageGeometry hx_stage_attach(PlatformWindow* window, float commandLineScale, int settingsPercent) {
   gWindow = window;

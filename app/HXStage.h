@@ -15,21 +15,13 @@
 // shown scaled to fit, with bars.
 #pragma once
 
+#include "app/HXStagePlace.h"
 #include "gl/GLStage.h"
 #include "model/SettingsFile.h"
 #include "platform/PlatformWindow.h"
 
 // The time without a new size after which a resize counts as settled.
 constexpr unsigned kStageSettleMs = 150;
-
-// The scale s asked for: the command line's (> 0), else the settings'
-// percentage (> 0), else the monitor's content scale; always in 0.5..4.
-float hx_stage_scale_for(float commandLine, int settingsPercent, float monitor);
-// The skin density that keeps pictures sharp at s: 1, 2 or 3 (@2x, @3x).
-int hx_picture_density(float s);
-// The next scale of the steps the settings window offers (100, 125, 150,
-// 200, 300 %) above (up) or below the scale s.
-float hx_stage_zoom_step(float s, bool up);
 
 // Main thread, once the window exists and before the display loop starts:
 // the window the stage lives in, the scale asked for on the command line

@@ -7,6 +7,7 @@
 #include "model/HXDEF.h"
 #include "app/CommandLine.h"
 #include "app/HXStage.h"
+#include "app/HXStagePlace.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
@@ -37,28 +38,6 @@ void open_shell(VDisplay* display) {
 }
 
 }  // namespace
-
-PlatformWindowPlace hx_window_place(const HXCommandLine& options, const HXSettings& settings,
-                                    const RasterStage& resource, float scale) {
-  PlatformWindowPlace p;
-  p.fullScreen = options.fullscreen || settings.fullscreen;
-  if (settings.has_geometry && settings.win_width > 0 && settings.win_height > 0) {
-    p.x = settings.win_x;
-    p.y = settings.win_y;
-    p.width = settings.win_width;
-    p.height = settings.win_height;
-    p.monitor = settings.win_monitor;
-  } else {
-    // The window resource gives the stage in its own pixels, drawn at s.
-    p.width = static_cast<int>(std::lround(resource.width * scale));
-    p.height = static_cast<int>(std::lround(resource.height * scale));
-  }
-  if (options.width > 0 && options.height > 0) {
-    p.width = options.width;
-    p.height = options.height;
-  }
-  return p;
-}
 
 int RasterMain(int argc, char** argv) {
   hx_trace_startup("main");

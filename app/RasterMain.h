@@ -7,15 +7,3 @@
 // or termination is asked for. 0 after a clean shutdown; 1 when the program
 // cannot start (the reason on standard error).
 int RasterMain(int argc, char** argv);
-
-struct HXCommandLine;
-struct HXSettings;
-struct RasterStage;
-struct PlatformWindowPlace;
-// Where the window opens and how big: --size first, then the remembered
-// geometry (with its place and monitor), then the window resource (a stage
-// size, drawn at `scale`), then 320 x 480 at `scale`; full screen when the
-// command line or the settings ask for it. Without a remembered place the
-// position is left to the window system.
-PlatformWindowPlace hx_window_place(const HXCommandLine& options, const HXSettings& settings,
-                                    const RasterStage& resource, float scale);

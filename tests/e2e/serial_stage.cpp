@@ -27,7 +27,7 @@
 #include "app/HXStart.h"
 #include "app/HXWWelcome.h"
 #include "app/Raster.h"
-#include "app/RasterMain.h"
+#include "app/HXStagePlace.h"
 #include "app/RasterStage.h"
 #include "base/VRedraw.h"
 #include "base/vMutex.h"
