@@ -27,6 +27,7 @@
 #include "elements/HXElementKinds.h"
 #include "gl/GLRelease.h"
 #include "gl/GLEnv.h"
+#include "gl/GLStage.h"
 #include "gl/GLTex.h"
 #include "gl/VDisplay.h"
 #include "net/obrError.h"
@@ -40,7 +41,24 @@ const char* const kGuidePage = "guide/index.html";
 
 namespace {
 
-GLTex gFondo;  // the background picture, for the whole run
+GLTex gFondo;       // the background picture, for the whole run
+GLTex gFondoOuter;  // the same picture over the whole window (shares its texture)
+int gOuterW = 0, gOuterH = 0;
+
+// The texture rectangle of the part of the picture under a window rectangle
+// (left, top, width, height from the window's top-left), when the picture
+// covers a W x H window (scaled to fill it, centred, cropped).
+hxquad::Tex coverPart(const GLTex& pic, float W, float H, float left, float top, float width, float height) {
+  const float pw = float(std::max(1u, pic.GetBitmapWidth())), ph = float(std::max(1u, pic.GetBitmapHeight()));
+  const float k = std::max(W / pw, H / ph);
+  const float dw = pw * k, dh = ph * k;
+  const float ox = (W - dw) * 0.5f, oy = (H - dh) * 0.5f;
+  const float u = pic.GetTexU(), v = pic.GetTexV();
+  const float s0 = (left - ox) / dw, s1 = (left + width - ox) / dw;
+  // Picture rows are bottom first: t counts from the bottom.
+  const float t1 = 1.0f - (top - oy) / dh, t0 = 1.0f - (top + height - oy) / dh;
+  return hxquad::Tex(s0 * u, t0 * v, s1 * u, t1 * v);
+}
 
 // Frames queued as the windows close at quit (a weekly program is sent when its
 // window closes) get up to this long to leave before the session is closed.
@@ -58,15 +76,37 @@ std::string settingsPath() {
 }  // namespace
 
 void hx_background_prepare() {
-  if (!hx_load_picture(&gFondo, vglobe::gdata, "fondo.vpg")) return;
-  glrelease::Register(&gFondo, [] { gFondo.Dispose(); });
+  if (!gFondo.GetTexture() && !hx_load_picture(&gFondo, vglobe::gdata, "fondo.vpg")) return;
+  glrelease::Register(&gFondo, [] { gFondo.Dispose(), gFondoOuter.Dispose(), gOuterW = gOuterH = 0; });
   const GLDCSize s = GLEnv::MainSize();
   const float a = s.height ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
-  hxquad::Rect(gFondo, -a, -1.0f, a, 1.0f, hxquad::Tex(0, 0, gFondo.GetTexU(), gFondo.GetTexV()));
+  // The stage shows the part of the picture that covers the whole window
+  // under it (all of it, on a stage of the picture's own shape).
+  const GLEnv* env = GLEnv::GetMainEnv();
+  const GLStageGeometry g = env ? env->GetStage() : GLStageGeometry();
+  const hxquad::Tex part =
+      g.Valid() && g.windowWidth > 0
+          ? coverPart(gFondo, float(g.windowWidth), float(g.windowHeight), float(g.left), float(g.top),
+                      float(g.deviceWidth), float(g.deviceHeight))
+          : coverPart(gFondo, float(s.width), float(s.height), 0.0f, 0.0f, float(s.width), float(s.height));
+  hxquad::Rect(gFondo, -a, -1.0f, a, 1.0f, part);
+  gOuterW = gOuterH = 0;  // the window's copy is made again when next drawn
 }
 
 void hx_background_draw() {
   gFondo.Draw();
+}
+
+void hx_background_window(void*, int windowWidth, int windowHeight, const GLStageGeometry&) {
+  if (!gFondo.GetTexture() || windowWidth <= 0 || windowHeight <= 0) return;
+  if (gOuterW != windowWidth || gOuterH != windowHeight) {
+    gFondoOuter.AssignTexture(gFondo.GetTexture());
+    const float W = float(windowWidth), H = float(windowHeight);
+    hxquad::Rect(gFondoOuter, 0.0f, 0.0f, W, H, coverPart(gFondo, W, H, 0.0f, 0.0f, W, H));
+    gOuterW = windowWidth;
+    gOuterH = windowHeight;
+  }
+  gFondoOuter.Draw();
 }
 
 void hx_open(VDisplay* display) {

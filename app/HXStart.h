@@ -25,6 +25,12 @@ void launch_browser();
 // by its per-frame callback under every window (display thread).
 void hx_background_prepare();
 void hx_background_draw();
+// The same picture over the whole window, under a stage that does not fill it
+// (a landscape window's bars, or while a new size settles): the stage shows
+// the part of it that lies under the stage, so the two meet without a seam.
+// GLEnv's backdrop hook (display thread).
+struct GLStageGeometry;
+void hx_background_window(void* user, int windowWidth, int windowHeight, const GLStageGeometry& stage);
 
 // The user guide "discover OXA" opens, in the resource folder.
 extern const char* const kGuidePage;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/HXStage.h"
 #include "app/HXStart.h"
 #include "app/StartupTrace.h"
 #include "gl/GLRelease.h"
@@ -30,6 +31,11 @@ constexpr auto kInitWait = std::chrono::seconds(60);
 void RasterInit(void* window) {
   gEnv.SetWindow(static_cast<GLSurface*>(window));
   gEnv.SetContextCurrent(true);
+  // The stage start-up laid the metrics out for (nothing when none was set:
+  // the stage is then the whole window at scale 1), and the background
+  // picture around a stage that does not fill the window.
+  hx_stage_apply_initial();
+  gEnv.SetBackdrop(&hx_background_window, nullptr);
   gEnv.SetClearMode(GL_COLOR_BUFFER_BIT);
   gEnv.SetDepthTest(false);
   gEnv.SetClearColor(kStageClear[0] / 255.0f, kStageClear[1] / 255.0f, kStageClear[2] / 255.0f, 1.0f);

@@ -1,15 +1,19 @@
 #include "app/RasterMain.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "model/HXDEF.h"
 #include "app/CommandLine.h"
+#include "app/HXStage.h"
+#include "app/HXStagePlace.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
 #include "app/RasterResources.h"
 #include "app/RasterStage.h"
+#include "model/SettingsFile.h"
 #include "model/vglobe.h"
 #include "app/StartupTrace.h"
 #include "base/VLog.h"
@@ -75,12 +79,27 @@ int RasterMain(int argc, char** argv) {
   if (!app.Init(&error)) return refuse(error);
   PlatformApp::InstallSignalHandlers();
 
+  // The window's size, place, scale and full-screen state: the command line,
+  // then what the settings remember, then the window resource, then 320 x 480
+  // at the scale. Without a remembered place the window system places it.
+  HXSettings settings;
+  hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, settings);  // missing: the defaults
+  const float scale = hx_stage_scale_for(options.scale, settings.scale_percent, PlatformWindow::PrimaryMonitorScale());
+  const PlatformWindowPlace place = hx_window_place(options, settings, stage, scale);
+
   PlatformWindow window;
-  if (!window.Create(stage.width, stage.height, kWindowTitle, true, &error)) return refuse(error);
+  if (!window.Create(place.width, place.height, kWindowTitle, false, &error)) return refuse(error);
+  window.ApplyPlace(place);
+  window.Show();
 
   hx_trace_startup("window-open");
-  // The stage is the window's drawing area as the desktop gave it, read once.
-  HXDEF::hx_init(window.Width(), window.Height());
+  // The stage is laid out for the window's drawing area as the desktop gave
+  // it, and again whenever its size settles on another one.
+  const GLStageGeometry g = hx_stage_attach(&window, options.scale, settings.scale_percent);
+  if (g.Valid())
+    HXDEF::hx_init(g.logicalWidth, g.logicalHeight);
+  else
+    HXDEF::hx_init(window.Width(), window.Height());
 
   if (!RasterStart(&window)) std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
   hx_trace_startup("gl-ready");
@@ -88,7 +107,8 @@ int RasterMain(int argc, char** argv) {
   hx_trace_startup("shell-open");
 
   app.Run(window);
-  hx_close();  // stops the display loop, closes the session, frees the interface
+  hx_stage_detach();  // the window's place is saved before the I/O thread is stopped
+  hx_close();         // stops the display loop, closes the session, frees the interface
 
   RasterStop();
   window.Destroy();

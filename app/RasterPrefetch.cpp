@@ -72,6 +72,7 @@ void hx_prefetch_stop() {
 
 bool hx_load_picture(GLTex* tex, const std::string& dataDir, const std::string& name) {
   VBitmap b;
-  if (hx_prefetch_take(name, &b)) return tex->LoadBitmap(b);
+  // The prefetched pictures are the normal ones: a denser stage loads its own.
+  if (GLTex::PictureDensity() == 1 && hx_prefetch_take(name, &b)) return tex->LoadBitmap(b);
   return tex->Load(dataDir + name);
 }

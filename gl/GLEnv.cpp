@@ -1,11 +1,14 @@
 #include "gl/GLEnv.h"
 
-#include <GL/gl.h>
+#include "gl/GLInclude.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "gl/GLDrawState.h"
 #include "gl/GLG.h"
+#include "gl/GLRelease.h"
 #include "gl/GLSurface.h"
 
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
@@ -32,6 +35,9 @@ GLDCSize GLEnv::MainSize() {
 
 void GLEnv::SetWindow(GLSurface* window) {
   if (window_) {
+    freeStageTarget();  // while the context is still current
+    gMainFrameBuffer.store(0, std::memory_order_release);
+    throughTarget_ = false;
     window_->SetEventManager(nullptr);
     window_->MakeCurrent(false);
     window_ = nullptr;
@@ -77,12 +83,30 @@ void GLEnv::SetContextCurrent(bool current) {
 }
 
 void GLEnv::Swap() {
-  if (window_) window_->Swap();
+  if (!window_) return;
+  if (throughTarget_) present();
+  window_->Swap();
 }
 
 void GLEnv::Clear() {
   // Without a bound window there is no context to clear.
-  if (window_) glClear(clearMask_);
+  if (!window_) return;
+  if (stageSet_) {
+    // A frame begins: straight into the window when the stage covers it,
+    // else into the stage target that Swap() presents.
+    int fw = 0, fh = 0;
+    window_->GetPixelSize(fw, fh);
+    frameWindowW_ = fw;
+    frameWindowH_ = fh;
+    const bool through =
+        !stage_.Fills(fw, fh) && fw > 0 && fh > 0 && stageTarget(stage_.deviceWidth, stage_.deviceHeight);
+    if (!through) freeStageTarget();
+    throughTarget_ = through;
+    gMainFrameBuffer.store(through ? stageFbo_ : 0, std::memory_order_release);
+    glBindFramebuffer(GL_FRAMEBUFFER, through ? stageFbo_ : 0);
+    glViewport(0, 0, stage_.deviceWidth, stage_.deviceHeight);
+  }
+  glClear(clearMask_);
 }
 
 void GLEnv::SetClearColor(float r, float g, float b, float a) {
@@ -100,7 +124,13 @@ void GLEnv::adjustDC() {
   window_->GetPixelSize(w, h);
   if (w < 0) w = 0;
   if (h < 0) h = 0;
-  glViewport(0, 0, w, h);
+  if (stageSet_) {
+    glViewport(0, 0, stage_.deviceWidth, stage_.deviceHeight);
+    w = stage_.logicalWidth;
+    h = stage_.logicalHeight;
+  } else {
+    glViewport(0, 0, w, h);
+  }
   setContextSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
 
   const double top = std::tan(angle_ * M_PI / 360.0) * 0.1;
@@ -119,4 +149,203 @@ void GLEnv::SetMultisample(int samples) {
     GLSurface* window = window_;
     SetWindow(window);
   }
+}
+
+// --- the stage in the window ---
+
+std::atomic<unsigned> GLEnv::gMainFrameBuffer{0};
+
+void GLEnv::SetStage(const GLStageGeometry& stage) {
+  if (!stage.Valid()) return;
+  stage_ = stage;
+  stageSet_ = true;
+  drawScale_.store(stage.scale, std::memory_order_release);
+  scaleX_.store(stage.ScaleX(), std::memory_order_release);
+  scaleY_.store(stage.ScaleY(), std::memory_order_release);
+  adjustDC();
+  PointerMap m;
+  m.left = float(stage.left);
+  m.top = float(stage.top);
+  m.width = float(stage.deviceWidth);
+  m.height = float(stage.deviceHeight);
+  m.logicalWidth = stage.logicalWidth;
+  m.logicalHeight = stage.logicalHeight;
+  setPointerMap(m);
+}
+
+GLStageGeometry GLEnv::GetStage() const {
+  if (stageSet_) return stage_;
+  GLStageGeometry g;
+  const GLDCSize s = GetContextSize();
+  g.logicalWidth = g.deviceWidth = g.windowWidth = int(s.width);
+  g.logicalHeight = g.deviceHeight = g.windowHeight = int(s.height);
+  return g;
+}
+
+void GLEnv::MapRect(int x, int y, int w, int h, int out[4]) {
+  GLEnv* env = GetMainEnv();
+  const float sx = env ? env->scaleX_.load(std::memory_order_acquire) : 1.0f;
+  const float sy = env ? env->scaleY_.load(std::memory_order_acquire) : 1.0f;
+  if (sx == 1.0f && sy == 1.0f) {
+    out[0] = x, out[1] = y, out[2] = w, out[3] = h;
+    return;
+  }
+  // Both edges rounded, so that neighbours meet without a gap or an overlap.
+  const long x0 = std::lround(float(x) * sx), x1 = std::lround(float(x + w) * sx);
+  const long y0 = std::lround(float(y) * sy), y1 = std::lround(float(y + h) * sy);
+  out[0] = int(x0);
+  out[1] = int(y0);
+  out[2] = int(x1 - x0);
+  out[3] = int(y1 - y0);
+}
+
+unsigned GLEnv::DeviceSize(unsigned logical, bool vertical) {
+  GLEnv* env = GetMainEnv();
+  const float s = env ? (vertical ? env->scaleY_ : env->scaleX_).load(std::memory_order_acquire) : 1.0f;
+  if (s == 1.0f || logical == 0) return logical;
+  return std::max(1u, static_cast<unsigned>(std::lround(float(logical) * s)));
+}
+
+void GLEnv::Viewport(int x, int y, int w, int h) {
+  int r[4];
+  MapRect(x, y, w, h, r);
+  glViewport(r[0], r[1], r[2], r[3]);
+}
+
+void GLEnv::Scissor(int x, int y, int w, int h) {
+  int r[4];
+  MapRect(x, y, w, h, r);
+  glScissor(r[0], r[1], r[2], r[3]);
+}
+
+void GLEnv::setPointerMap(const PointerMap& m) {
+  std::lock_guard<std::mutex> lock(mapLock_);
+  map_ = m;
+}
+
+BiInt GLEnv::WindowToStage(int x, int y) {
+  GLEnv* env = GetMainEnv();
+  if (!env) return BiInt(x, y);
+  PointerMap m;
+  {
+    std::lock_guard<std::mutex> lock(env->mapLock_);
+    m = env->map_;
+  }
+  if (m.width <= 0.0f || m.height <= 0.0f || m.logicalWidth <= 0 || m.logicalHeight <= 0) return BiInt(x, y);
+  if (m.left == 0.0f && m.top == 0.0f && m.width == float(m.logicalWidth) && m.height == float(m.logicalHeight))
+    return BiInt(x, y);
+  // The centre of the window pixel, so that a pixel maps to the logical
+  // pixel it shows.
+  const float lx = (float(x) + 0.5f - m.left) * float(m.logicalWidth) / m.width;
+  const float ly = (float(y) + 0.5f - m.top) * float(m.logicalHeight) / m.height;
+  return BiInt(static_cast<int32_t>(std::floor(lx)), static_cast<int32_t>(std::floor(ly)));
+}
+
+bool GLEnv::stageTarget(int w, int h) {
+  if (stageFbo_ && stageTexW_ == w && stageTexH_ == h) return true;
+  freeStageTarget();
+  GLuint tex = 0, fb = 0;
+  glGenTextures(1, &tex);
+  if (!tex) return false;
+  gls::BindTexture(tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // The stage's own size (GL 2 takes any size): no power-of-two waste on a
+  // panel-sized stage.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stageTex_ = tex;
+  stageFbo_ = fb;
+  stageTexW_ = w;
+  stageTexH_ = h;
+  if (!complete) freeStageTarget();
+  return complete;
+}
+
+void GLEnv::freeStageTarget() {
+  if (!stageFbo_ && !stageTex_) return;
+  if (glrelease::ContextCurrent()) {
+    GLuint fb = stageFbo_, tex = stageTex_;
+    if (fb) glDeleteFramebuffers(1, &fb);
+    gls::ForgetTexture(tex);
+    if (tex) glDeleteTextures(1, &tex);
+  } else {
+    glrelease::NoteReleasedWithoutContext();
+  }
+  stageFbo_ = stageTex_ = 0;
+  stageTexW_ = stageTexH_ = 0;
+}
+
+void GLEnv::present() {
+  const int fw = frameWindowW_, fh = frameWindowH_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gMainFrameBuffer.store(0, std::memory_order_release);
+  const bool scissor = GLG::gLScissor_test;
+  const bool depth = GLG::gLDepth_test;
+  gls::ScissorTest(false);
+  gls::DepthTest(false);
+  glViewport(0, 0, fw, fh);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0.0, fw, 0.0, fh, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  if (backdrop_) backdrop_(backdropUser_, fw, fh, stage_);
+
+  // At its place while the window has the size the stage was laid out for;
+  // otherwise (the size is settling) the last layout scaled to fit, centred.
+  float x = float(stage_.left), y = float(stage_.top);
+  float w = float(stage_.deviceWidth), h = float(stage_.deviceHeight);
+  const bool settled = fw == stage_.windowWidth && fh == stage_.windowHeight;
+  if (!settled) {
+    const float k = std::min(float(fw) / w, float(fh) / h);
+    w *= k;
+    h *= k;
+    x = (float(fw) - w) * 0.5f;
+    y = (float(fh) - h) * 0.5f;
+  }
+  const float bottom = float(fh) - y - h;
+  glDisable(GL_BLEND);  // the stage is opaque: its alpha is the composition's, not coverage
+  gls::Texture2D(true);
+  gls::BindTexture(stageTex_);
+  const GLint filter = settled ? GL_NEAREST : GL_LINEAR;  // a copy stays a copy
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  gls::TexEnvMode(static_cast<float>(GL_REPLACE));
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(x, bottom);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(x + w, bottom);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(x, bottom + h);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(x + w, bottom + h);
+  glEnd();
+  gls::TexEnvMode(static_cast<float>(GL_MODULATE));
+  glEnable(GL_BLEND);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  gls::DepthTest(depth);
+  gls::ScissorTest(scissor);
+
+  PointerMap m;
+  m.left = x;
+  m.top = y;
+  m.width = w;
+  m.height = h;
+  m.logicalWidth = stage_.logicalWidth;
+  m.logicalHeight = stage_.logicalHeight;
+  setPointerMap(m);
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "gl/GLEventMng.h"
+#include "gl/GLStage.h"
 
 class GLSurface;
 
@@ -106,7 +107,50 @@ class GLEnv : public GLDC {
   void adjustDC() override;
   void ResetView() { adjustDC(); }
   // The screen's framebuffer id: off-screen targets bind it to return.
-  static unsigned GetMainFrameBuffer() { return 0; }
+  // The stage target while the frame goes through it, else the window's 0.
+  static unsigned GetMainFrameBuffer() { return gMainFrameBuffer.load(std::memory_order_acquire); }
+
+  // --- the stage in the window ---
+  // The layout is computed for the stage's logical size (GetContextSize,
+  // MainSize) and drawn at its device pixels: every viewport and scissor goes
+  // through MapRect, and off-screen targets are made at device size. Until
+  // SetStage is called the stage is the window's whole drawable at scale 1.
+  //
+  // When the stage does not cover the window exactly (a landscape window's
+  // bars, or a window whose new size has not settled yet) the frame is drawn
+  // into a stage target and Swap() presents it: the backdrop hook paints the
+  // whole window, then the stage goes on top, at its place when the window
+  // still has the size it was laid out for, otherwise scaled to fit with bars
+  // (never stretched, cut or left in a corner). Display thread.
+  void SetStage(const GLStageGeometry& stage);
+  GLStageGeometry GetStage() const;
+  bool HasStage() const { return stageSet_; }
+  // The scale that text and pictures are rasterised for (s).
+  float GetDrawScale() const { return drawScale_.load(std::memory_order_acquire); }
+  // Paints the whole window under a stage that does not fill it (display
+  // thread, window framebuffer bound, viewport and an orthographic projection
+  // of the window's pixels, y up, set).
+  typedef void (*Backdrop)(void* user, int windowWidth, int windowHeight, const GLStageGeometry& stage);
+  void SetBackdrop(Backdrop fn, void* user) {
+    backdrop_ = fn;
+    backdropUser_ = user;
+  }
+  // Whether the last frame went through the stage target.
+  bool PresentedThroughTarget() const { return throughTarget_; }
+
+  // Logical rectangle (x, y from the bottom-left, w, h) in device pixels of
+  // the target being drawn: the main environment's scale. Any thread.
+  static void MapRect(int x, int y, int w, int h, int out[4]);
+  // A logical size in device pixels (off-screen targets).
+  static unsigned DeviceSize(unsigned logical, bool vertical);
+  // glViewport / glScissor of a logical rectangle. Display thread.
+  static void Viewport(int x, int y, int w, int h);
+  static void Scissor(int x, int y, int w, int h);
+
+  // Where a point of the window (its drawable's pixels, top-left origin) falls
+  // on the stage, in logical pixels: the offset removed and divided by the
+  // scale the stage is shown at now. Any thread (the platform's event thread).
+  static BiInt WindowToStage(int x, int y);
 
   // Stored without effect on the pixel format; a bound window is bound again.
   void SetMultisample(int samples);
@@ -118,7 +162,29 @@ class GLEnv : public GLDC {
   int RunWindowLoop() { return eventMng_.RunWindowLoop(); }
 
  private:
+  static std::atomic<unsigned> gMainFrameBuffer;
+  void present();
+  void freeStageTarget();
+  bool stageTarget(int w, int h);
+  struct PointerMap {
+    float left = 0, top = 0, width = 0, height = 0;  // the stage as shown, window pixels
+    int logicalWidth = 0, logicalHeight = 0;
+  };
+  void setPointerMap(const PointerMap& m);
+
   GLEventMng eventMng_;
+  bool stageSet_ = false;
+  GLStageGeometry stage_;  // display thread
+  std::atomic<float> drawScale_{1.0f};
+  std::atomic<float> scaleX_{1.0f}, scaleY_{1.0f};
+  Backdrop backdrop_ = nullptr;
+  void* backdropUser_ = nullptr;
+  bool throughTarget_ = false;
+  unsigned stageFbo_ = 0, stageTex_ = 0;
+  int stageTexW_ = 0, stageTexH_ = 0;
+  int frameWindowW_ = 0, frameWindowH_ = 0;  // the window's pixels when the frame began
+  mutable std::mutex mapLock_;
+  PointerMap map_;
   GLSurface* window_ = nullptr;
   void* context_ = nullptr;
   bool multisampleRequested_ = false;

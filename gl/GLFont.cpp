@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gl/GLEnv.h"
 #include "gl/GLRelease.h"
 
 GLFont::~GLFont() {
@@ -11,9 +12,19 @@ GLFont::~GLFont() {
 
 VFont* GLFont::GetFont(const char* path, unsigned size, int faceIndex) {
   if (!path) return nullptr;
+  // A font is shared only with texts on the same stage: its glyphs are in
+  // scene units of the stage's height, rasterised at the stage's scale.
+  unsigned stageHeight = 200;
+  float scale = 1.0f;
+  if (GLEnv* env = GLEnv::GetMainEnv()) {
+    stageHeight = env->GetContextSize().height;
+    scale = env->GetDrawScale();
+  }
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (VFont* f : fonts_)
-    if (f->size == size && f->faceIndex == faceIndex && f->path == path) return f;
+    if (f->size == size && f->faceIndex == faceIndex && f->path == path && f->stageHeight == stageHeight &&
+        f->scale == scale)
+      return f;
   return nullptr;
 }
 

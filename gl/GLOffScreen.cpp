@@ -71,10 +71,14 @@ bool GLOffScreen::Create(unsigned w, unsigned h, bool depth, unsigned format, bo
   sized_ = false;
   if (w == 0 || h == 0) return false;
   setContextSize(w, h);
-  texW_ = GLTex::NextPow2(w);
-  texH_ = GLTex::NextPow2(h);
-  texU_ = float(w) / float(texW_);
-  texV_ = float(h) / float(texH_);
+  // Laid out in logical pixels, drawn at the device's: the texture holds the
+  // window at the stage's scale.
+  deviceW_ = GLEnv::DeviceSize(w, false);
+  deviceH_ = GLEnv::DeviceSize(h, true);
+  texW_ = GLTex::NextPow2(deviceW_);
+  texH_ = GLTex::NextPow2(deviceH_);
+  texU_ = float(deviceW_) / float(texW_);
+  texV_ = float(deviceH_) / float(texH_);
   aspect_ = float(w) / float(h);
   computeFrustum();
   depth_ = depth;
@@ -137,8 +141,7 @@ bool GLOffScreen::BeginScene() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  const GLDCSize size = GetContextSize();
-  glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+  glViewport(0, 0, static_cast<GLsizei>(deviceW_), static_cast<GLsizei>(deviceH_));
   LoadProjection();
   camera_.Setup();
   return true;
@@ -152,7 +155,7 @@ void GLOffScreen::EndScene() {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   const GLDCSize screen = GLEnv::MainSize();
-  glViewport(0, 0, static_cast<GLsizei>(screen.width), static_cast<GLsizei>(screen.height));
+  GLEnv::Viewport(0, 0, static_cast<int>(screen.width), static_cast<int>(screen.height));
 }
 
 void GLOffScreen::LoadProjection() const {
@@ -163,8 +166,7 @@ void GLOffScreen::LoadProjection() const {
 }
 
 void GLOffScreen::adjustDC() {
-  const GLDCSize size = GetContextSize();
-  glViewport(0, 0, static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height));
+  glViewport(0, 0, static_cast<GLsizei>(deviceW_), static_cast<GLsizei>(deviceH_));
   computeFrustum();
   LoadProjection();
 }

@@ -3,7 +3,8 @@
 // window's projection and camera and, when the window draws off-screen, the texture
 // the window's content is rendered into.
 //
-// The texture is the power-of-two size that holds the requested size; drawing lands
+// The size is given in the stage's logical pixels and the target is made at the
+// device's (GLEnv::DeviceSize). The texture is the power-of-two size that holds it; drawing lands
 // in its lower-left part, described by the extent (u, v). A deferred target makes
 // its GL objects on the first BeginScene(). GL work runs on the display thread; the
 // objects are deleted with the target.
@@ -53,6 +54,8 @@ class GLOffScreen : public GLDC {
   unsigned depthBuffer_ = 0;
   unsigned format_;
   bool depth_ = false;
+  unsigned deviceW_ = 0;  // the size in device pixels (the stage's scale)
+  unsigned deviceH_ = 0;
   unsigned texW_ = 0;
   unsigned texH_ = 0;
   float texU_ = 1.0f;

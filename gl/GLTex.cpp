@@ -1,5 +1,9 @@
 #include "gl/GLTex.h"
 
+#include <algorithm>
+#include <atomic>
+#include <string>
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -95,15 +99,40 @@ void GLTex::SetupTex() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter_));
 }
 
+namespace {
+std::atomic<int> gPictureDensity{1};
+}  // namespace
+
+void GLTex::SetPictureDensity(int density) {
+  gPictureDensity = std::clamp(density, 1, kMaxPictureDensity);
+}
+
+int GLTex::PictureDensity() {
+  return gPictureDensity.load();
+}
+
+std::string GLTex::DensityPath(const std::string& path, int density) {
+  if (density <= 1) return path;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const size_t cut = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+  return path.substr(0, cut) + "@" + std::to_string(density) + "x" + path.substr(cut);
+}
+
 bool GLTex::Load(const char* path) {
   freeTexture();
   enabled_ = false;
+  if (!path) return false;
   VBitmap bitmap;
-  if (!path || !bitmap.Load(path)) return false;
+  // The picture drawn for the stage's pixel density when the skin has one
+  // (a missing one is no fault: the normal picture serves, magnified).
+  for (int d = gPictureDensity.load(); d > 1; --d)
+    if (bitmap.Load(DensityPath(path, d).c_str()) && LoadBitmap(bitmap, unsigned(d))) return true;
+  if (!bitmap.Load(path)) return false;
   return LoadBitmap(bitmap);
 }
 
-bool GLTex::LoadBitmap(const VBitmap& bitmap) {
+bool GLTex::LoadBitmap(const VBitmap& bitmap, unsigned density) {
   const unsigned depth = static_cast<unsigned>(bitmap.Depth());
   // Only 8-bit channels upload directly; anything else is refused rather than
   // shown as noise.
@@ -113,15 +142,20 @@ bool GLTex::LoadBitmap(const VBitmap& bitmap) {
     return false;
   }
   return LoadPixels(static_cast<const uint8_t*>(bitmap.Bits()), static_cast<unsigned>(bitmap.Width()),
-                    static_cast<unsigned>(bitmap.Height()), depth / 8);
+                    static_cast<unsigned>(bitmap.Height()), depth / 8, density);
 }
 
-bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned bpp) {
+bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned bpp, unsigned density) {
   freeTexture();
   enabled_ = false;
   if (!pixels || w == 0 || h == 0 || bpp < 1 || bpp > 4) return false;
-  const unsigned pw = NextPow2(w);
-  const unsigned ph = NextPow2(h);
+  // A picture at density d is d x d device pixels per picture pixel: its
+  // texture is d times the power of two that holds the picture, so every
+  // texture coordinate computed from the normal picture's sizes still holds.
+  if (density < 1 || w % density != 0 || h % density != 0) density = 1;
+  const unsigned lw = w / density, lh = h / density;
+  const unsigned pw = NextPow2(lw) * density;
+  const unsigned ph = NextPow2(lh) * density;
   // A picture larger than the implementation can hold stays empty.
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -176,12 +210,13 @@ bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned b
     freeTexture();
     return false;
   }
-  bitmapW_ = w;
-  bitmapH_ = h;
-  texW_ = pw;
-  texH_ = ph;
+  bitmapW_ = lw;
+  bitmapH_ = lh;
+  texW_ = pw / density;
+  texH_ = ph / density;
   texU_ = float(w) / float(pw);
   texV_ = float(h) / float(ph);
+  density_ = density;
   enabled_ = true;
   return true;
 }

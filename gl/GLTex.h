@@ -43,8 +43,20 @@ class GLTex : public GLObj {
 
   // Uploads `pixels` (rows bottom first, tightly packed, 1–4 bytes per pixel) as
   // Load does with a decoded file.
-  bool LoadPixels(const uint8_t* pixels, unsigned width, unsigned height, unsigned bytesPerPixel);
-  bool LoadBitmap(const VBitmap& bitmap);
+  // At `density` (device pixels per picture pixel: a "@2x" picture is 2) the
+  // sizes below stay those of the normal picture.
+  bool LoadPixels(const uint8_t* pixels, unsigned width, unsigned height, unsigned bytesPerPixel, unsigned density = 1);
+  bool LoadBitmap(const VBitmap& bitmap, unsigned density = 1);
+
+  // Pictures loaded from files from now on are taken at this density when
+  // the skin has them ("name@2x.vpg", "name@3x.vpg"); 1 by default. Any
+  // thread; set before the windows that load them are made.
+  static constexpr int kMaxPictureDensity = 3;
+  static void SetPictureDensity(int density);
+  static int PictureDensity();
+  // "dir/name@2x.vpg" for "dir/name.vpg" at density 2; the path itself at 1.
+  static std::string DensityPath(const std::string& path, int density);
+  unsigned GetDensity() const { return density_; }
 
   // Deletes an owned texture, adopts `id` (not owned) and enables the object.
   void AssignTexture(unsigned id);
@@ -87,6 +99,7 @@ class GLTex : public GLObj {
   unsigned wrapS_;
   unsigned wrapT_;
   bool ownsTexture_ = false;
+  unsigned density_ = 1;
   float texU_ = 1.0f;
   float texV_ = 1.0f;
   std::atomic<bool> enabled_{false};

@@ -41,7 +41,7 @@ struct SeparateBlend {
 
 void wholeScreenViewport() {
   const GLDCSize s = GLEnv::MainSize();
-  glViewport(0, 0, static_cast<GLsizei>(s.width), static_cast<GLsizei>(s.height));
+  GLEnv::Viewport(0, 0, static_cast<int>(s.width), static_cast<int>(s.height));
 }
 
 }  // namespace
@@ -613,9 +613,9 @@ void GLWindow::_draw() {
     const GLRect area = parent_->visibleArea();
     if (area.Width() <= 0 || area.Height() <= 0) return;
     gls::ScissorTest(true);
-    glScissor(area.left, ts.y - area.top - area.Height(), area.Width(), area.Height());
+    GLEnv::Scissor(area.left, ts.y - area.top - area.Height(), area.Width(), area.Height());
   }
-  glViewport(rel.x, ts.y - height_ - rel.y, width_, height_);
+  GLEnv::Viewport(rel.x, ts.y - height_ - rel.y, width_, height_);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
@@ -638,7 +638,7 @@ void GLWindow::_draw() {
   wholeScreenViewport();
   if (parent_) {
     const GLDCSize s = GLEnv::MainSize();
-    glScissor(0, 0, static_cast<GLsizei>(s.width), static_cast<GLsizei>(s.height));
+    GLEnv::Scissor(0, 0, static_cast<int>(s.width), static_cast<int>(s.height));
     gls::ScissorTest(false);
   }
   const std::vector<GLWindow*> kids = children_;
@@ -659,8 +659,8 @@ void GLWindow::drawOffScreenQuad() {
       drawable = false;
     } else {
       gls::ScissorTest(true);
-      glScissor(area.left, ts.y - area.top - area.Height(), area.Width(), area.Height());
-      glViewport(rel.x, ts.y - parent_->height_ - rel.y, parent_->width_, parent_->height_);
+      GLEnv::Scissor(area.left, ts.y - area.top - area.Height(), area.Width(), area.Height());
+      GLEnv::Viewport(rel.x, ts.y - parent_->height_ - rel.y, parent_->width_, parent_->height_);
       glMatrixMode(GL_PROJECTION);
       glPushMatrix();
       glMatrixMode(GL_MODELVIEW);

@@ -123,6 +123,12 @@ class GLWindow {
   virtual void OnError(GLWindow* sender, long code) {}
   virtual void SetCreateEvent(CreateEvent fn, void* user) { create_ = {fn, user}; }
   virtual void SetDestroyEvent(DestroyEvent fn, void* user) { destroy_ = {fn, user}; }
+  // The destroy callback and its user value (a window made again in its
+  // place keeps what closing it does).
+  DestroyEvent GetDestroyEvent(void** user) const {
+    if (user) *user = destroy_.user;
+    return destroy_.fn;
+  }
   virtual void SetResizeEvent(CreateEvent fn, void* user) { resize_ = {fn, user}; }
   virtual void SetDrawEvent(DrawEvent fn, void* user) { draw_ = {fn, user}; }
   virtual void SetErrorEvent(ErrorEvent fn, void* user) { error_ = {fn, user}; }

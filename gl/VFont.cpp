@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -99,6 +100,11 @@ unsigned uploadLA(unsigned side_w, unsigned side_h, const uint8_t* data) {
 
 }  // namespace
 
+int VFont::logicalAdvance(long advance26_6) const {
+  if (scale == 1.0f) return int(advance26_6 >> 6);
+  return int(std::lround(float(advance26_6) / 64.0f / scale));
+}
+
 VFont::~VFont() {
   Free();
 }
@@ -161,13 +167,19 @@ bool VFont::Load(const char* p, unsigned sz, unsigned count, int face) {
   faceIndex = face;
   refCount = 1;
   float H = 200.0f;
+  scale = 1.0f;
   if (GLEnv* env = GLEnv::GetMainEnv()) {
     H = float(env->GetContextSize().height);
+    scale = env->GetDrawScale();
     if (H <= 0.0f) {
       failed = true;
       return false;
     }
   }
+  stageHeight = unsigned(H);
+  // Rasterised at the device's pixels (s x the size), measured in the
+  // stage's: the layout stays that of the logical size, the glyphs are sharp.
+  pixelSize = scale == 1.0f ? sz : std::max(1u, static_cast<unsigned>(std::lround(float(sz) * scale)));
   const bool ok = UsesAtlas(sz, count) ? loadAtlas(p, count, H) : loadPerGlyph(p, count, H);
   if (!ok) {
     Free();
@@ -177,12 +189,13 @@ bool VFont::Load(const char* p, unsigned sz, unsigned count, int face) {
 }
 
 bool VFont::loadAtlas(const char* p, unsigned count, float H) {
-  const unsigned c = GLTex::NextPow2(size);
+  const unsigned c = GLTex::NextPow2(pixelSize);
   const unsigned n = GLTex::NextPow2(count);
   const unsigned S = static_cast<unsigned>(std::lround(std::sqrt(double(c) * c * n)));
   const unsigned perRow = S / c;
   FtSession ft;
-  if (!ft.open(p, faceIndex, size, 72)) return false;
+  if (!ft.open(p, faceIndex, pixelSize, 72)) return false;
+  const float D = H * scale;  // device pixels per stage height
   std::vector<uint8_t> atlas(size_t(S) * S * 2, 0);
   bitmapSize.resize(count);
   advance.resize(count);
@@ -198,10 +211,10 @@ bool VFont::loadAtlas(const char* p, unsigned count, float H) {
     const unsigned h = std::min<unsigned>(unsigned(g.rows), c);
     fillCell(atlas, S, (i % perRow) * c, (i / perRow) * c, w, h, g);
     bitmapSize[i] = BiInt(int(w), int(h));
-    advance[i] = int(g.advanceX >> 6);
-    spacing[i].x = float(g.advanceX) / 64.0f / H * 2.0f;
-    spacing[i].y = -float(size / 2) / H * 2.0f + (float(g.top) - float(h) * 0.5f) / H * 2.0f;
-    halfSize[i] = BiVector(float(w) / H, float(h) / H);
+    advance[i] = logicalAdvance(g.advanceX);
+    spacing[i].x = float(g.advanceX) / 64.0f / D * 2.0f;
+    spacing[i].y = -float(pixelSize / 2) / D * 2.0f + (float(g.top) - float(h) * 0.5f) / D * 2.0f;
+    halfSize[i] = BiVector(float(w) / D, float(h) / D);
   }
   const unsigned tex = uploadLA(S, S, atlas.data());
   if (!tex) return false;
@@ -229,7 +242,8 @@ bool VFont::loadAtlas(const char* p, unsigned count, float H) {
 
 bool VFont::loadPerGlyph(const char* p, unsigned count, float H) {
   FtSession ft;
-  if (!ft.open(p, faceIndex, size, 96)) return false;
+  if (!ft.open(p, faceIndex, pixelSize, 96)) return false;
+  const float D = H * scale;  // device pixels per stage height
   bitmapSize.resize(count);
   advance.resize(count);
   spacing.resize(count);
@@ -247,10 +261,10 @@ bool VFont::loadPerGlyph(const char* p, unsigned count, float H) {
     if (!tex) return false;
     textures[i] = tex;
     bitmapSize[i] = BiInt(int(w), int(h));
-    advance[i] = int(g.advanceX >> 6);
-    spacing[i].x = float(g.advanceX) / 64.0f / H * 2.0f;
-    spacing[i].y = -float(size / 2) / H * 2.0f + (float(g.top) - float(h) * 0.5f) / H * 2.0f;
-    const float hw = float(w) / H, hh = float(h) / H;
+    advance[i] = logicalAdvance(g.advanceX);
+    spacing[i].x = float(g.advanceX) / 64.0f / D * 2.0f;
+    spacing[i].y = -float(pixelSize / 2) / D * 2.0f + (float(g.top) - float(h) * 0.5f) / D * 2.0f;
+    const float hw = float(w) / D, hh = float(h) / D;
     halfSize[i] = BiVector(hw, hh);
     const float u = float(w) / float(tw), vv = float(h) / float(th);
     const float v[20] = {0, 0, -hw, hh, 0, 0, vv, -hw, -hh, 0, u, 0, hw, hh, 0, u, vv, hw, -hh, 0};

@@ -1,7 +1,9 @@
 // VFont — one font file rasterised by FreeType at one pixel size into glyph
 // textures: 256 glyphs (Latin-1, with the euro sign at code 128).
 //
-// Up to 64 pixels the glyphs share one luminance-alpha atlas of c x c cells (c the
+// The glyphs are rasterised at the stage's draw scale (GLEnv::GetDrawScale)
+// times the size, so text is sharp on a dense screen; sizes and advances stay
+// in the stage's pixels. Up to 64 pixels the glyphs share one luminance-alpha atlas of c x c cells (c the
 // power of two not below the size); larger sizes get one texture per glyph. Glyph
 // geometry is fixed in screen scene units (2 / screen height per pixel), as the
 // whole interface is laid out for the screen.
@@ -44,12 +46,15 @@ class VFont {
 
   bool released = false;
   int refCount = 0;
-  unsigned size = 0;
+  unsigned size = 0;         // in the stage's pixels
+  unsigned pixelSize = 0;    // rasterised at: size x scale
+  float scale = 1.0f;        // the stage's draw scale when loaded
+  unsigned stageHeight = 0;  // the stage height its scene units were computed for
   std::string path;
   int faceIndex = 0;
   std::vector<unsigned> textures;
   std::vector<BiInt> bitmapSize;   // (width, rows) in pixels
-  std::vector<int> advance;        // whole pixels
+  std::vector<int> advance;        // whole pixels of the stage
   std::vector<BiVector> spacing;   // (advance, centre offset y) in scene units
   std::vector<BiVector> halfSize;  // (width / H, rows / H)
   std::vector<std::unique_ptr<GLTex>> meshes;
@@ -60,6 +65,7 @@ class VFont {
   bool failed = false;
 
  private:
+  int logicalAdvance(long advance26_6) const;
   // Drops the meshes and deletes the GL textures (only counted when no context is current).
   void deleteTextures();
   bool loadAtlas(const char* path, unsigned count, float H);

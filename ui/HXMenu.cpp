@@ -70,6 +70,20 @@ bool HXMenu::Animating() {
   return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() || scroller_.Animating();
 }
 
+void HXMenu::SelectIcon(size_t i) {
+  if (i >= icons_.size()) return;
+  pressedIcon_ = icons_[i].get();
+  clickPressed_ = true;
+  click();
+  clickPressed_ = false;
+}
+
+int HXMenu::CurrentIconIndex() const {
+  for (size_t i = 0; i < icons_.size(); ++i)
+    if (icons_[i].get() == currentIcon_) return static_cast<int>(i);
+  return -1;
+}
+
 float HXMenu::stageOut() const {
   return static_cast<float>(HXDEF::hxstage_width + 50);
 }

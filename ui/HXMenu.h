@@ -55,6 +55,11 @@ class HXMenu : public GLWindow, public HXScroller::Host {
   HXScroller& Scroller() { return scroller_; }
   // True while a window or submenu transition or the width change plays.
   bool Animating();
+  // Opens what icon i opens, as a click on it would: the way back to the same
+  // place after the stage was laid out anew. Display thread, once created.
+  void SelectIcon(size_t i);
+  // The index of the icon whose window or submenu is open, or -1.
+  int CurrentIconIndex() const;
 
   void OnBack();
   void OnChangeWindow(HXWINDOWDESC* desc);

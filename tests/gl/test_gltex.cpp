@@ -2,6 +2,7 @@
 // broken pictures, adopted textures, tinting and queued transforms, seen as pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -156,6 +157,55 @@ TEST_F(TextureTest, QueuedTransformsApplyFirstQueuedFirst) {
   EXPECT_EQ(PixelAt(f, 0.0f, 0.5f)[1], 255);
   EXPECT_EQ(PixelAt(f, 0.5f, 0.0f)[1], 0);
   EXPECT_EQ(PixelAt(f, 0.0f, 0.0f)[1], 0);
+}
+
+// A dense picture ("name@2x", "name@3x") beside the normal one is taken at the
+// density asked for, and every size the layout reads stays the normal
+// picture's: texture coordinates computed from them pick the same parts.
+TEST_F(TextureTest, DensePicturesKeepTheNormalPicturesSizes) {
+  struct Case {
+    int density;      // asked for
+    bool dense;       // the dense file exists
+    unsigned loaded;  // density taken
+    uint8_t green;    // which picture shows
+  } cases[] = {{1, true, 1, 0}, {2, true, 2, 255}, {3, true, 3, 255}, {2, false, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("density " + std::to_string(c.density) + (c.dense ? "" : " (no dense file)"));
+    const std::string name = std::string("dense") + std::to_string(c.density) + (c.dense ? "" : "none");
+    const std::string normal = Picture(name.c_str(), 100, 50, 255, 0, 0);
+    // At density 1 a @2x picture is there but not taken.
+    const int made = std::max(2, c.density);
+    std::remove(GLTex::DensityPath(normal, made).c_str());
+    if (c.dense) {
+      const std::string dense =
+          Picture((name + "@" + std::to_string(made) + "x").c_str(), 100 * made, 50 * made, 0, 255, 0);
+      ASSERT_EQ(dense, GLTex::DensityPath(normal, made));
+    }
+    GLTex::SetPictureDensity(c.density);
+    GLTex tex;
+    const bool loaded = tex.Load(normal);
+    GLTex::SetPictureDensity(1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(tex.GetDensity(), c.loaded);
+    EXPECT_EQ(tex.GetBitmapWidth(), 100u);
+    EXPECT_EQ(tex.GetBitmapHeight(), 50u);
+    EXPECT_EQ(tex.GetTextureWidth(), 128u);
+    EXPECT_EQ(tex.GetTextureHeight(), 64u);
+    EXPECT_FLOAT_EQ(tex.GetTexU(), 100.0f / 128.0f);
+    EXPECT_FLOAT_EQ(tex.GetTexV(), 50.0f / 64.0f);
+    const float u = tex.GetTexU(), v = tex.GetTexV();
+    const float q[20] = {0, 0, -0.5f, -0.5f, 0, 0, v, -0.5f, 0.5f, 0, u, 0, 0.5f, -0.5f, 0, u, v, 0.5f, 0.5f, 0};
+    ASSERT_TRUE(tex.SetVertex(q, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F));
+    scene_->Frame();
+    tex.Draw();
+    const FrameImage f = scene_->Read();
+    const uint8_t* p = PixelAt(f, 0.0f, 0.0f);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[1], c.green);
+    EXPECT_EQ(p[0], 255 - c.green);
+  }
+  EXPECT_EQ(GLTex::DensityPath("/a.b/win_elements.vpg", 2), "/a.b/win_elements@2x.vpg");
+  EXPECT_EQ(GLTex::DensityPath("/a.b/plain", 3), "/a.b/plain@3x");
 }
 
 }  // namespace

@@ -126,7 +126,16 @@ class Packer(unittest.TestCase):
             # edge never mixes in a neighbour.
             self.assertEqual(img.getpixel((x - 1, y - 1)), inside)
             self.assertEqual(img.getpixel((x1, y1 - 1)), inside)
-        self.assertEqual(sorted(os.listdir(out)), ["a.vpg", "a.xml", "a_big.vpg", "a_big.xml"])
+            # The dense atlases are the same atlas d times as large: every
+            # picture at d times its place, so the one catalogue serves them.
+            for d in (2, 3):
+                dense = Image.open(os.path.join(out, f"{name}@{d}x.vpg"))
+                self.assertEqual(dense.size, (w * d, h * d))
+                for _, (rx, ry, rx1, ry1) in rects:
+                    self.assertEqual(dense.getpixel((rx * d, ry * d)), img.getpixel((rx, ry)))
+                    self.assertEqual(dense.getpixel((rx1 * d - 1, ry1 * d - 1)), img.getpixel((rx1 - 1, ry1 - 1)))
+        self.assertEqual(sorted(os.listdir(out)), ["a.vpg", "a.xml", "a@2x.vpg", "a@3x.vpg", "a_big.vpg", "a_big.xml",
+                                                   "a_big@2x.vpg", "a_big@3x.vpg"])
 
     def test_grid_places_icons_by_index(self):
         res, out = self.run_packer(grid([0, 3], rows=2))

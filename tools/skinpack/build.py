@@ -12,7 +12,7 @@ from PIL import Image
 
 import catalogue as cat
 import keyboard
-from description import DescriptionError, big_size, scaled
+from description import DescriptionError, big_size, density_name, scaled
 from pack import layout, paste_with_border
 from render import Renderer
 
@@ -29,9 +29,10 @@ def _variants(item, image_key="image"):
     return out
 
 
-def _size(item, big, desc, key="size"):
+def _size(item, big, desc, key="size", d=1):
     size = tuple(int(v) for v in item[key])
-    return big_size(size, desc.scale, item.get("big_" + key)) if big else size
+    size = big_size(size, desc.scale, item.get("big_" + key)) if big else size
+    return tuple(v * d for v in size)
 
 
 def check_sources(desc):
@@ -46,8 +47,10 @@ def _png(img):
     return buf.getvalue()
 
 
-def build_atlas(a, big, desc, r):
-    """Returns (image, catalogue text) of one atlas variant."""
+def build_atlas(a, big, desc, r, d=1):
+    """Returns (image, catalogue text) of one atlas variant. At density d the
+    atlas is the density-1 atlas with every picture drawn d times as large at
+    d times its place, so the one catalogue serves both."""
     name = a["big_catalogue"] if big else a["catalogue"]
     entries = a["entries"]
     sizes = [_size(e, big, desc) for e in entries]
@@ -60,7 +63,7 @@ def build_atlas(a, big, desc, r):
         pos, (aw, ah) = layout(sizes, pad, max_side=int(min(limit)))
     except ValueError as ex:
         raise SkinError(f"{name}: {ex}")
-    atlas = Image.new("RGBA", (aw, ah), (0, 0, 0, 0))
+    atlas = Image.new("RGBA", (aw * d, ah * d), (0, 0, 0, 0))
     root = cat.Node("gfx_elements")
     wanted = []
     for e, s, p in zip(entries, sizes, pos):
@@ -68,8 +71,8 @@ def build_atlas(a, big, desc, r):
         if rect[0] < 0 or rect[1] < 0 or rect[2] > aw or rect[3] > ah:
             raise SkinError(f"{name}: entry '{e['path']}' {rect} falls outside its "
                             f"{aw}x{ah} atlas")
-        img = r.get(desc.src(e["svg"]), s[0], s[1])
-        paste_with_border(atlas, img, p[0], p[1], pad)
+        img = r.get(desc.src(e["svg"]), s[0] * d, s[1] * d)
+        paste_with_border(atlas, img, p[0] * d, p[1] * d, pad * d)
         where = None
         if "pos" in e:
             where = [scaled(v, desc.scale) if big else int(v) for v in e["pos"]]
@@ -90,20 +93,22 @@ def build_atlas(a, big, desc, r):
     return atlas, text
 
 
-def atlas_jobs(a, big, desc):
-    return [(desc.src(e["svg"]),) + _size(e, big, desc) + (None,) for e in a["entries"]]
+def atlas_jobs(a, big, desc, d=1):
+    return [(desc.src(e["svg"]),) + _size(e, big, desc, d=d) + (None,) for e in a["entries"]]
 
 
-def build_grid(g, big, desc, r):
+def build_grid(g, big, desc, r, d=1):
     """Returns the released and pressed icon atlases of one grid variant."""
-    cw, ch = _size(g, big, desc, "cell")
+    cw, ch = _size(g, big, desc, "cell", d)
     cols, rows = int(g.get("columns", 10)), int(g["rows"])
     box = [int(v) for v in g["glyph_box"]]
     if big:
         box = [scaled(v, desc.scale) for v in box]
+    box = [v * d for v in box]
     off = [int(v) for v in g.get("press_offset", [0, 0])]
     if big:
         off = [scaled(v, desc.scale) for v in off]
+    off = [v * d for v in off]
     name = g["big_up_image"] if big else g["up_image"]
     faces = []
     for tile_key, css_key, shift in (("tile_up", "glyph_up_css", (0, 0)),
@@ -129,11 +134,12 @@ def build_grid(g, big, desc, r):
     return faces
 
 
-def grid_jobs(g, big, desc):
-    cw, ch = _size(g, big, desc, "cell")
+def grid_jobs(g, big, desc, d=1):
+    cw, ch = _size(g, big, desc, "cell", d)
     box = [int(v) for v in g["glyph_box"]]
     if big:
         box = [scaled(v, desc.scale) for v in box]
+    box = [v * d for v in box]
     jobs = [(desc.src(g["tile_up"]), cw, ch, None), (desc.src(g["tile_down"]), cw, ch, None)]
     for icon in g["icons"]:
         for css in ("glyph_up_css", "glyph_down_css"):
@@ -141,8 +147,8 @@ def grid_jobs(g, big, desc):
     return jobs
 
 
-def build_pair(p, big, desc, r):
-    w, h = _size(p, big, desc)
+def build_pair(p, big, desc, r, d=1):
+    w, h = _size(p, big, desc, d=d)
     img = Image.new("RGBA", (2 * w, h), (0, 0, 0, 0))
     img.paste(r.get(desc.src(p["up"]), w, h), (0, 0))
     img.paste(r.get(desc.src(p["down"]), w, h), (w, 0))
@@ -153,40 +159,44 @@ def build(desc, outdir, jobs=2):
     check_sources(desc)
     r = Renderer(jobs)
     try:
+        all_d = [1] + desc.densities
         todo = []
-        for a in desc.atlases:
-            for big, _ in _variants(a):
-                todo += atlas_jobs(a, big, desc)
-        for g in desc.grids:
-            for big, _ in _variants(g, "up_image"):
-                todo += grid_jobs(g, big, desc)
-        for p in desc.pairs:
-            for big, _ in _variants(p):
-                w, h = _size(p, big, desc)
-                todo += [(desc.src(p["up"]), w, h, None), (desc.src(p["down"]), w, h, None)]
-        for p in desc.pictures:
-            for big, _ in _variants(p):
-                todo.append((desc.src(p["svg"]),) + _size(p, big, desc) + (None,))
+        for d in all_d:
+            for a in desc.atlases:
+                for big, _ in _variants(a):
+                    todo += atlas_jobs(a, big, desc, d)
+            for g in desc.grids:
+                for big, _ in _variants(g, "up_image"):
+                    todo += grid_jobs(g, big, desc, d)
+            for p in desc.pairs:
+                for big, _ in _variants(p):
+                    w, h = _size(p, big, desc, d=d)
+                    todo += [(desc.src(p["up"]), w, h, None), (desc.src(p["down"]), w, h, None)]
+            for p in desc.pictures:
+                for big, _ in _variants(p):
+                    todo.append((desc.src(p["svg"]),) + _size(p, big, desc, d=d) + (None,))
         r.render_all(todo)
 
         files = {}
-        for a in desc.atlases:
-            for big, image in _variants(a):
-                atlas, text = build_atlas(a, big, desc, r)
-                files[image] = _png(atlas)
-                files[a["big_catalogue"] if big else a["catalogue"]] = text.encode("ascii")
-        for g in desc.grids:
-            for big, up in _variants(g, "up_image"):
-                faces = build_grid(g, big, desc, r)
-                files[up] = _png(faces[0])
-                files[g["big_down_image"] if big else g["down_image"]] = _png(faces[1])
-        for p in desc.pairs:
-            for big, image in _variants(p):
-                files[image] = _png(build_pair(p, big, desc, r))
-        for p in desc.pictures:
-            for big, image in _variants(p):
-                w, h = _size(p, big, desc)
-                files[image] = _png(r.get(desc.src(p["svg"]), w, h))
+        for d in all_d:
+            for a in desc.atlases:
+                for big, image in _variants(a):
+                    atlas, text = build_atlas(a, big, desc, r, d)
+                    files[density_name(image, d)] = _png(atlas)
+                    if d == 1:
+                        files[a["big_catalogue"] if big else a["catalogue"]] = text.encode("ascii")
+            for g in desc.grids:
+                for big, up in _variants(g, "up_image"):
+                    faces = build_grid(g, big, desc, r, d)
+                    files[density_name(up, d)] = _png(faces[0])
+                    files[density_name(g["big_down_image"] if big else g["down_image"], d)] = _png(faces[1])
+            for p in desc.pairs:
+                for big, image in _variants(p):
+                    files[density_name(image, d)] = _png(build_pair(p, big, desc, r, d))
+            for p in desc.pictures:
+                for big, image in _variants(p):
+                    w, h = _size(p, big, desc, d=d)
+                    files[density_name(image, d)] = _png(r.get(desc.src(p["svg"]), w, h))
         if desc.keyboard:
             try:
                 with open(desc.src(desc.keyboard["layout"]), "rb") as f:

@@ -22,6 +22,14 @@ def scaled(v, desc_scale):
     return int(v * desc_scale + 0.5)
 
 
+def density_name(name, d):
+    """The file of a picture at pixel density d: "win.vpg" -> "win@2x.vpg"."""
+    if d == 1:
+        return name
+    stem, dot, ext = name.rpartition(".")
+    return f"{stem}@{d}x.{ext}" if dot else f"{name}@{d}x"
+
+
 class Description:
     def __init__(self, path):
         self.path = os.path.abspath(path)
@@ -34,6 +42,9 @@ class Description:
         except tomllib.TOMLDecodeError as e:
             raise DescriptionError(f"{path}: {e}")
         self.scale = float(self.d.get("big_scale", 1.5))
+        # Every picture is also drawn at these pixel densities ("name@2x.vpg"),
+        # for stages drawn at a scale above 1; they share the catalogues.
+        self.densities = [int(v) for v in self.d.get("densities", [2, 3])]
         self.atlases = self.d.get("atlas", [])
         self.grids = self.d.get("grid", [])
         self.pairs = self.d.get("pair", [])
@@ -64,8 +75,30 @@ class Description:
             out.append(self.src(self.keyboard["layout"]))
         return list(dict.fromkeys(out))
 
+    def images(self):
+        """Every picture file at density 1."""
+        out = []
+        for a in self.atlases:
+            out.append(a["image"])
+            if "big_image" in a:
+                out.append(a["big_image"])
+        for g in self.grids:
+            out += [g["up_image"], g["down_image"]]
+            if "big_up_image" in g:
+                out += [g["big_up_image"], g["big_down_image"]]
+        for p in self.pairs + self.pictures:
+            out.append(p["image"])
+            if "big_image" in p:
+                out.append(p["big_image"])
+        return out
+
     def outputs(self):
         """Every file written into the resource folder."""
+        out = self._outputs()
+        out += [density_name(n, d) for d in self.densities for n in self.images()]
+        return out
+
+    def _outputs(self):
         out = []
         for a in self.atlases:
             out += [a["image"], a["catalogue"]]

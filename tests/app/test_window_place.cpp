@@ -1,0 +1,97 @@
+// Where the program's window opens and how big: the command line's --size,
+// then the remembered geometry, then the window resource, then 320 x 480 at
+// the scale; the stage's scale from the options, the settings or the monitor.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/CommandLine.h"
+#include "app/HXStagePlace.h"
+#include "app/RasterStage.h"
+#include "model/SettingsFile.h"
+#include "platform/PlatformWindow.h"
+
+namespace {
+
+TEST(WindowPlace, WhichSizeWins) {
+  struct Case {
+    const char* what;
+    int sizeW, sizeH;     // --size (0: not given)
+    bool remembered;      // settings with geometry 700 x 900 at 40, 50 on "DP-1"
+    int resourceW, resourceH;
+    float scale;
+    int w, h;
+    bool placed;  // a position is given (else the window system places it)
+  } cases[] = {
+      {"nothing: 320 x 480 at the scale", 0, 0, false, 320, 480, 1.0f, 320, 480, false},
+      {"nothing, HiDPI", 0, 0, false, 320, 480, 2.0f, 640, 960, false},
+      {"the window resource, at the scale", 0, 0, false, 480, 800, 1.5f, 720, 1200, false},
+      {"remembered beats the resource", 0, 0, true, 480, 800, 2.0f, 700, 900, true},
+      {"--size beats everything, the place stays", 1000, 600, true, 480, 800, 2.0f, 1000, 600, true},
+      {"--size alone", 640, 960, false, 320, 480, 2.0f, 640, 960, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HXCommandLine options;
+    options.width = c.sizeW;
+    options.height = c.sizeH;
+    HXSettings st;
+    if (c.remembered) {
+      st.has_geometry = true;
+      st.win_x = 40;
+      st.win_y = 50;
+      st.win_width = 700;
+      st.win_height = 900;
+      st.win_monitor = "DP-1";
+    }
+    RasterStage resource;
+    resource.width = c.resourceW;
+    resource.height = c.resourceH;
+    const PlatformWindowPlace p = hx_window_place(options, st, resource, c.scale);
+    EXPECT_EQ(p.width, c.w);
+    EXPECT_EQ(p.height, c.h);
+    if (c.placed) {
+      EXPECT_EQ(p.x, 40);
+      EXPECT_EQ(p.y, 50);
+      EXPECT_EQ(p.monitor, "DP-1");
+    } else {
+      EXPECT_EQ(p.x, INT_MIN);
+      EXPECT_EQ(p.y, INT_MIN);
+    }
+    EXPECT_FALSE(p.fullScreen);
+  }
+}
+
+TEST(WindowPlace, FullScreenFromTheCommandLineOrTheSettings) {
+  RasterStage resource;
+  for (const bool option : {false, true})
+    for (const bool setting : {false, true}) {
+      HXCommandLine o;
+      o.fullscreen = option;
+      HXSettings st;
+      st.fullscreen = setting;
+      EXPECT_EQ(hx_window_place(o, st, resource, 1.0f).fullScreen, option || setting);
+    }
+}
+
+TEST(StageScale, OptionsThenSettingsThenTheMonitor) {
+  EXPECT_FLOAT_EQ(hx_stage_scale_for(2.0f, 150, 1.25f), 2.0f);
+  EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 150, 1.25f), 1.5f);
+  EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 0, 1.25f), 1.25f);
+  EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 0, 0.0f), 1.0f);  // no monitor answer
+  EXPECT_FLOAT_EQ(hx_stage_scale_for(40.0f, 0, 1.0f), 4.0f);  // bounded
+  // The pictures drawn for it, and the steps Ctrl with plus and minus take.
+  EXPECT_EQ(hx_picture_density(1.0f), 1);
+  EXPECT_EQ(hx_picture_density(1.25f), 2);
+  EXPECT_EQ(hx_picture_density(2.0f), 2);
+  EXPECT_EQ(hx_picture_density(2.25f), 2);
+  EXPECT_EQ(hx_picture_density(3.0f), 3);
+  EXPECT_FLOAT_EQ(hx_stage_zoom_step(1.0f, true), 1.25f);
+  EXPECT_FLOAT_EQ(hx_stage_zoom_step(1.1f, true), 1.25f);
+  EXPECT_FLOAT_EQ(hx_stage_zoom_step(2.0f, true), 3.0f);
+  EXPECT_FLOAT_EQ(hx_stage_zoom_step(3.0f, true), 3.0f);
+  EXPECT_FLOAT_EQ(hx_stage_zoom_step(2.0f, false), 1.5f);
+  EXPECT_FLOAT_EQ(hx_stage_zoom_step(1.0f, false), 1.0f);
+}
+
+}  // namespace
