@@ -3,12 +3,15 @@
 #include "gl/GLInclude.h"
 
 #include <algorithm>
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 
 #include "gl/GLDrawState.h"
 #include "gl/GLG.h"
 #include "gl/GLRelease.h"
+#include "gl/GLStats.h"
 #include "gl/GLSurface.h"
 
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
@@ -26,6 +29,20 @@ GLEnv::~GLEnv() {
   if (window_) window_->SetEventManager(nullptr);
   GLEnv* self = this;
   gGLEnv.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+// The software renderer allocates its per-frame memory (command bins, vertex
+// and constant uploads) afresh each frame and frees it at the end. With the C
+// library's default trim threshold that memory goes back to the kernel every
+// frame and is faulted in again, page by page, by the next one: on llvmpipe
+// that was two thirds of a list frame's CPU. Keeping up to 32 MiB of freed
+// heap for reuse costs nothing while the program idles.
+void GLEnv::keepRendererMemory() {
+  static const bool once = [] {
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)once;
 }
 
 GLDCSize GLEnv::MainSize() {
@@ -50,6 +67,7 @@ void GLEnv::SetWindow(GLSurface* window) {
   window->TakeFocus();
   context_ = window->GetNativeContext();
 
+  keepRendererMemory();
   // A new context starts with the GL defaults; the cache must say so too.
   GLG::Reset();
   adjustDC();
@@ -107,6 +125,7 @@ void GLEnv::Clear() {
     glViewport(0, 0, stage_.deviceWidth, stage_.deviceHeight);
   }
   glClear(clearMask_);
+  GLStats::Clear(uint64_t(GetContextSize().width) * GetContextSize().height);
 }
 
 void GLEnv::SetClearColor(float r, float g, float b, float a) {

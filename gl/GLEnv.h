@@ -171,6 +171,8 @@ class GLEnv : public GLDC {
     int logicalWidth = 0, logicalHeight = 0;
   };
   void setPointerMap(const PointerMap& m);
+  // Once per process: freed heap stays with the program (see GLEnv.cpp).
+  static void keepRendererMemory();
 
   GLEventMng eventMng_;
   bool stageSet_ = false;
