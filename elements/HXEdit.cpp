@@ -1,12 +1,15 @@
 #include "elements/HXEdit.h"
 
+#include <atomic>
+
 #include "base/VRedraw.h"
 #include "base/VTime.h"
 #include "gl/GLCamera.h"
 #include "ui/HXQuad.h"
 
 namespace {
-constexpr uint32_t kBlinkMs = 500;
+// Half a blink; tests that compare frames hold the caret still.
+std::atomic<uint32_t> gBlinkMs{500};
 }
 
 HXEdit::HXEdit(long width, long height, long left, long top, const char* font_path, int font_size, GLWindow* parent)
@@ -73,6 +76,10 @@ void HXEdit::OnCreate(GLWindow*, GLCamera*) {
   }
 }
 
+void HXEdit::SetBlinkMsForTesting(uint32_t ms) {
+  gBlinkMs.store(ms ? ms : 500);
+}
+
 void HXEdit::restartBlink() {
   m_blinkOn = true;
   m_blinkSince = VTime::Time();
@@ -123,12 +130,13 @@ void HXEdit::OnDraw(GLWindow*, GLCamera* cam, long) {
   }
   if (m_focus) {
     const uint32_t now = VTime::Time();
-    if (now - static_cast<uint32_t>(m_blinkSince) >= kBlinkMs) {
+    const uint32_t blinkMs = gBlinkMs.load();
+    if (now - static_cast<uint32_t>(m_blinkSince) >= blinkMs) {
       m_blinkOn = !m_blinkOn;
       m_blinkSince = now;
     }
     // Nothing else may change meanwhile: ask for the frame of the next blink.
-    VRedraw::WakeAt(static_cast<uint32_t>(m_blinkSince) + kBlinkMs);
+    VRedraw::WakeAt(static_cast<uint32_t>(m_blinkSince) + blinkMs);
     if (m_blinkOn) {
       m_caret.Translate(-a + caretX, 0.0f, 0.0f);
       m_caret.Draw();

@@ -37,6 +37,14 @@ class HXEdit : public GLWindow {
  private:
   void restartBlink();
 
+ public:
+  // How long the caret stays on, then off (0: the usual half second). A test
+  // that compares frames sets it long, so a slow machine never catches the
+  // caret off.
+  static void SetBlinkMsForTesting(uint32_t ms);
+
+ private:
+
   vMutex m_lock;  // the text and mask (the event thread edits, drawing reads)
   HXEditText m_text;
   std::wstring m_pending;

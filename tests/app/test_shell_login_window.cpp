@@ -19,6 +19,7 @@ class ShellLoginWindow : public shelltest::Scene {
   void SetUp() override {
     Scene::SetUp();
     if (HasFatalFailure()) return;  // no stage
+    HXEdit::SetBlinkMsForTesting(3600 * 1000);
     ASSERT_TRUE(work_.Ok());
     dir_ = work_.Dir() + "/";
     std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", dir_.c_str());
@@ -30,6 +31,7 @@ class ShellLoginWindow : public shelltest::Scene {
     ASSERT_TRUE(login_->IsReady());
   }
   void TearDown() override {
+    HXEdit::SetBlinkMsForTesting(0);
     Scene::TearDown();
     // The closed window's save is written before its folder goes.
     EXPECT_TRUE(hxio::Drain(5000));

@@ -119,10 +119,18 @@ TEST_F(DrawOnDemand, ServerValueNoticeClickAndAnimationShowOnTheNextFrame) {
   FrameImage after = FirstFrameAfter([&] { ASSERT_TRUE(sim_.Control("set 5 01")); });
   EXPECT_GT(differing(before, after), 0u) << "the server's value did not show";
 
-  // A click on the switch: toggled and waiting for the server.
+  // A click on the switch: toggled and waiting for the server. The press is
+  // settled first: on a busy machine it may be drawn alone, a frame that need
+  // not look different, and the toggle comes with the release.
+  ASSERT_TRUE(WaitIdle());
+  Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(sw.x, sw.y), 0);
+  ASSERT_TRUE(DisplayCaughtUp());
   ASSERT_TRUE(WaitIdle());
   before = IdleFrame();
-  after = FirstFrameAfter([&] { Click(sw.x, sw.y); });
+  after = FirstFrameAfter([&] {
+    Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(sw.x, sw.y), 0);
+    EXPECT_TRUE(DisplayCaughtUp());
+  });
   EXPECT_GT(differing(before, after), 0u) << "the click did not show";
   ASSERT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=5 value=00"), 0);
 
