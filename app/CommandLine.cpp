@@ -45,8 +45,7 @@ bool parseSize(const std::string& text, int* w, int* h) {
 
 }  // namespace
 
-HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXCommandLine* out,
-                                          std::string* error) {
+HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXCommandLine* out, std::string* error) {
   HXCommandLine o;
   auto fail = [&](const std::string& why) {
     if (error) *error = why + " (see --help)";

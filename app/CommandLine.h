@@ -7,12 +7,12 @@
 struct HXCommandLine {
   bool help = false;
   bool version = false;
-  bool demo = false;        // straight into the demo
-  bool fullscreen = false;  // start in full screen
+  bool demo = false;                 // straight into the demo
+  bool fullscreen = false;           // start in full screen
   bool keepPasswordsInFile = false;  // no keyring: saved passwords go to a 0600 file
-  float scale = 0;          // the stage scale (1 = 100 %); 0: not given
-  int width = 0, height = 0;  // the window's size in screen pixels; 0: not given
-  std::string configDir;    // settings, saved logins and the log go here
+  float scale = 0;                   // the stage scale (1 = 100 %); 0: not given
+  int width = 0, height = 0;         // the window's size in screen pixels; 0: not given
+  std::string configDir;             // settings, saved logins and the log go here
 };
 
 enum class HXCommandLineResult {

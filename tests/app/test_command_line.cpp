@@ -54,9 +54,9 @@ TEST(CommandLine, HelpAndVersionExitWithoutRunning) {
 
 TEST(CommandLine, MistakesGiveOneLine) {
   const std::vector<std::vector<const char*>> cases = {
-      {"--bogus"},        {"-x"},           {"operand"},       {"--scale"},       {"--scale", "zero"},
-      {"--scale", "9"},   {"--scale=0.1"},  {"--size", "640"}, {"--size", "0x9"}, {"--size", "640x960x2"},
-      {"--size=-5x10"},   {"--demo=yes"},   {"--config-dir="}, {"--", "more"},
+      {"--bogus"},      {"-x"},          {"operand"},       {"--scale"},       {"--scale", "zero"},
+      {"--scale", "9"}, {"--scale=0.1"}, {"--size", "640"}, {"--size", "0x9"}, {"--size", "640x960x2"},
+      {"--size=-5x10"}, {"--demo=yes"},  {"--config-dir="}, {"--", "more"},
   };
   for (const auto& c : cases) {
     Parsed p = parse(c);
