@@ -14,6 +14,7 @@
 #include "app/StartupTrace.h"
 #include "base/VLog.h"
 #include "platform/PlatformApp.h"
+#include "platform/PlatformIcon.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -54,11 +55,14 @@ int RasterMain(int argc, char** argv) {
   hx_set_command_line(options);
   vglobe::Init();
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
+  if (!options.configDir.empty() && !vglobe::UseConfigDir(options.configDir, &error))
+    return refuse(error + "; not starting");
   // Before any window: an empty stage would hide what is wrong.
   if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
   // The program's log: beside the program in a build tree, in the user's
-  // state folder when installed (never in whatever the current folder is).
-  vlog::SetFile(vglobe::LogFileFor(vglobe::gprgdir));
+  // state folder when installed (never in whatever the current folder is),
+  // or in the folder --config-dir names.
+  vlog::SetFile(vglobe::LogFile());
 
   RasterStage stage;
   if (!LoadRasterStage(std::string(vglobe::gdata) + kRasterWindowFile, &stage, &error))
@@ -78,6 +82,8 @@ int RasterMain(int argc, char** argv) {
   PlatformWindow window;
   if (!window.Create(stage.width, stage.height, kWindowTitle, true, &error)) return refuse(error);
 
+  // The program's own icon; without it the desktop's default shows.
+  if (!platform_set_window_icon(window, vglobe::gdata, &error)) vlog::Write(vlog::Severity::Warning, "shell", error);
   hx_trace_startup("window-open");
   // The stage is the window's drawing area as the desktop gave it, read once.
   HXDEF::hx_init(window.Width(), window.Height());
