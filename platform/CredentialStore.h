@@ -16,6 +16,9 @@ class CredentialStore {
   virtual bool Lookup(const std::string& address, const std::string& user, std::string& password) = 0;
   // True when nothing is stored under the key afterwards.
   virtual bool Remove(const std::string& address, const std::string& user) = 0;
+  // Whether the store answers at all (a desktop without a Secret Service
+  // does not); may block like the calls above. A store in memory always does.
+  virtual bool Answers() { return true; }
 };
 
 // Keeps passwords in memory only; for tests and for runs without a store.

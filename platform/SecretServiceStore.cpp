@@ -100,6 +100,17 @@ bool SecretServiceStore::Remove(const std::string& address, const std::string& u
   return consume(error);
 }
 
+// A look-up of a key nobody saves: "not found" is an answer, an error (no
+// service on the bus, no library) is not.
+bool SecretServiceStore::Answers() {
+  const SecretApi& api = secretApi();
+  if (!api.Ok()) return false;
+  GError* error = nullptr;
+  gchar* found = api.lookup(loginSchema(), nullptr, &error, "address", "", "user", "", nullptr);
+  if (found) api.freePassword(found);
+  return consume(error);
+}
+
 std::unique_ptr<CredentialStore> CreateDefaultCredentialStore() {
   return std::make_unique<SecretServiceStore>();
 }

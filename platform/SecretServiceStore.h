@@ -9,6 +9,7 @@ class SecretServiceStore : public CredentialStore {
   bool Save(const std::string& address, const std::string& user, const std::string& password) override;
   bool Lookup(const std::string& address, const std::string& user, std::string& password) override;
   bool Remove(const std::string& address, const std::string& user) override;
+  bool Answers() override;
 };
 
 // The store the program uses: the Secret Service.
