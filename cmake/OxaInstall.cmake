@@ -61,6 +61,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/oxa-remote/")
 # libsecret (saved passwords) are loaded at run time and the browser opener is
 # a program, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The video and sound libraries are loaded when a camera first plays
+# (video/VAVLibs.h), so dpkg-shlibdeps does not see them either.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0")
+if(OXA_VIDEO_PACKAGES)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${OXA_VIDEO_PACKAGES}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

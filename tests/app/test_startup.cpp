@@ -434,6 +434,13 @@ TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
   EXPECT_EQ(shot.height, 480);
   EXPECT_TRUE(drawnStage(shot)) << "the program has not drawn its stage";
 
+  // The video and sound libraries wait for the first camera: none of them is
+  // mapped on the first screen.
+  const std::string maps = readFile("/proc/" + std::to_string(c.pid) + "/maps");
+  ASSERT_FALSE(maps.empty());
+  for (const char* lib : {"libavcodec", "libavformat", "libswscale", "libopenal"})
+    EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is loaded at start";
+
   // The window shows the program's own icon: among its pictures, the 48 × 48
   // one is the hicolor icon of that size, pixel for pixel.
   FrameImage hicolor;

@@ -41,7 +41,7 @@ deb=$(ls "$dir"/oxa-remote_*.deb)
 echo "package built in $(( $(date +%s) - start )) s: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri; do
+for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri libavcodec libavformat libswscale libopenal; do
   case "$depends" in *"$lib"*) ;; *) fail "the dependencies miss $lib: $depends" ;; esac
 done
 
