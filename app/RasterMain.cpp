@@ -1,5 +1,7 @@
 #include "app/RasterMain.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -38,6 +40,12 @@ void open_shell(VDisplay* display) {
 
 int RasterMain(int argc, char** argv) {
   hx_trace_startup("main");
+  // A fixed threshold: blocks of 128 KiB and more (decoded pictures, atlas
+  // and font buffers of start-up) get pages of their own, given back when
+  // freed. glibc's default raises the threshold after the first such free,
+  // and the start-up's big temporary buffers then stay in the heaps as
+  // resident memory for the rest of the run.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::string error;
   // Options come first: --help, --version and a mistyped option never need
   // a display.
