@@ -149,6 +149,7 @@ __asm__(
     ".cfi_endproc\n"
     ".size oxa_vav_resolve_stub, .-oxa_vav_resolve_stub\n");
 
+// clang-format off
 #define VAV_SYM(index, name)                            \
   __asm__(".text\n"                                     \
           ".p2align 4\n"                                \
@@ -163,6 +164,7 @@ __asm__(
           "  movl $" #index ", %r11d\n"                 \
           "  jmp oxa_vav_resolve_stub\n"                \
           ".size " #name ", .-" #name "\n");
+// clang-format on
 #include "video/VAVLibsSymbols.inc"
 #undef VAV_SYM
 
