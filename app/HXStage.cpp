@@ -382,7 +382,7 @@ void hx_set_stage_settle_ms(unsigned ms) {
   gSettleMs = ms;
 }
 
-void hx_screen_apply_settings(const HXSettings& settings) {
+void hx_stage_apply_settings(const HXSettings& settings) {
   const float chosen = settings.scale_percent > 0 ? hx_stage_scale_for(0.0f, settings.scale_percent, 1.0f) : 0.0f;
   if (chosen != gChosenScale.load()) {
     gChosenScale = chosen;

@@ -54,7 +54,7 @@ void hx_set_stage_settle_ms(unsigned ms);
 
 // Display thread: applies a changed scale (scale_percent, 0 = the monitor's)
 // and full-screen choice at run time.
-void hx_screen_apply_settings(const HXSettings& settings);
+void hx_stage_apply_settings(const HXSettings& settings);
 
 // Main thread: what the stage's shortcuts do (F11, Ctrl with plus, minus, 0
 // or the wheel).

@@ -65,4 +65,3 @@ float hx_stage_zoom_step(float s, bool up) {
     if (float(*it) / 100.0f < s - 0.001f) return float(*it) / 100.0f;
   return float(kScalePercents[0]) / 100.0f;
 }
-

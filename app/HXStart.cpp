@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/HXAutoLogin.h"
 #include "app/RasterPrefetch.h"
 #include "model/HXData.h"
@@ -124,7 +125,13 @@ void hx_open(VDisplay* display) {
 
   shell.startSettings = HXSettings();
   hxio::ReadSettings(settingsPath(), shell.startSettings);  // missing: the defaults
-  if (shell.startSettings.show_welcome) {
+  if (hx_command_line().demo) {
+    // --demo: the demo at once, with the saved display choices, whatever
+    // the start choices say.
+    HXDEF::hxwin_fx = shell.startSettings.win_fx;
+    HXDEF::hxtemp_unit = shell.startSettings.fahrenheit ? 1 : 0;
+    connect("demo", "demouser", "trialpw");
+  } else if (shell.startSettings.show_welcome) {
     WinLock lock;
     shell.SetState(State::kWelcome);
     HXWWelcome* w = new HXWWelcome(StageW(), StageH(), 0, 0, nullptr);

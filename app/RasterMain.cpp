@@ -1,6 +1,8 @@
 #include "app/RasterMain.h"
 
 #include <cmath>
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/HXStage.h"
 #include "app/HXStagePlace.h"
+#include "app/HXScreenApply.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
@@ -18,6 +21,7 @@
 #include "app/StartupTrace.h"
 #include "base/VLog.h"
 #include "platform/PlatformApp.h"
+#include "platform/PlatformIcon.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -41,6 +45,12 @@ void open_shell(VDisplay* display) {
 
 int RasterMain(int argc, char** argv) {
   hx_trace_startup("main");
+  // A fixed threshold: blocks of 128 KiB and more (decoded pictures, atlas
+  // and font buffers of start-up) get pages of their own, given back when
+  // freed. glibc's default raises the threshold after the first such free,
+  // and the start-up's big temporary buffers then stay in the heaps as
+  // resident memory for the rest of the run.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::string error;
   // Options come first: --help, --version and a mistyped option never need
   // a display.
@@ -58,11 +68,14 @@ int RasterMain(int argc, char** argv) {
   hx_set_command_line(options);
   vglobe::Init();
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
+  if (!options.configDir.empty() && !vglobe::UseConfigDir(options.configDir, &error))
+    return refuse(error + "; not starting");
   // Before any window: an empty stage would hide what is wrong.
   if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
   // The program's log: beside the program in a build tree, in the user's
-  // state folder when installed (never in whatever the current folder is).
-  vlog::SetFile(vglobe::LogFileFor(vglobe::gprgdir));
+  // state folder when installed (never in whatever the current folder is),
+  // or in the folder --config-dir names.
+  vlog::SetFile(vglobe::LogFile());
 
   RasterStage stage;
   if (!LoadRasterStage(std::string(vglobe::gdata) + kRasterWindowFile, &stage, &error))
@@ -92,6 +105,8 @@ int RasterMain(int argc, char** argv) {
   window.ApplyPlace(place);
   window.Show();
 
+  // The program's own icon; without it the desktop's default shows.
+  if (!platform_set_window_icon(window, vglobe::gdata, &error)) vlog::Write(vlog::Severity::Warning, "shell", error);
   hx_trace_startup("window-open");
   // The stage is laid out for the window's drawing area as the desktop gave
   // it, and again whenever its size settles on another one.
@@ -103,6 +118,7 @@ int RasterMain(int argc, char** argv) {
 
   if (!RasterStart(&window)) std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
   hx_trace_startup("gl-ready");
+  hx_set_screen_apply(&hx_stage_apply_settings);  // the settings window's scale and full-screen choices
   open_shell(&raster);
   hx_trace_startup("shell-open");
 

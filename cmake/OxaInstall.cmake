@@ -8,6 +8,8 @@
 #   bin/oxa-sim, bin/oxa-cli          the tools
 #   share/applications/oxa-remote.desktop
 #   share/icons/hicolor/<N>x<N>/apps/oxa-remote.png, scalable/apps/oxa-remote.svg
+#   share/metainfo/org.example.OxaRemote.metainfo.xml   the AppStream description
+#   share/man/man1/oxa-remote.1, oxa-sim.1, oxa-cli.1
 #
 # Why the extra folder: the program finds its resources in its own folder's
 # parent + "/Resources/" (bin/ and Resources/ side by side, as in the build
@@ -36,6 +38,10 @@ foreach(size ${OXA_ICON_SIZES})
   install(FILES ${OXA_ICON_DIR}/${size}x${size}/oxa-remote.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT program)
 endforeach()
+install(FILES ${OXA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT program)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/oxa-remote.1 ${PROJECT_SOURCE_DIR}/docs/man/oxa-sim.1
+              ${PROJECT_SOURCE_DIR}/docs/man/oxa-cli.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 
 # cpack -G DEB (in the build folder), or: cmake --build <build> --target package
@@ -56,5 +62,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/oxa-remote/")
 # a program, so they are named here (and c-ares, the link's name resolver, so
 # that the package says it even where shlibdeps is not run).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The video and sound libraries are loaded when a camera first plays
+# (video/VAVLibs.h), so dpkg-shlibdeps does not see them either.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, libc-ares2, xdg-utils")
+if(OXA_VIDEO_PACKAGES)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${OXA_VIDEO_PACKAGES}")
+endif()
 include(CPack)

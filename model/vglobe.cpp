@@ -20,6 +20,8 @@ std::atomic<bool> gdemo{false};
 
 namespace {
 
+bool gConfigDirChosen = false;
+
 const char* const kConfigFolder = "oxa-remote";
 
 // Copies `value` into a path buffer when it fits (with its terminator).
@@ -86,6 +88,7 @@ bool makeFolders(const std::string& dir) {
 }  // namespace
 
 void Init() {
+  gConfigDirChosen = false;
   std::memset(gprg, 0, sizeof(gprg));
   std::memset(gprgdir, 0, sizeof(gprgdir));
   std::memset(gwork, 0, sizeof(gwork));
@@ -167,6 +170,43 @@ bool SetPaths(const char* argv0, std::string* error) {
   store(gwork, work);
   store(gdata, data);
   return true;
+}
+
+bool UseConfigDir(const std::string& dir, std::string* error) {
+  if (dir.empty()) {
+    if (error) *error = "the configuration folder is empty";
+    return false;
+  }
+  std::string abs = dir;
+  if (abs[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof(cwd))) {
+      if (error) *error = "cannot resolve the configuration folder " + dir + ": " + std::strerror(errno);
+      return false;
+    }
+    abs = std::string(cwd) + "/" + abs;
+  }
+  while (abs.size() > 1 && abs.back() == '/') abs.pop_back();
+  if (!makeFolders(abs)) {
+    if (error) *error = "cannot use the configuration folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  char resolved[PATH_MAX];
+  if (!realpath(abs.c_str(), resolved)) {
+    if (error) *error = "cannot resolve the configuration folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string work = resolved;
+  if (work.back() != '/') work += '/';
+  if (!fits(work, "the configuration folder", error)) return false;
+  store(gwork, work);
+  gConfigDirChosen = true;
+  return true;
+}
+
+std::string LogFile() {
+  if (gConfigDirChosen) return std::string(gwork) + vlog::kFileName;
+  return LogFileFor(gprgdir);
 }
 
 }  // namespace vglobe

@@ -52,4 +52,15 @@ std::string StateFolderFor(const std::string& programDir);
 // empty when there is no state folder (the log then goes nowhere).
 std::string LogFileFor(const std::string& programDir);
 
+// A folder of the user's choice (--config-dir) for the settings, the saved
+// logins and the log, in place of the folders chosen from the program's
+// place: made with its parents when missing (0700, it holds saved logins) and
+// kept in gwork as an absolute path. Call after SetPaths. False with a
+// message in `error` when it cannot be made, is not a folder or does not fit
+// its buffer; gwork is then left as it was.
+bool UseConfigDir(const std::string& dir, std::string* error);
+// The log file: in the chosen folder after UseConfigDir, else LogFileFor
+// the program's folder.
+std::string LogFile();
+
 }  // namespace vglobe

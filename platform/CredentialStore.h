@@ -19,8 +19,12 @@ class CredentialStore {
   // True when nothing is stored under the key afterwards.
   virtual bool Remove(const std::string& address, const std::string& user) = 0;
   // Whether a password saved now would be kept (a desktop store asks its
-  // service; may block like the calls above).
+  // service; may block like the calls above). A store in memory always keeps.
   virtual bool Answers() { return true; }
+  // Whether the desktop's own credential service answers, whatever a
+  // fallback chosen by the user would keep (the choice is offered only
+  // where it does not).
+  virtual bool ServiceAnswers() { return Answers(); }
 };
 
 // Keeps passwords in memory only; for tests and for runs without a store.

@@ -204,3 +204,7 @@ bool CredentialStoreFallback::Remove(const std::string& address, const std::stri
 bool CredentialStoreFallback::Answers() {
   return desktop_->Answers() || fileChosen_();
 }
+
+bool CredentialStoreFallback::ServiceAnswers() {
+  return desktop_->Answers();
+}

@@ -49,6 +49,7 @@ class CredentialStoreFallback : public CredentialStore {
   bool Lookup(const std::string& address, const std::string& user, std::string& password) override;
   bool Remove(const std::string& address, const std::string& user) override;
   bool Answers() override;
+  bool ServiceAnswers() override;
 
  private:
   std::unique_ptr<CredentialStore> desktop_, file_;

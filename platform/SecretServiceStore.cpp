@@ -100,10 +100,11 @@ bool SecretServiceStore::Remove(const std::string& address, const std::string& u
   return consume(error);
 }
 
+// A look-up of a key nobody saves: "not found" is an answer, an error (no
+// service on the bus, no library) is not.
 bool SecretServiceStore::Answers() {
   const SecretApi& api = secretApi();
   if (!api.Ok()) return false;
-  // A look-up of an entry nobody saved: no error means a service answered.
   GError* error = nullptr;
   gchar* found = api.lookup(loginSchema(), nullptr, &error, "address", "", "user", "", nullptr);
   if (found) api.freePassword(found);

@@ -4,7 +4,9 @@
 #include <AL/alc.h>
 
 #include <mutex>
+#include <string>
 
+#include "video/VAVLibs.h"
 #include "video/VideoLog.h"
 
 namespace {
@@ -18,6 +20,11 @@ int gDeviceUsers = 0;
 ALEnv::ALEnv(const char* deviceName) {
   std::lock_guard<std::mutex> lock(gDeviceMutex);
   if (!gDevice) {
+    std::string why;
+    if (!vavlibs::Load(&why)) {
+      VideoLog(VideoLogLevel::Warning, "audio: %s", why.c_str());
+      return;
+    }
     gDevice = alcOpenDevice(deviceName);
     if (!gDevice) {
       VideoLog(VideoLogLevel::Warning, "audio: no OpenAL device");

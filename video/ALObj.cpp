@@ -3,6 +3,19 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include "video/VAVLibs.h"
+
+namespace {
+
+// No context can exist before the libraries were loaded (ALEnv loads them),
+// and asking OpenAL would load them: a source made before any stream played
+// stays inert without that.
+bool hasContext() {
+  return vavlibs::Loaded() && alcGetCurrentContext();
+}
+
+}  // namespace
+
 int SelALFormat(int channels, int format) {
   static const char* const names[6][4] = {
       {"AL_FORMAT_MONO8", "AL_FORMAT_MONO16", "AL_FORMAT_MONO32", "AL_FORMAT_MONO_FLOAT32"},
@@ -37,7 +50,7 @@ int SelALFormat(int channels, int format) {
   }
   // Enumeration values come from the implementation; without a context the
   // extension formats are unknown.
-  if (!alcGetCurrentContext()) return 0;
+  if (!hasContext()) return 0;
   const ALenum value = alGetEnumValue(names[row][format]);
   alGetError();
   return value == -1 ? 0 : int(value);
@@ -48,7 +61,7 @@ ALObj::ALObj() {
 }
 
 ALObj::~ALObj() {
-  if (source_ && alcGetCurrentContext()) {
+  if (source_ && hasContext()) {
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
     DeleteBuffers();
@@ -64,7 +77,7 @@ bool ALObj::check() {
 
 bool ALObj::EnsureSource() {
   if (source_) return true;
-  if (!alcGetCurrentContext()) return false;
+  if (!hasContext()) return false;
   alGetError();
   ALuint s = 0;
   alGenSources(1, &s);
@@ -178,7 +191,7 @@ void ALObj::SetRelative(bool on) {
 
 bool ALObj::GenBuffers(int n) {
   DeleteBuffers();
-  if (n <= 0 || !alcGetCurrentContext()) return false;
+  if (n <= 0 || !hasContext()) return false;
   std::vector<ALuint> ids(size_t(n), 0);
   alGetError();
   alGenBuffers(n, ids.data());
@@ -189,7 +202,7 @@ bool ALObj::GenBuffers(int n) {
 
 void ALObj::DeleteBuffers() {
   if (buffers_.empty()) return;
-  if (alcGetCurrentContext()) {
+  if (hasContext()) {
     std::vector<ALuint> ids(buffers_.begin(), buffers_.end());
     alDeleteBuffers(ALsizei(ids.size()), ids.data());
     check();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "video/VAVAudioConverter.h"
+#include "video/VAVLibs.h"
 #include "video/VAVLocation.h"
 #include "video/VAVPictureConverter.h"
 #include "video/VideoLog.h"
@@ -65,7 +66,9 @@ void VAVideo::RingSizes(float frameRate, float preBuffering, size_t& video, size
 }
 
 VAVideo::VAVideo() {
-  VideoInitFFmpegLog();
+  // The libraries are loaded by the first stream (VAVLibs.h); without them
+  // Load fails with the reason.
+  if (vavlibs::Load(nullptr)) VideoInitFFmpegLog();
 }
 
 VAVideo::~VAVideo() {
@@ -143,6 +146,11 @@ bool VAVideo::open(const char* url, const char* format, const char* protocols, c
   loopShiftUs_ = 0;
   if (forceExit_) {
     fail(VAVLoadError::Cancelled, "cancelled before opening");
+    return false;
+  }
+  std::string missing;
+  if (!vavlibs::Load(&missing)) {
+    fail(VAVLoadError::Decoder, missing.c_str());
     return false;
   }
   if (!openInput(url, format, protocols, formats) || !openStreams()) {
@@ -369,8 +377,10 @@ void VAVideo::release() {
   audioQueue_.Clear();
   videoRing_.Clear();
   audioRing_.Clear();
-  avcodec_free_context(&videoCtx_);
-  avcodec_free_context(&audioCtx_);
+  // Only what was made is freed: without the libraries nothing was, and the
+  // calls themselves would need them.
+  if (videoCtx_) avcodec_free_context(&videoCtx_);
+  if (audioCtx_) avcodec_free_context(&audioCtx_);
   if (input_) avformat_close_input(&input_);
   videoIndex_ = audioIndex_ = -1;
 }

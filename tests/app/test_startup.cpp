@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "app/RasterStage.h"
+#include "model/SettingsFile.h"
 #include "model/vglobe.h"
 #include "support/FrameCapture.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "support/Waits.h"
 
@@ -201,21 +203,29 @@ TEST(StartupStageTest, WindowResourceGivesTheStageSize) {
 
 const std::string kProgram = std::string(OXA_BUILD_DIR) + "/bin/oxa-remote";
 
-// A started oxa-remote: its pid and its standard error in a file.
+// A started oxa-remote: its pid and its standard error and output in files
+// (the output in the error file's name + ".out").
 struct Child {
   pid_t pid = -1;
   std::string stderrPath;
+  std::string stdoutPath() const { return stderrPath + ".out"; }
 };
 
 // `display`: the X display to use; empty keeps the test's, "-" means none.
+// `args`: the options after the program's name.
 Child spawn(const std::string& argv0, const std::string& exe, const std::string& errPath,
-            const std::string& display = "") {
+            const std::string& display = "", const std::vector<std::string>& args = {}) {
   Child c;
   c.stderrPath = errPath;
+  std::vector<const char*> argv{argv0.c_str()};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
   c.pid = fork();
   if (c.pid == 0) {
     int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 2);
+    int out = open(c.stdoutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) dup2(out, 1);
     // A program outside a build tree keeps its files in the user's folders:
     // the test's own, never the real ones.
     const std::string dir = errPath.substr(0, errPath.rfind('/'));
@@ -225,7 +235,7 @@ Child spawn(const std::string& argv0, const std::string& exe, const std::string&
       unsetenv("DISPLAY");
     else if (!display.empty())
       setenv("DISPLAY", display.c_str(), 1);
-    execl(exe.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
+    execv(exe.c_str(), const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   return c;
@@ -321,6 +331,41 @@ bool closeWindow(unsigned long window) {
   return ok;
 }
 
+// The window's _NET_WM_ICON property (width, height, then ARGB pixels, for
+// each picture), read through libX11 loaded at run time.
+std::vector<unsigned long> windowIcon(unsigned long window) {
+  std::vector<unsigned long> out;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return out;
+  using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  auto openDisplay = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto internAtom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
+  auto getProperty = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+  auto xfree = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFree"));
+  auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+  if (openDisplay && internAtom && getProperty && xfree && closeDisplay) {
+    if (void* d = openDisplay(nullptr)) {
+      unsigned long type = 0, count = 0, after = 0;
+      int format = 0;
+      unsigned char* data = nullptr;
+      // Format-32 items come back as longs, whatever their size on the wire.
+      if (getProperty(d, window, internAtom(d, "_NET_WM_ICON", 0), 0, 1 << 20, 0, 0 /* AnyPropertyType */, &type,
+                      &format, &count, &after, &data) == 0 &&
+          data) {
+        if (format == 32) {
+          const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+          out.assign(items, items + count);
+        }
+        xfree(data);
+      }
+      closeDisplay(d);
+    }
+  }
+  dlclose(x11);
+  return out;
+}
+
 // A screenshot of the window, retried until `accept` likes it (the first
 // frames may not be there yet), on the test's display or on `display`.
 FrameImage screenshot(unsigned long window, const std::string& path, bool (*accept)(const FrameImage&),
@@ -388,6 +433,37 @@ TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
   EXPECT_EQ(shot.width, 320);
   EXPECT_EQ(shot.height, 480);
   EXPECT_TRUE(drawnStage(shot)) << "the program has not drawn its stage";
+
+  // The video and sound libraries wait for the first camera: none of them is
+  // mapped on the first screen.
+  const std::string maps = readFile("/proc/" + std::to_string(c.pid) + "/maps");
+  ASSERT_FALSE(maps.empty());
+  for (const char* lib : {"libavcodec", "libavformat", "libswscale", "libopenal"})
+    EXPECT_EQ(maps.find(lib), std::string::npos) << lib << " is loaded at start";
+
+  // The window shows the program's own icon: among its pictures, the 48 × 48
+  // one is the hicolor icon of that size, pixel for pixel.
+  FrameImage hicolor;
+  ASSERT_TRUE(LoadPng(std::string(OXA_BUILD_DIR) + "/icons/48x48/oxa-remote.png", &hicolor, nullptr));
+  const std::vector<unsigned long> icon = windowIcon(win);
+  bool found = false;
+  for (size_t at = 0; at + 2 <= icon.size() && !found;) {
+    const size_t w = icon[at], h = icon[at + 1];
+    if (w == 48 && h == 48 && at + 2 + w * h <= icon.size()) {
+      found = true;
+      for (size_t i = 0; i < w * h; ++i) {
+        const uint8_t* p = &hicolor.rgba[4 * i];
+        const unsigned long argb = (static_cast<unsigned long>(p[3]) << 24) | (static_cast<unsigned long>(p[0]) << 16) |
+                                   (static_cast<unsigned long>(p[1]) << 8) | p[2];
+        if ((icon[at + 2 + i] & 0xffffffffUL) != argb) {
+          ADD_FAILURE() << "icon pixel " << i << " differs from the hicolor icon";
+          break;
+        }
+      }
+    }
+    at += 2 + w * h;
+  }
+  EXPECT_TRUE(found) << "no 48x48 picture in the window's icon (" << icon.size() << " items)";
 
   ASSERT_TRUE(closeWindow(win));
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(err);
@@ -560,6 +636,131 @@ TEST_F(ProgramTest, RefusesToStartWithoutADisplay) {
   EXPECT_EQ(waitExit(c.pid, 30), 1);
   const std::string err = readFile(c.stderrPath);
   EXPECT_NE(err.find("oxa-remote: cannot open the display"), std::string::npos) << err;
+}
+
+// ---- the command line --------------------------------------------------------
+
+// --help and --version answer without a display and exit 0; a bad option is
+// one line on standard error and status 2, also before any display is opened
+// (none is given, so a program that tried would fail with status 1).
+TEST_F(ProgramTest, HelpVersionAndBadOptionsNeedNoDisplay) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // standard output starts with this (null: nothing printed)
+    const char* err;  // the one line on standard error contains this (null: none)
+  } cases[] = {
+      {{"--help"}, 0, "Usage: oxa-remote", nullptr},
+      {{"--version"}, 0, "oxa-remote " OXA_VERSION "\n", nullptr},
+      {{"--demo", "--help"}, 0, "Usage:", nullptr},
+      {{"--frobnicate"}, 2, nullptr, "oxa-remote: unrecognized option '--frobnicate'"},
+      {{"--scale"}, 2, nullptr, "needs a value"},
+      {{"--size", "wide"}, 2, nullptr, "invalid size 'wide'"},
+      {{"stray"}, 2, nullptr, "unexpected argument 'stray'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir t;
+    Child child = spawn(kProgram, kProgram, t.path() + "/stderr.txt", "-", c.args);
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(waitExit(child.pid, 30), c.status) << readFile(child.stderrPath);
+    const std::string out = readFile(child.stdoutPath());
+    const std::vector<std::string> err = lines(readFile(child.stderrPath));
+    if (c.out) {
+      EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+      EXPECT_TRUE(err.empty()) << readFile(child.stderrPath);
+    } else {
+      EXPECT_TRUE(out.empty()) << out;
+      ASSERT_EQ(err.size(), 1u) << readFile(child.stderrPath);
+      EXPECT_NE(err[0].find(c.err), std::string::npos) << err[0];
+    }
+  }
+}
+
+// --config-dir: the settings are read from the folder named (made, 0700,
+// with its parents) and the log is written there, not in the user's folders.
+// The settings ask for the automatic login while no login is saved: the
+// program then logs a warning, which shows both at once.
+TEST_F(ProgramTest, ConfigDirHoldsTheSettingsAndTheLog) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
+  TempDir t;
+  const std::string link = programTree(t.path());  // not a build tree: the user's folders by default
+  ASSERT_FALSE(link.empty());
+  const std::string cfg = t.path() + "/second-home/oxa";
+  // An unusable folder (a file in its place) is one line and status 1.
+  {
+    writeFile(t.path() + "/a-file", "");
+    Child c = spawn(link, link, t.path() + "/stderr0.txt", "-", {"--config-dir", t.path() + "/a-file/x"});
+    ASSERT_GT(c.pid, 0);
+    EXPECT_EQ(waitExit(c.pid, 30), 1);
+    const std::vector<std::string> err = lines(readFile(c.stderrPath));
+    ASSERT_EQ(err.size(), 1u) << readFile(c.stderrPath);
+    EXPECT_NE(err[0].find("cannot use the configuration folder"), std::string::npos) << err[0];
+  }
+
+  ASSERT_EQ(std::system(("mkdir -p '" + cfg + "'").c_str()), 0);
+  HXSettings settings;
+  settings.show_welcome = false;
+  settings.show_login = false;
+  ASSERT_TRUE(hx_write_settings(cfg + "/settings.xml", settings));
+
+  Child c = spawn(link, link, t.path() + "/stderr.txt", "", {"--config-dir=" + cfg});
+  ASSERT_GT(c.pid, 0);
+  const std::string log = cfg + "/obr_system.log";
+  const bool logged =
+      testwait::Eventually([&] { return readFile(log).find("No saved login to start with") != std::string::npos; },
+                           std::chrono::seconds(30));
+  const unsigned long win = findWindow(c.pid, 20);
+  kill(c.pid, SIGTERM);
+  EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
+  EXPECT_TRUE(logged) << "log: " << readFile(log) << "\nstderr: " << readFile(c.stderrPath);
+  EXPECT_NE(win, 0u);
+  struct stat st {};
+  EXPECT_NE(stat((t.path() + "/config/oxa-remote/settings.xml").c_str(), &st), 0) << "nothing in the user's folder";
+  EXPECT_NE(stat((t.path() + "/state/oxa-remote/obr_system.log").c_str(), &st), 0) << "no log in the user's folder";
+
+  // A folder that is missing is made, with its parents, for its owner only.
+  const std::string fresh = t.path() + "/third/home";
+  Child d = spawn(link, link, t.path() + "/stderr2.txt", "", {"--config-dir", fresh});
+  ASSERT_GT(d.pid, 0);
+  const unsigned long win2 = findWindow(d.pid, 20);
+  kill(d.pid, SIGTERM);
+  EXPECT_EQ(waitExit(d.pid, 30), 0) << readFile(d.stderrPath);
+  EXPECT_NE(win2, 0u);
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// --demo: the demo menu at once, without the welcome window that a fresh
+// configuration would show first.
+FrameImage gLastShot;
+bool demoMenuShown(const FrameImage& f) {
+  // Two captures alike (the menu has settled) that match the reference; when
+  // the reference is being rewritten, the settled frame.
+  const bool settled = drawnStage(f) && f.rgba == gLastShot.rgba;
+  gLastShot = f;
+  if (!settled) return false;
+  const char* update = std::getenv("OXA_UPDATE_GOLDEN");
+  if (update && *update && std::strcmp(update, "0") != 0) return true;
+  return static_cast<bool>(golden::MatchesGolden("app", "program_demo_menu", f, 12));
+}
+
+TEST_F(ProgramTest, DemoOptionOpensTheDemoMenu) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
+  TempDir t;
+  Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", "", {"--demo", "--config-dir", t.path() + "/cfg"});
+  ASSERT_GT(c.pid, 0);
+  const unsigned long win = findWindow(c.pid, 20);
+  if (!win) {
+    waitExit(c.pid, 0);
+    FAIL() << "no window; stderr: " << readFile(c.stderrPath);
+  }
+  gLastShot = FrameImage();
+  const FrameImage shot = screenshot(win, t.path() + "/demo.png", &demoMenuShown);
+  EXPECT_TRUE(golden::MatchesGolden("app", "program_demo_menu", shot, 12));
+  kill(c.pid, SIGTERM);
+  EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 TEST(WindowPlace, WhichSizeWins) {
   struct Case {
     const char* what;
-    int sizeW, sizeH;     // --size (0: not given)
-    bool remembered;      // settings with geometry 700 x 900 at 40, 50 on "DP-1"
+    int sizeW, sizeH;  // --size (0: not given)
+    bool remembered;   // settings with geometry 700 x 900 at 40, 50 on "DP-1"
     int resourceW, resourceH;
     float scale;
     int w, h;
@@ -78,7 +78,7 @@ TEST(StageScale, OptionsThenSettingsThenTheMonitor) {
   EXPECT_FLOAT_EQ(hx_stage_scale_for(2.0f, 150, 1.25f), 2.0f);
   EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 150, 1.25f), 1.5f);
   EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 0, 1.25f), 1.25f);
-  EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 0, 0.0f), 1.0f);  // no monitor answer
+  EXPECT_FLOAT_EQ(hx_stage_scale_for(0.0f, 0, 0.0f), 1.0f);   // no monitor answer
   EXPECT_FLOAT_EQ(hx_stage_scale_for(40.0f, 0, 1.0f), 4.0f);  // bounded
   // The pictures drawn for it, and the steps Ctrl with plus and minus take.
   EXPECT_EQ(hx_picture_density(1.0f), 1);

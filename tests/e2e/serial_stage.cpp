@@ -370,7 +370,7 @@ TEST_F(Stage, ScaleTwoIsSharpNotMagnified) {
 
   HXSettings st;
   st.scale_percent = 200;
-  GLWindow::gWinMng.Post([st] { hx_screen_apply_settings(st); });
+  GLWindow::gWinMng.Post([st] { hx_stage_apply_settings(st); });
   const GLStageGeometry expect = GLStageFor(640, 960, 2.0f);
   ASSERT_TRUE(P().ResizeTo(640, 960, expect));
   EXPECT_EQ(expect.logicalWidth, 320);
@@ -402,7 +402,7 @@ TEST_F(Stage, ScaleTwoIsSharpNotMagnified) {
   EXPECT_LT(flat, blocks * 3 / 4) << flat << " of " << blocks << " edge blocks are doubled pixels";
 
   st.scale_percent = 100;
-  GLWindow::gWinMng.Post([st] { hx_screen_apply_settings(st); });
+  GLWindow::gWinMng.Post([st] { hx_stage_apply_settings(st); });
   EXPECT_TRUE(P().Settled(GLStageFor(640, 960, 1.0f)));
 }
 

@@ -99,3 +99,126 @@ TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
   EXPECT_NE(hxshell::Live(hxshell::TheShell().menu), nullptr);
   EXPECT_FALSE(FileNow().fahrenheit);
 }
+
+namespace {
+
+// A desktop where no Secret Service answers.
+class SilentStore : public CredentialStoreMemory {
+ public:
+  bool Answers() override { return false; }
+};
+
+class SettingsSecondPage : public SettingsWindow {
+ protected:
+  // The settings window with every part made and the keyring's answer in.
+  HXWSettings* Open() {
+    HXWSettings* s = OpenSettingsWindow();
+    if (!s) return nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+      if (!GLWindow::WinExist(s) || !s->GetPageArrow() || !s->GetPageArrow()->GetCreated()) return false;
+      for (int i = 0; i < HXWSettings::kMoreCount; ++i)
+        if (!s->GetMore(i)->GetCreated()) return false;
+      return s->GetScaleDown()->GetCreated() && s->GetScaleUp()->GetCreated();
+    }));
+    EXPECT_TRUE(hxkeyring::Drain(5000));
+    EXPECT_TRUE(e2e::DisplayCaughtUp());
+    return s;
+  }
+  static bool Reachable(GLWindow* w) {
+    return e2e::Locked([&] { return GLWindow::WinExist(w) && e2e::Reaches(w, e2e::Centre(w)); });
+  }
+};
+
+}  // namespace
+
+// The second page: the scale steps through its choices and stops at the
+// ends, the check boxes are saved, and saving keeps what the window does not
+// show (the window's place, the tags a later version wrote). The first
+// page's boxes cannot be clicked while the second shows, and the choice of
+// a password file is not offered while the keyring answers.
+TEST_F(SettingsSecondPage, ChoicesAreSavedAndTheRestOfTheFileKept) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  HXSettings before = FileNow();
+  before.has_geometry = true;
+  before.win_x = 40;
+  before.win_y = 30;
+  before.win_width = 640;
+  before.win_height = 960;
+  before.win_monitor = "HDMI-1";
+  before.unknown_tags = "<later_option>7</later_option>";
+  ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, before));
+
+  HXWSettings* s = Open();
+  ASSERT_NE(s, nullptr);
+  HXCheckBox* welcome = e2e::Locked([&] { return s->GetBox(HXWSettings::kShowWelcome); });
+  EXPECT_TRUE(Reachable(welcome));
+  EXPECT_FALSE(Reachable(e2e::Locked([&] { return s->GetMore(HXWSettings::kFullscreen); })));
+  ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+  EXPECT_FALSE(Reachable(welcome)) << "the first page is hidden";
+  EXPECT_FALSE(Reachable(e2e::Locked([&] { return s->GetMore(HXWSettings::kPasswordFile); })))
+      << "the keyring answers: no password file offered";
+
+  // Down from "follow the screen" stays there; up goes through the list and
+  // stops at its end.
+  HXLRPlus* down = e2e::Locked([&] { return s->GetScaleDown(); });
+  HXLRPlus* up = e2e::Locked([&] { return s->GetScaleUp(); });
+  ClickWindow(down);
+  EXPECT_EQ(e2e::Locked([&] { return s->GetScalePercent(); }), 0);
+  const int expected[] = {100, 125, 150, 200, 300, 300};
+  for (int percent : expected) {
+    ClickWindow(up);
+    EXPECT_EQ(e2e::Locked([&] { return s->GetScalePercent(); }), percent);
+  }
+  ClickWindow(down);
+  ClickWindow(down);  // 150 %
+  ClickWindow(e2e::Locked([&] { return s->GetMore(HXWSettings::kFullscreen); }));
+  ClickWindow(e2e::Locked([&] { return s->GetMore(HXWSettings::kReconnect); }));
+  // Back on the first page, one of its boxes too.
+  ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+  ClickWindow(welcome);
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kSave); }));
+  ASSERT_TRUE(WaitGone(s));
+
+  const HXSettings saved = FileNow();
+  EXPECT_EQ(saved.scale_percent, 150);
+  EXPECT_TRUE(saved.fullscreen);
+  EXPECT_FALSE(saved.reconnect);
+  EXPECT_FALSE(saved.keep_passwords_in_file);
+  EXPECT_EQ(saved.show_welcome, !before.show_welcome);
+  EXPECT_EQ(AsBoxes(saved)[1], AsBoxes(before)[1]);
+  EXPECT_TRUE(saved.has_geometry);
+  EXPECT_EQ(saved.win_x, 40);
+  EXPECT_EQ(saved.win_width, 640);
+  EXPECT_EQ(saved.win_height, 960);
+  EXPECT_EQ(saved.win_monitor, "HDMI-1");
+  EXPECT_NE(saved.unknown_tags.find("<later_option>7</later_option>"), std::string::npos) << saved.unknown_tags;
+
+  // Reopened: the saved choices.
+  s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(e2e::Locked([&] { return s->GetScalePercent(); }), 150);
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
+  ASSERT_TRUE(WaitGone(s));
+}
+
+// Without a keyring the password file is offered, and a tick saves it.
+// The two pages as they look (reference images).
+TEST_F(SettingsSecondPage, WithoutAKeyringThePasswordFileIsOffered) {
+  hxshell::SetCredentials(std::make_unique<SilentStore>());
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  HXWSettings* s = Open();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::MatchesGolden("app", "settings_first_page", e2e::Display::Get().NextFrame(), 12));
+  ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+  HXCheckBox* file = e2e::Locked([&] { return s->GetMore(HXWSettings::kPasswordFile); });
+  ClickWindow(file);  // waits until a click reaches it: it shows
+  ClickWindow(e2e::Locked([&] { return s->GetScaleUp(); }));
+  EXPECT_TRUE(golden::MatchesGolden("app", "settings_second_page", e2e::Display::Get().NextFrame(), 12));
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kSave); }));
+  ASSERT_TRUE(WaitGone(s));
+  const HXSettings saved = FileNow();
+  EXPECT_TRUE(saved.keep_passwords_in_file);
+  EXPECT_EQ(saved.scale_percent, 100);
+}

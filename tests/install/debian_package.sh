@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # debian_package.sh SOURCE FOLDER
 # In the release tree FOLDER (configured by program_alone.sh): builds the
-# Debian package, installs it, starts /usr/bin/oxa-remote with a fresh HOME on
-# the test's X server, checks the welcome screen on a screenshot, saves the
-# settings through the settings window and finds them under
+# Debian package, checks that it holds the manual pages and a metainfo file
+# that validates (when appstreamcli is there), installs it, starts
+# /usr/bin/oxa-remote with a fresh HOME on the test's X server, checks the
+# welcome screen on a screenshot, saves the settings through the settings
+# window and finds them under
 # HOME/.config/oxa-remote/ (nothing beside the program), then removes the
 # package. Exit 77 (skipped) when not root.
 set -euo pipefail
@@ -39,11 +41,32 @@ deb=$(ls "$dir"/oxa-remote_*.deb)
 echo "package built in $(( $(date +%s) - start )) s: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri xdg-utils; do
+for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri xdg-utils libc-ares2 libavcodec libavformat libswscale libopenal; do
   case "$depends" in *"$lib"*) ;; *) fail "the dependencies miss $lib: $depends" ;; esac
 done
 
+# The manual pages and the AppStream description travel in the package.
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/share/man/man1/oxa-remote.1 ./usr/share/man/man1/oxa-sim.1 ./usr/share/man/man1/oxa-cli.1 \
+         ./usr/share/metainfo/org.example.OxaRemote.metainfo.xml; do
+  grep -qF " $f" <<<"$contents" || fail "the package does not hold $f"
+done
+# Checked as packed (an image that leaves documentation out of installs
+# would hide them after dpkg -i).
+dpkg-deb -x "$deb" "$work/unpacked"
+for page in oxa-remote oxa-sim oxa-cli; do
+  man -l "$work/unpacked/usr/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" || fail "man cannot read $page.1"
+done
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/org.example.OxaRemote.metainfo.xml" \
+    >"$work/appstream.txt" 2>&1 || { cat "$work/appstream.txt"; fail "the packaged metainfo does not validate"; }
+  echo "metainfo validates"
+else
+  echo "appstreamcli not installed: the metainfo is not validated"
+fi
+
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
+
 for f in /usr/bin/oxa-remote /usr/bin/oxa-sim /usr/bin/oxa-cli /usr/lib/oxa-remote/bin/oxa-remote \
          /usr/lib/oxa-remote/Resources/func.xml /usr/lib/oxa-remote/Resources/Helvetica.ttf \
          /usr/lib/oxa-remote/Resources/guide/index.html \

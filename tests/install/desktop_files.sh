@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# desktop_files.sh SOURCE METAINFO
+# The manual pages format without a warning (groff -ww) and man reads them;
+# the AppStream description (as the build configured it) validates when
+# appstreamcli is installed.
+set -euo pipefail
+src=$1 metainfo=$2
+status=0
+for page in oxa-remote oxa-sim oxa-cli; do
+  file="$src/docs/man/$page.1"
+  warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1) || { echo "FAIL: groff cannot format $file"; status=1; }
+  if [ -n "$warnings" ]; then echo "FAIL: $file: $warnings"; status=1; fi
+  text=$(MANWIDTH=80 man -l "$file" 2>/dev/null) || { echo "FAIL: man -l $file"; status=1; }
+  grep -q "^NAME" <<<"$text" && grep -q "^ *$page - " <<<"$text" || { echo "FAIL: $file has no NAME line for $page"; status=1; }
+done
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate --no-net "$metainfo" || { echo "FAIL: $metainfo does not validate"; status=1; }
+else
+  echo "appstreamcli not installed: the metainfo is not validated"
+fi
+exit $status
