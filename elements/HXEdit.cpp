@@ -10,7 +10,7 @@
 namespace {
 // Half a blink; tests that compare frames hold the caret still.
 std::atomic<uint32_t> gBlinkMs{500};
-}
+}  // namespace
 
 HXEdit::HXEdit(long width, long height, long left, long top, const char* font_path, int font_size, GLWindow* parent)
     : m_fontPath(font_path ? font_path : ""), m_fontSize(font_size) {

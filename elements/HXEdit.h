@@ -44,7 +44,6 @@ class HXEdit : public GLWindow {
   static void SetBlinkMsForTesting(uint32_t ms);
 
  private:
-
   vMutex m_lock;  // the text and mask (the event thread edits, drawing reads)
   HXEditText m_text;
   std::wstring m_pending;
