@@ -1,5 +1,7 @@
 #include "app/HXSession.h"
 
+#include "app/HXDesktopNotice.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
@@ -240,6 +242,9 @@ void connect(const char* address, const char* user, const char* psw) {
       msg->SetMsgText(L"Connecting...");
     else
       TheShell().msg = hx_progress(L"Login", L"Connecting...");
+    // Escape on this box is its Cancel: once the box has a Cancel, give the
+    // same action to HXMessageBox::SetEscapeAction here. Until then a box
+    // without a button ignores Escape.
   }
   TheShell().address = address;
   TheShell().user = user;
@@ -266,15 +271,19 @@ void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason
 
 void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity) {
   static const NoticeColor warning{200, 80, 30, 200}, error{255, 0, 0, 150};
+  const std::wstring body = text ? text : L"";
   switch (static_cast<int>(severity)) {
     case 0:
       postNotice(L"Server Info", text, nullptr);
+      hxdesktop::Notice(hxdesktop::kInfo, L"Server Info", body);
       break;
     case 1:
       postNotice(L"Server Warning", text, nullptr, &warning);
+      hxdesktop::Notice(hxdesktop::kWarning, L"Server Warning", body);
       break;
     case 2:
       postNotice(L"Server ERROR", text, nullptr, &error);
+      hxdesktop::Notice(hxdesktop::kError, L"Server ERROR", body);
       break;
     default:
       break;
@@ -286,11 +295,13 @@ void OnServerShutdown(obrin::obrBrekClient*) {
   // and its "OK" is the way back to the login window.
   hx_interface_requested(false);
   postNotice(L"Server", L"Server shutdown", &logoutOnClose);
+  hxdesktop::Notice(hxdesktop::kError, L"Server", L"Server shutdown");
 }
 
 void OnConnectionLost(obrin::obrBrekClient*) {
   const State now = TheShell().GetState();
   if (now != State::kConnecting && now != State::kSession) return;
+  if (now == State::kSession) hxdesktop::Notice(hxdesktop::kWarning, L"Connection", L"Connection lost");
   StartWorker(&thReConnect);
 }
 

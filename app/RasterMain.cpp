@@ -1,5 +1,7 @@
 #include "app/RasterMain.h"
 
+#include "app/HXDesktopNotice.h"
+
 #include <cstdio>
 #include <string>
 
@@ -69,11 +71,16 @@ int RasterMain(int argc, char** argv) {
 
   if (!RasterStart(&window)) std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
   hx_trace_startup("gl-ready");
+  // Notices reach the desktop while the window has no focus; a click on one
+  // raises it.
+  hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
+                       [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
   open_shell(&raster);
   hx_trace_startup("shell-open");
 
   app.Run(window);
   hx_close();  // stops the display loop, closes the session, frees the interface
+  hxdesktop::SetWindow(nullptr, nullptr, nullptr);
 
   RasterStop();
   window.Destroy();

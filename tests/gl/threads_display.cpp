@@ -631,8 +631,9 @@ TEST_F(DisplayTimersTest, InputFromAnotherThreadIsDispatchedOnTheDisplayThreadIn
   w->Create(20, 20);
   const uint64_t wid = w->Id();
   struct AppWide {
-    static void key(unsigned long code, const char*, const wchar_t*, void* u) {
+    static bool key(unsigned long code, const char*, const wchar_t*, long, void* u) {
       static_cast<DisplayTimersTest*>(u)->Note("app" + std::to_string(code));
+      return false;
     }
   };
   ev->SetKeyDownEvent(&AppWide::key, this);
