@@ -597,7 +597,7 @@ class InputProbe : public GLWindow {
   InputProbe(GLEventMng* ev, std::mutex* lock, std::vector<std::string>* log, std::atomic<bool>* offThread,
              const VDisplay* d)
       : ev_(ev), lock_(lock), log_(log), offThread_(offThread), d_(d) {}
-  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t*) override {
+  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t*, long) override {
     note("key" + std::to_string(code) + ":" + (text ? text : "null"));
     // The virtual keyboard's way: a key injected from a handler.
     if (code == 1) ev_->_fireKeyDown(99, "x", nullptr);
