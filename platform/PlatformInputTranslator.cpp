@@ -62,7 +62,13 @@ void PlatformInputTranslator::Key(int glfwKey, int action, int glfwMods) {
       chars = it->second;
       downText_.erase(it);
     }
-    deliverKey(false, code, chars, mods);
+    long upMods = mods;
+    auto m = downMods_.find(code);
+    if (m != downMods_.end()) {
+      upMods = m->second;
+      downMods_.erase(m);
+    }
+    deliverKey(false, code, chars, upMods);
   }
 }
 
@@ -83,6 +89,7 @@ void PlatformInputTranslator::Flush() {
   if (!pending_.active) return;
   pending_.active = false;
   downText_[pending_.code] = pending_.chars;
+  downMods_[pending_.code] = pending_.mods;
   deliverKey(true, pending_.code, pending_.chars, pending_.mods);
 }
 

@@ -12,8 +12,9 @@
 // separate callback right after. A key-down is therefore held back until its
 // characters have arrived: it is delivered by the next input of any other
 // kind, or by Flush() at the end of each batch of platform events. A key-up
-// carries the text of its key-down. Modifier keys are not delivered; every key
-// event carries the modifier mask GLFW reports with it.
+// carries the text and the modifier mask of its key-down (desktops differ in
+// whether a modifier let go first still counts). Modifier keys are not
+// delivered; a key-down carries the modifier mask GLFW reports with it.
 #pragma once
 
 #include <cstddef>
@@ -54,4 +55,5 @@ class PlatformInputTranslator {
   bool held_[3] = {false, false, false};  // by button code - 1
   // The characters of each key's last key-down, for its key-up.
   std::map<unsigned long, std::u32string> downText_;
+  std::map<unsigned long, long> downMods_;
 };

@@ -73,6 +73,9 @@ TEST_F(DesktopInput, WheelScrollsTheDemoMenuWithinItsBounds) {
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(WaitFor([&] { return Still(menu); }));
 
+  // The menu's entrance is over and nothing else is queued for it.
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  ASSERT_TRUE(WaitFor([&] { return Still(menu) && menu->Scroller().CameraY() == menu->Scroller().Highest(); }));
   const int step = Locked([&] { return menu->Scroller().WheelStep(); });
   ASSERT_GT(step, 0);
   const BiInt over = Locked([&] { return e2e::Centre(menu); });

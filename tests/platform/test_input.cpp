@@ -218,13 +218,14 @@ TEST(PlatformInputTest, WheelDeltaKeepsFractionsAndCarriesModifiers) {
   }
 }
 
+// A key-up carries the modifiers of its key-down, as it carries its text.
 TEST(PlatformInputTest, KeysCarryTheModifiersHeldWithThem) {
   Recorder r;
   PlatformInputTranslator t(&r);
   t.Key(GLFW_KEY_TAB, GLFW_PRESS, GLFW_MOD_SHIFT);
   t.Key(GLFW_KEY_TAB, GLFW_RELEASE, GLFW_MOD_SHIFT);
   t.Key(GLFW_KEY_Q, GLFW_PRESS, GLFW_MOD_CONTROL);
-  t.Key(GLFW_KEY_Q, GLFW_RELEASE, GLFW_MOD_CONTROL);
+  t.Key(GLFW_KEY_Q, GLFW_RELEASE, 0);  // Ctrl let go first: the key-up is still Ctrl+Q's
   t.Key(GLFW_KEY_F11, GLFW_PRESS, GLFW_MOD_SUPER);
   t.Flush();
   const std::vector<std::string> expected = {"key-down 48 [] [] mods 1", "key-up 48 [] [] mods 1",
