@@ -277,7 +277,7 @@ void HXLogIn::onTitleKey(HXLRPlus* key) {
   showForm();
 }
 
-void HXLogIn::fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self) {
+void HXLogIn::fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, long, void* self) {
   auto* me = static_cast<HXLogIn*>(self);
   for (int i = 0; i < kFieldCount; ++i)
     if (me->m_fields[i] == w) me->onFieldKey(i, code);

@@ -66,7 +66,7 @@ class HXLogIn : public HXWinBase {
   void restoreFocus();
   bool coveredByAnotherWindow();
 
-  static void fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, void* self);
+  static void fieldKeyDown(GLWindow* w, unsigned long code, const char*, const wchar_t*, long, void* self);
   static void fieldMouseDown(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);
   static void fieldTouchDown(GLWindow* w, long, const BiInt&, long, void* self);
   static void boxMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* self);

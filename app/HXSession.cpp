@@ -1,5 +1,7 @@
 #include "app/HXSession.h"
 
+#include "app/HXDesktopNotice.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
@@ -128,6 +130,7 @@ void onProgressCreated(GLWindow* w, GLCamera*, void*) {
 HXMessageBox* connectingBox() {
   HXMessageBox* box = hx_progress(L"Login", L"Connecting...");
   box->SetCreateEvent(&onProgressCreated, nullptr);
+  box->SetEscapeAction([] { hx_cancel_connecting(); });  // Escape is its Cancel
   return box;
 }
 
@@ -378,15 +381,19 @@ void OnAuthenticate(obrin::obrBrekClient* client, bool ok, const wchar_t* reason
 
 void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity) {
   static const NoticeColor warning{200, 80, 30, 200}, error{255, 0, 0, 150};
+  const std::wstring body = text ? text : L"";
   switch (static_cast<int>(severity)) {
     case 0:
       postNotice(L"Server Info", text, nullptr);
+      hxdesktop::Notice(hxdesktop::kInfo, L"Server Info", body);
       break;
     case 1:
       postNotice(L"Server Warning", text, nullptr, &warning);
+      hxdesktop::Notice(hxdesktop::kWarning, L"Server Warning", body);
       break;
     case 2:
       postNotice(L"Server ERROR", text, nullptr, &error);
+      hxdesktop::Notice(hxdesktop::kError, L"Server ERROR", body);
       break;
     default:
       break;
@@ -397,12 +404,14 @@ void OnServerShutdown(obrin::obrBrekClient*) {
   // Both session threads end after this: the box keeps the news on screen
   // and its "OK" is the way back to the login window.
   hx_interface_requested(false);
+  hxdesktop::Notice(hxdesktop::kError, L"Server", L"Server shutdown");
   StartWorker(&thServerShutdown);
 }
 
 void OnConnectionLost(obrin::obrBrekClient*) {
   const State now = TheShell().GetState();
   if (now != State::kConnecting && now != State::kSession) return;
+  if (now == State::kSession) hxdesktop::Notice(hxdesktop::kWarning, L"Connection", L"Connection lost");
   StartWorker(&thReConnect);
 }
 

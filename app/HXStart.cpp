@@ -12,6 +12,9 @@
 #include "app/HXHandOver.h"
 #include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
+#include "app/HXDesktopNotice.h"
+#include "app/HXKeys.h"
+#include "app/Raster.h"
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
@@ -121,6 +124,8 @@ void hx_open(VDisplay* display) {
   shell.net.m_onOxaVersion = &OnVersion;
   shell.net.m_onConnectionLost = &OnConnectionLost;
   HXData::SetNetClient(&shell.net);
+  // The program's keys and the keyboard's way through the stage.
+  hxkeys::Install(gEnv.GetEventManager());
   hx_register_elements();  // the rows of every window create their control elements
 
   shell.startSettings = HXSettings();
@@ -219,6 +224,7 @@ void hx_close() {
   JoinAllWorkers();
   // Saves still queued are written, then the thread is joined.
   hxio::Stop();
+  hxdesktop::Stop();
   // A keyring that still prompts does not keep the program alive (its
   // thread is the one left behind; it touches nothing of ours).
   hxkeyring::Abandon(kKeyringMs);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <malloc.h>
 
+#include "app/HXDesktopNotice.h"
+
 #include <cstdio>
 #include <string>
 
@@ -119,12 +121,17 @@ int RasterMain(int argc, char** argv) {
   if (!RasterStart(&window)) std::fprintf(stderr, "%s: the display did not become ready; going on\n", kProgram);
   hx_trace_startup("gl-ready");
   hx_set_screen_apply(&hx_stage_apply_settings);  // the settings window's scale and full-screen choices
+  // Notices reach the desktop while the window has no focus; a click on one
+  // raises it.
+  hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
+                       [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
   open_shell(&raster);
   hx_trace_startup("shell-open");
 
   app.Run(window);
   hx_stage_detach();  // the window's place is saved before the I/O thread is stopped
   hx_close();         // stops the display loop, closes the session, frees the interface
+  hxdesktop::SetWindow(nullptr, nullptr, nullptr);
 
   RasterStop();
   window.Destroy();

@@ -10,9 +10,11 @@
 #include "base/vMutex.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXPressable.h"
 
-class HXButton : public HXPressable {
+// The keyboard's focus ring reaches it; Space or Return presses it as a click.
+class HXButton : public HXPressable, public HXKeyControl {
  public:
   HXButton(long width, long left, long top, const wchar_t* caption, GLWindow* parent);
   // The height every button is created with (the skin's button part).

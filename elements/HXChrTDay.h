@@ -8,9 +8,10 @@
 
 #include "gl/GLObj.h"
 #include "gl/GLText.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXPressable.h"
 
-class HXChrTDay : public HXPressable {
+class HXChrTDay : public HXPressable, public HXKeyControl {
  public:
   HXChrTDay(int width, int height, int left, int top, GLWindow* parent);
 

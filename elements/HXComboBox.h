@@ -15,10 +15,12 @@
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
+#include "ui/HXKeyNav.h"
 
 class HXComboWin;
 
-class HXComboBox : public GLWindow {
+// The keyboard's ring reaches it; Space or Return opens it as a press does.
+class HXComboBox : public GLWindow, public HXKeyControl {
  public:
   typedef void (*SelectEvent)(int index, void* user);
 

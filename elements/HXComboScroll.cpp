@@ -1,5 +1,7 @@
 #include "elements/HXComboScroll.h"
 
+#include "base/VRedraw.h"
+
 #include <algorithm>
 
 #include "elements/HXComboWin.h"
@@ -40,6 +42,7 @@ void HXComboScroll::OnCreate(GLWindow*, GLCamera* cam) {
   const BiInt s = GetSize();
   const int extent = row_ * static_cast<int>(items_.size());
   scroller_.SetGeometry(s.y, extent);
+  scroller_.SetWheelStep(row_ / 3 > 0 ? row_ / 3 : 1);
   if (s.x <= 0 || s.y <= 0) return;
   const float a = GetAspect();
   const float W = static_cast<float>(s.x);
@@ -162,4 +165,26 @@ void HXComboScroll::OnPointerUp(GLWindow*, const GLPointerEvent& e) {
 }
 void HXComboScroll::OnPointerMove(GLWindow*, const GLPointerEvent& e) {
   if (pressed_ && !detached_) scroller_.Move(e.point.y);
+}
+
+void HXComboScroll::OnMouseWheel(GLWindow*, const BiInt&, long, float delta, long mods) {
+  if (detached_ || (mods & vKEY::vKM_CONTROL)) return;
+  highlight_ = false;  // the row under the pointer moves away
+  scroller_.Wheel(delta);
+}
+
+void HXComboScroll::KeyMove(int by, int from) {
+  const int n = static_cast<int>(items_.size());
+  if (detached_ || n == 0) return;
+  int at = highlight_ ? highlightRow_ : from;
+  at = at < 0 ? (by > 0 ? 0 : n - 1) : std::min(std::max(at + by, 0), n - 1);
+  highlightRow_ = at;
+  highlight_ = true;
+  scroller_.Reveal(at * row_, (at + 1) * row_);
+  VRedraw::Mark();
+}
+
+void HXComboScroll::KeyChoose() {
+  if (detached_) return;
+  if (highlight_) choose(highlightRow_);
 }

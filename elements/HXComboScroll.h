@@ -36,6 +36,13 @@ class HXComboScroll : public GLWindow, public HXScroller::Host {
   // The highlighted row, or -1.
   int GetHighlight() const { return highlight_ ? highlightRow_ : -1; }
   HXScroller& Scroller() { return scroller_; }
+  // The keyboard: Up and Down move the highlight (from the chosen row, -1 for
+  // none, when nothing is highlighted), the list following it; KeyChoose picks
+  // the highlighted row as a release over it does, KeyCancel closes without a
+  // choice.
+  void KeyMove(int by, int from);
+  void KeyChoose();
+  void KeyCancel() { choose(-1); }
   HXWScroll* GetIndicator() const { return indicator_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
@@ -43,6 +50,9 @@ class HXComboScroll : public GLWindow, public HXScroller::Host {
   void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerMove(GLWindow* sender, const GLPointerEvent& e) override;
+  // The wheel scrolls the list; it never chooses.
+  bool GetScrolls() const override { return true; }
+  void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, float delta, long mods) override;
 
   // HXScroller::Host
   void ScrollTo(float cameraY) override;

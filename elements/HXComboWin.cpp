@@ -1,5 +1,7 @@
 #include "elements/HXComboWin.h"
 
+#include "elements/HXComboBox.h"
+
 #include <algorithm>
 
 #include "model/HXDEF.h"
@@ -127,4 +129,29 @@ void HXComboWin::_on_list_close(int index, void* user) {
 
 void HXComboWin::_on_closed(vAnimation*, float, void* user) {
   static_cast<HXComboWin*>(user)->Destroy();
+}
+
+bool HXComboWin::KeyEscape() {
+  if (list_ && !closing_) list_->KeyCancel();
+  return true;
+}
+
+bool HXComboWin::KeyOwn(unsigned long code, bool down, bool, long) {
+  if (!list_ || closing_) return true;  // the pop-up holds every key while it shows
+  if (!down) return true;
+  switch (code) {
+    case vKEY::vK_UP:
+    case vKEY::vK_DOWN: {
+      auto* box = comboAlive() ? dynamic_cast<HXComboBox*>(combo_) : nullptr;
+      list_->KeyMove(code == vKEY::vK_DOWN ? 1 : -1, box ? box->SelectedItem() : -1);
+      break;
+    }
+    case vKEY::vK_RETURN:
+    case vKEY::vK_SPACE:
+      list_->KeyChoose();
+      break;
+    default:
+      break;
+  }
+  return true;
 }

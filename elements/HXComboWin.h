@@ -14,10 +14,13 @@
 #include "base/vAnimation.h"
 #include "gl/GLObj.h"
 #include "gl/GLWindow.h"
+#include "ui/HXKeyNav.h"
 
 class HXComboScroll;
 
-class HXComboWin : public GLWindow {
+// While it shows it holds the keyboard: Up and Down choose, Return or Space
+// picks, Escape closes without a choice.
+class HXComboWin : public GLWindow, public HXKeyScope {
  public:
   typedef void (*CloseEvent)(int index, void* user);
 
@@ -39,6 +42,11 @@ class HXComboWin : public GLWindow {
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnResize(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+
+  // HXKeyScope
+  bool KeyActive() override { return !closing_; }
+  bool KeyEscape() override;
+  bool KeyOwn(unsigned long code, bool down, bool repeat, long mods) override;
 
  private:
   static void _on_list_close(int index, void* user);

@@ -94,7 +94,7 @@ void HXEdit::OnLostFocus(GLWindow*) {
   m_focus = false;
 }
 
-void HXEdit::OnKeyDown(GLWindow*, unsigned long code, const char*, const wchar_t* wtext) {
+void HXEdit::OnKeyDown(GLWindow*, unsigned long code, const char*, const wchar_t* wtext, long) {
   bool handled;
   {
     vMutexLocker lock(m_lock);

@@ -13,8 +13,11 @@
 #include "gl/GLObj.h"
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
+#include "ui/HXKeyNav.h"
 
-class HXEdit : public GLWindow {
+// While it has the focus it takes every key (HXKeyText): typing never moves
+// the keyboard's focus ring.
+class HXEdit : public GLWindow, public HXKeyText {
  public:
   HXEdit(long width, long height, long left, long top, const char* font_path, int font_size, GLWindow* parent);
   ~HXEdit() override;
@@ -32,7 +35,7 @@ class HXEdit : public GLWindow {
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
   void OnFocus(GLWindow* sender) override;
   void OnLostFocus(GLWindow* sender) override;
-  void OnKeyDown(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext) override;
+  void OnKeyDown(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext, long mods) override;
 
  private:
   void restartBlink();

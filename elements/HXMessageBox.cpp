@@ -165,6 +165,16 @@ void HXMessageBox::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
   }
 }
 
+bool HXMessageBox::KeyEscape() {
+  if (m_withOk) {
+    Destroy();  // as the OK button does
+    return true;
+  }
+  if (!m_escape) return false;
+  m_escape();
+  return true;
+}
+
 void HXMessageBox::onOk(GLWindow*, const GLPointerEvent& e, void* self) {
   if (e.IsPrimary()) static_cast<HXMessageBox*>(self)->Destroy();
 }

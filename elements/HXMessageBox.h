@@ -2,6 +2,8 @@
 // text of one or more lines ("\n" breaks a line) and, for notices, an "OK"
 // button that closes it. Progress boxes have no button; the program closes
 // them. The text may be changed from any thread while the box is shown.
+// Escape acts as a notice's "OK"; on a box without a button it does nothing
+// unless the owner gave the box an escape action (its "Cancel").
 #pragma once
 
 #include <atomic>
@@ -30,6 +32,10 @@ class HXMessageBox : public HXWinBase {
   std::wstring GetMsgText();
   void SetTxtColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   bool HasOkButton() const { return m_withOk; }
+  // What Escape does on a box without a button (a progress box that can be
+  // cancelled); null: Escape is ignored. Display thread.
+  void SetEscapeAction(std::function<void()> action) { m_escape = std::move(action); }
+  bool KeyEscape() override;
   bool IsCreated() const { return m_created.load(); }
   // The lines as laid out (for tests and tools).
   std::vector<std::wstring> GetLines();
@@ -58,6 +64,7 @@ class HXMessageBox : public HXWinBase {
   bool m_dirty = true;
   VRGBA m_color{255, 255, 255, 255};
   bool m_withOk;
+  std::function<void()> m_escape;
   std::atomic<bool> m_created{false};
   std::string m_font;
 };

@@ -52,6 +52,6 @@ void HXPswWindow::_on_ok(GLWindow*, const GLPointerEvent&, void* self) {
 void HXPswWindow::_on_cancel(GLWindow*, const GLPointerEvent&, void* self) {
   static_cast<HXPswWindow*>(self)->submit(true);
 }
-void HXPswWindow::_on_key(GLWindow*, unsigned long code, const char*, const wchar_t*, void* self) {
+void HXPswWindow::_on_key(GLWindow*, unsigned long code, const char*, const wchar_t*, long, void* self) {
   if (code == HXEditText::kReturn) static_cast<HXPswWindow*>(self)->submit(false);
 }

@@ -27,12 +27,17 @@ class HXPswWindow : public HXWinBase {
   HXButton* GetCancel() const { return cancel_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
+  // Escape is the form's "Cancel".
+  bool KeyEscape() override {
+    submit(true);
+    return true;
+  }
 
  private:
   void submit(bool cancelled);
   static void _on_ok(GLWindow*, const GLPointerEvent&, void* self);
   static void _on_cancel(GLWindow*, const GLPointerEvent&, void* self);
-  static void _on_key(GLWindow*, unsigned long code, const char*, const wchar_t*, void* self);
+  static void _on_key(GLWindow*, unsigned long code, const char*, const wchar_t*, long, void* self);
 
   HXEdit* field_ = nullptr;
   HXButton* ok_ = nullptr;

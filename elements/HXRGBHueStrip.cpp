@@ -1,5 +1,7 @@
 #include "elements/HXRGBHueStrip.h"
 
+#include <algorithm>
+
 #include "elements/HXRGBSkin.h"
 #include "ui/HXQuad.h"
 
@@ -56,4 +58,37 @@ void HXRGBHueStrip::DragRelease() {
   if (!pressed_) return;
   pressed_ = false;
   if (change_) change_(picked_, changeUser_);
+}
+
+bool HXRGBHueStrip::KeyStep(Step step, bool down, bool) {
+  if (!down) return true;
+  const int w = GetSize().x;
+  if (w <= 0) return true;
+  if (keyX_ < 0) keyX_ = w / 2;
+  const int one = std::max(1, w / 100);
+  switch (step) {
+    case kLess:
+      keyX_ -= one;
+      break;
+    case kMore:
+      keyX_ += one;
+      break;
+    case kPageLess:
+      keyX_ -= 10 * one;
+      break;
+    case kPageMore:
+      keyX_ += 10 * one;
+      break;
+    case kFirst:
+      keyX_ = 0;
+      break;
+    case kLast:
+      keyX_ = w - 1;
+      break;
+  }
+  keyX_ = std::min(std::max(keyX_, 0), w - 1);
+  const BiInt p(keyX_, GetSize().y / 2);
+  hxkeynav::PointerDown(this, p);
+  hxkeynav::PointerUp(this, p, false);
+  return true;
 }

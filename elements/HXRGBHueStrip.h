@@ -2,14 +2,17 @@
 // colour of the column under the pointer (a preview); the release reports the
 // last picked colour. Columns are read from the strip's own pixels, whatever
 // their depth, and a pointer at the strip's right edge picks its last column.
+// The keyboard moves the pick by 1 % of the strip (Left, Right), 10 % (the
+// page keys) or to its ends (Home, End), each step a tap there.
 #pragma once
 
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
 #include "ui/HXDragAlong.h"
+#include "ui/HXKeyNav.h"
 
-class HXRGBHueStrip : public HXDragAlong<GLWindow> {
+class HXRGBHueStrip : public HXDragAlong<GLWindow>, public HXKeyControl {
  public:
   typedef void (*ColorEvent)(const VRGBA& colour, void* user);
 
@@ -28,6 +31,8 @@ class HXRGBHueStrip : public HXDragAlong<GLWindow> {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  bool KeyActivate(bool, bool) override { return false; }
+  bool KeyStep(Step step, bool down, bool repeat) override;
 
  private:
   void DragPress(int x) override { pick(x); }
@@ -40,6 +45,7 @@ class HXRGBHueStrip : public HXDragAlong<GLWindow> {
   VRGBA picked_{255, 0, 0, 255};
   bool pressed_ = false;
   int width_;
+  int keyX_ = -1;  // where the keyboard last picked, -1 before it did
   ColorEvent colour_ = nullptr;
   void* colourUser_ = nullptr;
   ColorEvent change_ = nullptr;

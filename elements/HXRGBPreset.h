@@ -12,8 +12,11 @@
 #include "model/HXData.h"
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
+#include "ui/HXKeyNav.h"
 
-class HXRGBPreset : public GLWindow {
+// Space or Return acts as the primary button: a tap selects, holding it for a
+// long press saves.
+class HXRGBPreset : public GLWindow, public HXKeyControl {
  public:
   static constexpr uint32_t kLongPressMs = 1000;
   typedef void (*SaveEvent)(HXRGBPreset* preset, VRGBA* out, void* user);

@@ -1,5 +1,7 @@
 #include "elements/HXRGBSaturation.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -121,4 +123,34 @@ void HXRGBSaturation::DragRelease() {
   const float v = GetValue();
   committed_ = v;
   if (event_) event_(v, eventUser_);
+}
+
+bool HXRGBSaturation::KeyStep(Step step, bool down, bool) {
+  if (!down || grabbed_) return true;
+  float v = committed_;
+  switch (step) {
+    case kLess:
+      v -= 0.01f;
+      break;
+    case kMore:
+      v += 0.01f;
+      break;
+    case kPageLess:
+      v -= 0.1f;
+      break;
+    case kPageMore:
+      v += 0.1f;
+      break;
+    case kFirst:
+      v = 0.0f;
+      break;
+    case kLast:
+      v = 1.0f;
+      break;
+  }
+  v = std::round(std::min(1.0f, std::max(0.0f, v)) * 100.0f) / 100.0f;
+  value_ = v;
+  committed_ = v;
+  if (event_) event_(v, eventUser_);
+  return true;
 }

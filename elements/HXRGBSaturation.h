@@ -16,8 +16,11 @@
 #include "gl/GLTex.h"
 #include "gl/GLWindow.h"
 #include "ui/HXDragAlong.h"
+#include "ui/HXKeyNav.h"
 
-class HXRGBSaturation : public HXDragAlong<GLWindow> {
+// The keyboard steps it as the dimmer: 1 %, 10 % or to its ends, each step
+// reported as a drag's release is.
+class HXRGBSaturation : public HXDragAlong<GLWindow>, public HXKeyControl {
  public:
   typedef void (*SaturationEvent)(float value, void* user);
 
@@ -40,6 +43,8 @@ class HXRGBSaturation : public HXDragAlong<GLWindow> {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  bool KeyActivate(bool, bool) override { return false; }
+  bool KeyStep(Step step, bool down, bool repeat) override;
 
  private:
   void DragPress(int x) override;

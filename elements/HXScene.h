@@ -6,9 +6,10 @@
 #include "model/HXData.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXPressable.h"
 
-class HXScene : public HXPressableElement<>, public HXFuncObj {
+class HXScene : public HXPressableElement<>, public HXFuncObj, public HXKeyControl {
  public:
   HXScene(GLWindow* parent, HXELEMENTDATA* element);
 

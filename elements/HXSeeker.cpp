@@ -69,3 +69,14 @@ void HXSeeker::OnDraw(GLWindow*, GLCamera*, long) {
       break;
   }
 }
+
+bool HXSeeker::KeyStep(Step step, bool down, bool repeat) {
+  if (step != kLess && step != kMore) return false;
+  if (repeat) return true;
+  const BiInt p(step == kLess ? HXDEF::hxseeker_width / 4 : HXDEF::hxseeker_width * 3 / 4, GetSize().y / 2);
+  if (down)
+    hxkeynav::PointerDown(this, p);
+  else
+    hxkeynav::PointerUp(this, p, true);
+  return true;
+}

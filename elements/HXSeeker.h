@@ -9,9 +9,12 @@
 #include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXPressable.h"
 
-class HXSeeker : public HXPressableElement<>, public HXFuncObj {
+// The keyboard: Left is the left key (back), Right the right key (forward),
+// each pressed with the key and clicked with its release.
+class HXSeeker : public HXPressableElement<>, public HXFuncObj, public HXKeyControl {
  public:
   enum { kNone = 0, kLeft = 1, kRight = 2 };
 
@@ -24,6 +27,8 @@ class HXSeeker : public HXPressableElement<>, public HXFuncObj {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  bool KeyActivate(bool, bool) override { return false; }
+  bool KeyStep(Step step, bool down, bool repeat) override;
 
  protected:
   // The press picks the key (by where it went down); the click sends on it.

@@ -103,3 +103,26 @@ void HXShutter::OnDraw(GLWindow*, GLCamera*, long) {
   (s == kStop ? handOn_ : handOff_).Draw();
   (s == kDown ? downOn_ : downOff_).Draw();
 }
+
+namespace {
+// The primary button's click in one zone: pressed with the key, clicked with
+// its release.
+void zoneKey(GLWindow* w, int x, bool down) {
+  const BiInt p(x, w->GetSize().y / 2);
+  if (down)
+    hxkeynav::PointerDown(w, p);
+  else
+    hxkeynav::PointerUp(w, p, true);
+}
+}  // namespace
+
+bool HXShutter::KeyActivate(bool down, bool repeat) {
+  if (!repeat) zoneKey(this, zoneWidth_ + zoneWidth_ / 2, down);
+  return true;
+}
+
+bool HXShutter::KeyStep(Step step, bool down, bool repeat) {
+  if (step != kLess && step != kMore) return false;
+  if (!repeat) zoneKey(this, step == kLess ? zoneWidth_ / 2 : 2 * zoneWidth_ + zoneWidth_ / 2, down);
+  return true;
+}

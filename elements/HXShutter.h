@@ -1,6 +1,8 @@
 // HXShutter — three command zones across the element: down, stop, up. A click
 // sends the zone's command as one signed byte (1 down, 2 stop, 3 up); the lit
 // picture shows the last command sent or reported, not the zone pressed.
+// The keyboard clicks the zones in the order of their pictures: Left down,
+// Space or Return stop, Right up.
 #pragma once
 
 #include <atomic>
@@ -9,9 +11,10 @@
 #include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "ui/HXFuncObj.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWListElement.h"
 
-class HXShutter : public HXWListElement, public HXFuncObj {
+class HXShutter : public HXWListElement, public HXFuncObj, public HXKeyControl {
  public:
   enum { kNone = 0, kDown = 1, kStop = 2, kUp = 3 };
 
@@ -27,6 +30,8 @@ class HXShutter : public HXWListElement, public HXFuncObj {
   void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
+  bool KeyActivate(bool down, bool repeat) override;
+  bool KeyStep(Step step, bool down, bool repeat) override;
 
   virtual void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
   static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);

@@ -1,5 +1,6 @@
 #include "elements/HXSlider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/HXDEF.h"
@@ -188,4 +189,39 @@ void HXSlider::OnDraw(GLWindow*, GLCamera*, long) {
   }
   cursor_.Translate(cursorOrigin_ + v * 2.0f * cursorTravel_, 0.0f, 0.0f);
   cursor_.Draw();
+}
+
+bool HXSlider::KeyStep(Step step, bool down, bool) {
+  if (!down) return true;
+  if (grabbed_) return true;  // the pointer holds the cursor
+  float v = GetCommittedValue();
+  if (!inRange(v)) v = shownValue();
+  switch (step) {
+    case kLess:
+      v -= 0.01f;
+      break;
+    case kMore:
+      v += 0.01f;
+      break;
+    case kPageLess:
+      v -= 0.1f;
+      break;
+    case kPageMore:
+      v += 0.1f;
+      break;
+    case kFirst:
+      v = 0.0f;
+      break;
+    case kLast:
+      v = 1.0f;
+      break;
+  }
+  // Whole percent, within the bar: repeated steps never drift.
+  v = std::round(std::min(1.0f, std::max(0.0f, v)) * 100.0f) / 100.0f;
+  value_ = v;
+  if (data_) data_->SetDataUser(v);
+  committed_ = v;
+  OnChangeValue(v);
+  if (change_) change_(v, changeUser_);
+  return true;
 }

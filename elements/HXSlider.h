@@ -1,7 +1,9 @@
 // HXSlider — a dimmer: a bar with a cursor, value 0 to 1. The cursor is taken
 // within a grab zone around it and dragged; the value goes to the server as a
 // 4-byte float once, on release. The row builds it bound to its record; the RGB
-// and schedule panels build it unbound and listen to its events.
+// and schedule panels build it unbound and listen to its events. The keyboard
+// moves it by 1 % (Left, Right, - and +), 10 % (Page Down, Page Up) or to its
+// ends (Home, End); each step is committed and sent as a drag's release is.
 #pragma once
 
 #include <atomic>
@@ -11,9 +13,10 @@
 #include "gl/GLTex.h"
 #include "ui/HXDragAlong.h"
 #include "ui/HXFuncObj.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWListElement.h"
 
-class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj {
+class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj, public HXKeyControl {
  public:
   typedef void (*ValueEvent)(float value, void* user);
 
@@ -44,6 +47,8 @@ class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj {
   }
 
   void CancelClick() override;
+  bool KeyActivate(bool, bool) override { return false; }
+  bool KeyStep(Step step, bool down, bool repeat) override;
   virtual void OnChangeValue(float) {}
   virtual void OnChangingValue(float) {}
 

@@ -240,3 +240,14 @@ void HXStepper::OnDraw(GLWindow*, GLCamera*, long) {
     caption_.Draw(text);
   }
 }
+
+bool HXStepper::KeyStep(Step step, bool down, bool repeat) {
+  if (step != kLess && step != kMore) return false;  // no ends to go to: the page keys scroll
+  if (repeat) return true;                           // the held key repeats as a held press does
+  const BiInt p(step == kLess ? splitX_ / 2 : splitX_ + splitX_ / 2, GetSize().y / 2);
+  if (down)
+    hxkeynav::PointerDown(this, p);
+  else
+    hxkeynav::PointerUp(this, p, false);
+  return true;
+}

@@ -2,6 +2,8 @@
 // plus keys. A press steps once; holding the key repeats, driven by frames on
 // the animation clock (ui/HXClock.h), not by a timer; the release sends the
 // value once as a 4-byte float when it differs from the last value sent.
+// Left (or -) holds the minus key and Right (or +) the plus key for as long as
+// the keyboard's key is held, with the same repeat.
 //
 // Threads: presses on the event thread, the repeat on the display thread,
 // server values on the receive thread. The value, the key state and the text
@@ -19,9 +21,10 @@
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 #include "ui/HXFuncObj.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWListElement.h"
 
-class HXStepper : public HXWListElement, public HXFuncObj {
+class HXStepper : public HXWListElement, public HXFuncObj, public HXKeyControl {
  public:
   enum { kNoKey = 0, kMinus = 1, kPlus = 2 };
   static constexpr uint32_t kRepeatDelay = 500;  // ms held before the repeat starts
@@ -43,6 +46,8 @@ class HXStepper : public HXWListElement, public HXFuncObj {
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
   void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
+  bool KeyActivate(bool, bool) override { return false; }
+  bool KeyStep(Step step, bool down, bool repeat) override;
 
   virtual void OnDataChange(const void* data, long size, HXELEMENTTYPE type, int sid);
   static void _on_data_static(const void* data, long size, HXELEMENTTYPE type, int sid, void* user);

@@ -1,11 +1,13 @@
 // HXSwitch and HXPower — on/off elements toggled by a click; HXPulse — a
-// momentary key that is "on" exactly while it is held.
+// momentary key that is "on" exactly while it is held. Space or Return acts
+// on them as the primary button does (HXKeyControl's default).
 #pragma once
 
 #include "elements/HXOnOff.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXPressable.h"
 
-class HXSwitch : public HXPressableElement<HXOnOff> {
+class HXSwitch : public HXPressableElement<HXOnOff>, public HXKeyControl {
  public:
   typedef void (*SwitchEvent)(bool value, void* user);
 
@@ -44,7 +46,7 @@ class HXPower : public HXSwitch {
 };
 
 // The contact follows the press itself, not the click: on while pressed.
-class HXPulse : public HXPressableElement<HXOnOff> {
+class HXPulse : public HXPressableElement<HXOnOff>, public HXKeyControl {
  public:
   HXPulse(GLWindow* parent, HXELEMENTDATA* element);
   ~HXPulse() override;

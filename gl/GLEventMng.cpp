@@ -12,10 +12,12 @@ namespace {
 thread_local int tDispatching = 0;
 }  // namespace
 
-GLEventMng::Event GLEventMng::keyEvent(Kind kind, unsigned long code, const char* text, const wchar_t* wide) {
+GLEventMng::Event GLEventMng::keyEvent(Kind kind, unsigned long code, const char* text, const wchar_t* wide,
+                                       long mods) {
   Event e;
   e.kind = kind;
   e.code = code;
+  e.mods = mods;
   // Copies: the caller's buffers are gone by the time the display thread
   // dispatches; a null pointer stays null.
   if (text) {
@@ -86,8 +88,8 @@ void GLEventMng::dispatch(const Event& e) {
       m.DoMouseMove(e.point, e.flags);
       break;
     case Kind::kMouseWheel:
-      if (mouseWheel_.fn) mouseWheel_.fn(e.point, e.flags, e.delta, mouseWheel_.user);
-      m.DoMouseWheel(e.point, e.flags, e.delta);
+      if (mouseWheel_.fn && mouseWheel_.fn(e.point, e.flags, e.delta, e.mods, mouseWheel_.user)) break;
+      m.DoMouseWheel(e.point, e.flags, e.delta, e.mods);
       break;
     case Kind::kTouchDown:
       if (touchDown_.fn) touchDown_.fn(e.id, e.point, e.flags, touchDown_.user);
@@ -102,12 +104,12 @@ void GLEventMng::dispatch(const Event& e) {
       m.DoTouchMove(e.id, e.point);
       break;
     case Kind::kKeyDown:
-      if (keyDown_.fn) keyDown_.fn(e.code, text, wide, keyDown_.user);
-      m.DoKeyDown(e.code, text, wide);
+      if (keyDown_.fn && keyDown_.fn(e.code, text, wide, e.mods, keyDown_.user)) break;
+      m.DoKeyDown(e.code, text, wide, e.mods);
       break;
     case Kind::kKeyUp:
-      if (keyUp_.fn) keyUp_.fn(e.code, text, wide, keyUp_.user);
-      m.DoKeyUp(e.code, text, wide);
+      if (keyUp_.fn && keyUp_.fn(e.code, text, wide, e.mods, keyUp_.user)) break;
+      m.DoKeyUp(e.code, text, wide, e.mods);
       break;
   }
 }
@@ -138,12 +140,13 @@ void GLEventMng::_fireMouseMove(const BiInt& p, long held) {
   enqueue(std::move(e));
 }
 
-void GLEventMng::_fireMouseWheel(const BiInt& p, long a, long delta) {
+void GLEventMng::_fireMouseWheel(const BiInt& p, long a, float delta, long mods) {
   Event e;
   e.kind = Kind::kMouseWheel;
   e.point = p;
   e.flags = a;
   e.delta = delta;
+  e.mods = mods;
   enqueue(std::move(e));
 }
 
@@ -173,12 +176,12 @@ void GLEventMng::_fireTouchMove(long id, const BiInt& p) {
   enqueue(std::move(e));
 }
 
-void GLEventMng::_fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext) {
-  enqueue(keyEvent(Kind::kKeyDown, code, text, wtext));
+void GLEventMng::_fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext, long mods) {
+  enqueue(keyEvent(Kind::kKeyDown, code, text, wtext, mods));
 }
 
-void GLEventMng::_fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext) {
-  enqueue(keyEvent(Kind::kKeyUp, code, text, wtext));
+void GLEventMng::_fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext, long mods) {
+  enqueue(keyEvent(Kind::kKeyUp, code, text, wtext, mods));
 }
 
 // --- targeted injection ---
@@ -215,7 +218,7 @@ void GLEventMng::deliverTargeted(const Event& e) {
       w->_fireMouseMove(e.point, e.flags);
       break;
     case Kind::kMouseWheel:
-      w->_fireMouseWheel(e.point, e.flags, e.delta);
+      w->_fireMouseWheel(e.point, e.flags, e.delta, e.mods);
       break;
     case Kind::kTouchDown:
       w->_fireTouchDown(e.id, e.point, e.flags);
@@ -227,10 +230,10 @@ void GLEventMng::deliverTargeted(const Event& e) {
       w->_fireTouchMove(e.id, e.point);
       break;
     case Kind::kKeyDown:
-      w->_fireKeyDown(e.code, text, wide);
+      w->_fireKeyDown(e.code, text, wide, e.mods);
       break;
     case Kind::kKeyUp:
-      w->_fireKeyUp(e.code, text, wide);
+      w->_fireKeyUp(e.code, text, wide, e.mods);
       break;
   }
 }
@@ -261,12 +264,13 @@ void GLEventMng::SendMouseMove(GLWindow* w, const BiInt& p, long held) {
   if (target(e, w)) enqueue(std::move(e));
 }
 
-void GLEventMng::SendMouseWheel(GLWindow* w, const BiInt& p, long a, long delta) {
+void GLEventMng::SendMouseWheel(GLWindow* w, const BiInt& p, long a, float delta, long mods) {
   Event e;
   e.kind = Kind::kMouseWheel;
   e.point = p;
   e.flags = a;
   e.delta = delta;
+  e.mods = mods;
   if (target(e, w)) enqueue(std::move(e));
 }
 
@@ -296,12 +300,12 @@ void GLEventMng::SendTouchMove(GLWindow* w, long id, const BiInt& p) {
   if (target(e, w)) enqueue(std::move(e));
 }
 
-void GLEventMng::SendKeyDown(GLWindow* w, unsigned long code, const char* t, const wchar_t* wt) {
-  Event e = keyEvent(Kind::kKeyDown, code, t, wt);
+void GLEventMng::SendKeyDown(GLWindow* w, unsigned long code, const char* t, const wchar_t* wt, long mods) {
+  Event e = keyEvent(Kind::kKeyDown, code, t, wt, mods);
   if (target(e, w)) enqueue(std::move(e));
 }
 
-void GLEventMng::SendKeyUp(GLWindow* w, unsigned long code, const char* t, const wchar_t* wt) {
-  Event e = keyEvent(Kind::kKeyUp, code, t, wt);
+void GLEventMng::SendKeyUp(GLWindow* w, unsigned long code, const char* t, const wchar_t* wt, long mods) {
+  Event e = keyEvent(Kind::kKeyUp, code, t, wt, mods);
   if (target(e, w)) enqueue(std::move(e));
 }

@@ -19,6 +19,13 @@
 // routing: they deliver straight to one window, on the display thread too, and only
 // while that window is still registered when its turn comes.
 //
+// Key and wheel events carry the modifier mask held with them (vKEY::vKM_*); the
+// wheel's delta is in notches, positive up, and keeps a touchpad's fractions.
+// The application-wide key and wheel callbacks see every such event before any
+// window does: that is where program-wide keys (Ctrl+Q, full screen, the stage
+// scale with Ctrl) are caught; they return true when they used the event, which
+// then reaches no window.
+//
 // Callbacks are configured before input starts (display thread, or before the
 // loop runs); only the queue is shared between threads, under its own mutex.
 #pragma once
@@ -36,10 +43,10 @@ class GLEventMng {
  public:
   typedef void (*MouseButtonEvent)(vKEY_MOUSE::vMBUTTON button, const BiInt& point, long flags, void* user);
   typedef void (*MouseMoveEvent)(const BiInt& point, long heldButton, void* user);
-  typedef void (*MouseWheelEvent)(const BiInt& point, long a, long delta, void* user);
+  typedef bool (*MouseWheelEvent)(const BiInt& point, long a, float delta, long mods, void* user);
   typedef void (*TouchEvent)(long id, const BiInt& point, long flags, void* user);
   typedef void (*TouchMoveEvent)(long id, const BiInt& point, void* user);
-  typedef void (*KeyEvent)(unsigned long code, const char* text, const wchar_t* wideText, void* user);
+  typedef bool (*KeyEvent)(unsigned long code, const char* text, const wchar_t* wideText, long mods, void* user);
   typedef void (*RawEvent)(void* user);
 
   GLEventMng() = default;
@@ -64,23 +71,25 @@ class GLEventMng {
   void _fireMouseDown(vKEY_MOUSE::vMBUTTON button, const BiInt& point, long flags);
   void _fireMouseUp(vKEY_MOUSE::vMBUTTON button, const BiInt& point, long flags);
   void _fireMouseMove(const BiInt& point, long heldButton);
-  void _fireMouseWheel(const BiInt& point, long a, long delta);
+  void _fireMouseWheel(const BiInt& point, long a, float delta, long mods = 0);
   void _fireTouchDown(long id, const BiInt& point, long flags);
   void _fireTouchUp(long id, const BiInt& point, long flags);
   void _fireTouchMove(long id, const BiInt& point);
-  void _fireKeyDown(unsigned long code, const char* text, const wchar_t* wideText);
-  void _fireKeyUp(unsigned long code, const char* text, const wchar_t* wideText);
+  void _fireKeyDown(unsigned long code, const char* text, const wchar_t* wideText, long mods = 0);
+  void _fireKeyUp(unsigned long code, const char* text, const wchar_t* wideText, long mods = 0);
 
   // Injection through the normal routing: identical to the entry points. Any thread.
   void SendMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) { _fireMouseDown(b, p, flags); }
   void SendMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags) { _fireMouseUp(b, p, flags); }
   void SendMouseMove(const BiInt& p, long held) { _fireMouseMove(p, held); }
-  void SendMouseWheel(const BiInt& p, long a, long delta) { _fireMouseWheel(p, a, delta); }
+  void SendMouseWheel(const BiInt& p, long a, float delta, long mods = 0) { _fireMouseWheel(p, a, delta, mods); }
   void SendTouchDown(long id, const BiInt& p, long flags) { _fireTouchDown(id, p, flags); }
   void SendTouchUp(long id, const BiInt& p, long flags) { _fireTouchUp(id, p, flags); }
   void SendTouchMove(long id, const BiInt& p) { _fireTouchMove(id, p); }
-  void SendKeyDown(unsigned long code, const char* t, const wchar_t* w) { _fireKeyDown(code, t, w); }
-  void SendKeyUp(unsigned long code, const char* t, const wchar_t* w) { _fireKeyUp(code, t, w); }
+  void SendKeyDown(unsigned long code, const char* t, const wchar_t* w, long mods = 0) {
+    _fireKeyDown(code, t, w, mods);
+  }
+  void SendKeyUp(unsigned long code, const char* t, const wchar_t* w, long mods = 0) { _fireKeyUp(code, t, w, mods); }
 
   // Targeted injection, queued like the rest: when its turn comes it is delivered
   // straight to `window` (its handler, then its callback) with the point unchanged,
@@ -91,12 +100,12 @@ class GLEventMng {
   void SendMouseDown(GLWindow* window, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void SendMouseUp(GLWindow* window, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void SendMouseMove(GLWindow* window, const BiInt& p, long held);
-  void SendMouseWheel(GLWindow* window, const BiInt& p, long a, long delta);
+  void SendMouseWheel(GLWindow* window, const BiInt& p, long a, float delta, long mods = 0);
   void SendTouchDown(GLWindow* window, long id, const BiInt& p, long flags);
   void SendTouchUp(GLWindow* window, long id, const BiInt& p, long flags);
   void SendTouchMove(GLWindow* window, long id, const BiInt& p);
-  void SendKeyDown(GLWindow* window, unsigned long code, const char* t, const wchar_t* w);
-  void SendKeyUp(GLWindow* window, unsigned long code, const char* t, const wchar_t* w);
+  void SendKeyDown(GLWindow* window, unsigned long code, const char* t, const wchar_t* w, long mods = 0);
+  void SendKeyUp(GLWindow* window, unsigned long code, const char* t, const wchar_t* w, long mods = 0);
 
   // Dispatches every queued event, including those queued meanwhile, in order.
   // Display thread (or a test that plays it, with no display loop running).
@@ -125,15 +134,16 @@ class GLEventMng {
     uint64_t targetId = 0;
     vKEY_MOUSE::vMBUTTON button{};
     BiInt point;
-    long id = 0;     // touch id
-    long flags = 0;  // flags, held button, or the wheel's `a`
-    long delta = 0;
+    long id = 0;         // touch id
+    long flags = 0;      // flags, held button, or the wheel's `a`
+    float delta = 0.0f;  // the wheel's
+    long mods = 0;       // keys and the wheel
     unsigned long code = 0;
     bool hasText = false, hasWide = false;
     std::string text;
     std::wstring wide;
   };
-  static Event keyEvent(Kind kind, unsigned long code, const char* text, const wchar_t* wide);
+  static Event keyEvent(Kind kind, unsigned long code, const char* text, const wchar_t* wide, long mods);
   void enqueue(Event e);
   // Names the target by its id; false when it is not registered now.
   static bool target(Event& e, GLWindow* w);

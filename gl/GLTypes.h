@@ -1,5 +1,6 @@
 // Small value types shared by the presentation framework and everything above it:
-// integer points, float pairs, colours, rectangles and mouse button codes.
+// integer points, float pairs, colours, rectangles, mouse button codes, key codes
+// and the modifier mask of key and wheel events.
 #pragma once
 
 #include <cstdint>
@@ -51,5 +52,37 @@ struct vKEY_MOUSE {
     vMB_PRIMARY = 1,
     vMB_SECONDARY = 2,
     vMB_OTHER = 3,
+  };
+};
+
+// Key codes of key events: desktop virtual key codes for the keys the text
+// field and the keyboard navigation speak; Home, End, the page keys and the F
+// keys carry codes of our own, above every desktop code.
+struct vKEY {
+  enum : unsigned long {
+    vK_RETURN = 36,
+    vK_TAB = 48,
+    vK_SPACE = 49,
+    vK_BACKSPACE = 51,
+    vK_ESCAPE = 53,
+    vK_FORWARD_DELETE = 117,
+    vK_LEFT = 123,
+    vK_RIGHT = 124,
+    vK_DOWN = 125,
+    vK_UP = 126,
+    vK_HOME = 0x200,
+    vK_END = 0x201,
+    vK_PAGE_UP = 0x202,
+    vK_PAGE_DOWN = 0x203,
+    vK_F1 = 0x210,  // F1..F12 follow in order: vK_F1 + n - 1
+    vK_F12 = vK_F1 + 11,
+    vK_UNKNOWN = 0xFFFF,
+  };
+  // The modifier mask carried by key and wheel events (held at the event).
+  enum : long {
+    vKM_SHIFT = 1,
+    vKM_CONTROL = 2,
+    vKM_ALT = 4,
+    vKM_SUPER = 8,
   };
 };

@@ -18,7 +18,7 @@ bool inside(const GLRect& r, const BiInt& p) {
 bool hittable(const GLWindow* w) {
   // A window on its way out is still in the tree until the next pass, but the
   // user already sees through it: it must not take a click from below.
-  if (w->GetPendingState() == GLWindow::kDestroyPending) return false;
+  if (w->GetPendingState() == GLWindow::kDestroyPending || !w->GetTakesPointer()) return false;
   const GLRect r = w->GetHitRect();
   const bool invalid = r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1;
   return !invalid;
@@ -470,10 +470,16 @@ void GLWinMng::DoMouseMove(const BiInt& p, long held) {
   if (deliverable(target)) target->_fireMouseMove(localPoint(target, p), held);
 }
 
-void GLWinMng::DoMouseWheel(const BiInt& p, long a, long delta) {
+void GLWinMng::DoMouseWheel(const BiInt& p, long a, float delta, long mods) {
   vMutexLocker lock(lock_);
   GLWindow* target = capture_ ? capture_ : HitTest(p);
-  if (deliverable(target)) target->_fireMouseWheel(localPoint(target, p), a, delta);
+  // A row or a control under the pointer does not scroll: its list does.
+  for (GLWindow* w = target; w; w = w->GetParent())
+    if (w->GetScrolls()) {
+      target = w;
+      break;
+    }
+  if (deliverable(target)) target->_fireMouseWheel(localPoint(target, p), a, delta, mods);
 }
 
 void GLWinMng::DoTouchDown(long id, const BiInt& p, long flags) {
@@ -503,14 +509,14 @@ void GLWinMng::DoTouchMove(long id, const BiInt& p) {
   if (deliverable(target)) target->_fireTouchMove(id, localPoint(target, p));
 }
 
-void GLWinMng::DoKeyDown(unsigned long code, const char* text, const wchar_t* wtext) {
+void GLWinMng::DoKeyDown(unsigned long code, const char* text, const wchar_t* wtext, long mods) {
   vMutexLocker lock(lock_);
   GLWindow* target = capture_ ? capture_ : focus_;
-  if (deliverable(target)) target->_fireKeyDown(code, text, wtext);
+  if (deliverable(target)) target->_fireKeyDown(code, text, wtext, mods);
 }
 
-void GLWinMng::DoKeyUp(unsigned long code, const char* text, const wchar_t* wtext) {
+void GLWinMng::DoKeyUp(unsigned long code, const char* text, const wchar_t* wtext, long mods) {
   vMutexLocker lock(lock_);
   GLWindow* target = capture_ ? capture_ : focus_;
-  if (deliverable(target)) target->_fireKeyUp(code, text, wtext);
+  if (deliverable(target)) target->_fireKeyUp(code, text, wtext, mods);
 }

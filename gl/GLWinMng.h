@@ -171,12 +171,12 @@ class GLWinMng {
   void DoMouseDown(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void DoMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void DoMouseMove(const BiInt& p, long held);
-  void DoMouseWheel(const BiInt& p, long a, long delta);
+  void DoMouseWheel(const BiInt& p, long a, float delta, long mods);
   void DoTouchDown(long id, const BiInt& p, long flags);
   void DoTouchUp(long id, const BiInt& p, long flags);
   void DoTouchMove(long id, const BiInt& p);
-  void DoKeyDown(unsigned long code, const char* text, const wchar_t* wtext);
-  void DoKeyUp(unsigned long code, const char* text, const wchar_t* wtext);
+  void DoKeyDown(unsigned long code, const char* text, const wchar_t* wtext, long mods);
+  void DoKeyUp(unsigned long code, const char* text, const wchar_t* wtext, long mods);
 
  private:
   friend class GLWindow;

@@ -789,10 +789,10 @@ void GLWindow::_fireMouseMove(const BiInt& p, long held) {
   if (pointerMove_.fn) pointerMove_.fn(this, GLPointerEvent::Mouse(vKEY_MOUSE::vMB_NONE, p, held), pointerMove_.user);
 }
 
-void GLWindow::_fireMouseWheel(const BiInt& p, long a, long delta) {
+void GLWindow::_fireMouseWheel(const BiInt& p, long a, float delta, long mods) {
   VRedraw::Mark();
-  OnMouseWheel(this, p, a, delta);
-  if (mouseWheel_.fn) mouseWheel_.fn(this, p, a, delta, mouseWheel_.user);
+  OnMouseWheel(this, p, a, delta, mods);
+  if (mouseWheel_.fn) mouseWheel_.fn(this, p, a, delta, mods, mouseWheel_.user);
 }
 
 void GLWindow::_fireTouchDown(long id, const BiInt& p, long flags) {
@@ -823,16 +823,16 @@ void GLWindow::_fireTouchMove(long id, const BiInt& p) {
   if (pointerMove_.fn) pointerMove_.fn(this, GLPointerEvent::Touch(id, p, 0), pointerMove_.user);
 }
 
-void GLWindow::_fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext) {
+void GLWindow::_fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext, long mods) {
   VRedraw::Mark();
-  OnKeyDown(this, code, text, wtext);
-  if (keyDown_.fn) keyDown_.fn(this, code, text, wtext, keyDown_.user);
+  OnKeyDown(this, code, text, wtext, mods);
+  if (keyDown_.fn) keyDown_.fn(this, code, text, wtext, mods, keyDown_.user);
 }
 
-void GLWindow::_fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext) {
+void GLWindow::_fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext, long mods) {
   VRedraw::Mark();
-  OnKeyUp(this, code, text, wtext);
-  if (keyUp_.fn) keyUp_.fn(this, code, text, wtext, keyUp_.user);
+  OnKeyUp(this, code, text, wtext, mods);
+  if (keyUp_.fn) keyUp_.fn(this, code, text, wtext, mods, keyUp_.user);
 }
 
 void GLWindow::_fireFocus() {

@@ -74,10 +74,11 @@ class GLWindow {
   typedef void (*MouseButtonEvent)(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags,
                                    void* user);  // down, up, click
   typedef void (*MouseMoveEvent)(GLWindow* w, const BiInt& p, long held, void* user);
-  typedef void (*MouseWheelEvent)(GLWindow* w, const BiInt& p, long a, long delta, void* user);
+  typedef void (*MouseWheelEvent)(GLWindow* w, const BiInt& p, long a, float delta, long mods, void* user);
   typedef void (*TouchEvent)(GLWindow* w, long id, const BiInt& p, long flags, void* user);
   typedef void (*TouchPointEvent)(GLWindow* w, long id, const BiInt& p, void* user);  // click, move
-  typedef void (*KeyEvent)(GLWindow* w, unsigned long code, const char* text, const wchar_t* wtext, void* user);
+  typedef void (*KeyEvent)(GLWindow* w, unsigned long code, const char* text, const wchar_t* wtext, long mods,
+                           void* user);
 
   // Error codes of OnError and the error callback.
   enum {
@@ -137,7 +138,14 @@ class GLWindow {
   virtual void OnMouseUp(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   virtual void OnMouseClick(GLWindow* sender, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   virtual void OnMouseMove(GLWindow* sender, const BiInt& p, long held);
-  virtual void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, long delta) {}
+  // delta: notches, positive up, fractions from a touchpad; mods: vKEY::vKM_*.
+  // The wheel goes to the nearest window under the pointer, itself or an
+  // ancestor, whose GetScrolls() is true (the hit window when none is).
+  virtual void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, float delta, long mods) {}
+  virtual bool GetScrolls() const { return false; }
+  // False for a window the pointer passes through (a focus ring drawn over a
+  // control): the hit test never stops at it.
+  virtual bool GetTakesPointer() const { return true; }
   virtual void SetMouseDownEvent(MouseButtonEvent fn, void* user) { mouseDown_ = {fn, user}; }
   virtual void SetMouseUpEvent(MouseButtonEvent fn, void* user) { mouseUp_ = {fn, user}; }
   virtual void SetMouseClickEvent(MouseButtonEvent fn, void* user) { mouseClick_ = {fn, user}; }
@@ -155,8 +163,8 @@ class GLWindow {
 
   virtual void OnFocus(GLWindow* sender) {}
   virtual void OnLostFocus(GLWindow* sender) {}
-  virtual void OnKeyDown(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext) {}
-  virtual void OnKeyUp(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext) {}
+  virtual void OnKeyDown(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext, long mods) {}
+  virtual void OnKeyUp(GLWindow* sender, unsigned long code, const char* text, const wchar_t* wtext, long mods) {}
   virtual void SetFocusEvent(DestroyEvent fn, void* user) { focus_ = {fn, user}; }
   virtual void SetLostFocusEvent(DestroyEvent fn, void* user) { lostFocus_ = {fn, user}; }
   virtual void SetKeyDownEvent(KeyEvent fn, void* user) { keyDown_ = {fn, user}; }
@@ -259,13 +267,13 @@ class GLWindow {
   void _fireMouseUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void _fireMouseClick(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags);
   void _fireMouseMove(const BiInt& p, long held);
-  void _fireMouseWheel(const BiInt& p, long a, long delta);
+  void _fireMouseWheel(const BiInt& p, long a, float delta, long mods);
   void _fireTouchDown(long id, const BiInt& p, long flags);
   void _fireTouchUp(long id, const BiInt& p, long flags);
   void _fireTouchClick(long id, const BiInt& p);
   void _fireTouchMove(long id, const BiInt& p);
-  void _fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext);
-  void _fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext);
+  void _fireKeyDown(unsigned long code, const char* text, const wchar_t* wtext, long mods);
+  void _fireKeyUp(unsigned long code, const char* text, const wchar_t* wtext, long mods);
   void _fireFocus();
   void _fireLostFocus();
 

@@ -39,19 +39,21 @@ void PlatformInputTranslator::MouseButton(int glfwButton, int action, double x, 
   }
 }
 
-void PlatformInputTranslator::Scroll(double xOffset, double yOffset, double x, double y) {
+void PlatformInputTranslator::Scroll(double xOffset, double yOffset, double x, double y, int glfwMods) {
   Flush();
-  const long delta = static_cast<long>(static_cast<float>(yOffset));
-  if (sink_) sink_->MouseWheel(PointCoord(x), PointCoord(y), delta);
+  const float delta = static_cast<float>(yOffset);
+  if (sink_) sink_->MouseWheel(PointCoord(x), PointCoord(y), delta, PlatformKeys::ModifiersFromGlfw(glfwMods));
 }
 
-void PlatformInputTranslator::Key(int glfwKey, int action) {
+void PlatformInputTranslator::Key(int glfwKey, int action, int glfwMods) {
   Flush();
   if (PlatformKeys::IsModifier(glfwKey)) return;
   const unsigned long code = PlatformKeys::CodeFromGlfw(glfwKey);
+  const long mods = PlatformKeys::ModifiersFromGlfw(glfwMods);
   if (action == GLFW_PRESS || action == GLFW_REPEAT) {
     pending_.active = true;
     pending_.code = code;
+    pending_.mods = mods;
     pending_.chars.clear();
   } else if (action == GLFW_RELEASE) {
     auto it = downText_.find(code);
@@ -60,7 +62,13 @@ void PlatformInputTranslator::Key(int glfwKey, int action) {
       chars = it->second;
       downText_.erase(it);
     }
-    deliverKey(false, code, chars);
+    long upMods = mods;
+    auto m = downMods_.find(code);
+    if (m != downMods_.end()) {
+      upMods = m->second;
+      downMods_.erase(m);
+    }
+    deliverKey(false, code, chars, upMods);
   }
 }
 
@@ -74,23 +82,24 @@ void PlatformInputTranslator::Char(unsigned int codepoint) {
   }
   // A character without a key press of its own (an input method): a key-down
   // of an unknown key carrying it.
-  deliverKey(true, PlatformKeys::kUnknown, std::u32string(1, static_cast<char32_t>(codepoint)));
+  deliverKey(true, PlatformKeys::kUnknown, std::u32string(1, static_cast<char32_t>(codepoint)), 0);
 }
 
 void PlatformInputTranslator::Flush() {
   if (!pending_.active) return;
   pending_.active = false;
   downText_[pending_.code] = pending_.chars;
-  deliverKey(true, pending_.code, pending_.chars);
+  downMods_[pending_.code] = pending_.mods;
+  deliverKey(true, pending_.code, pending_.chars, pending_.mods);
 }
 
-void PlatformInputTranslator::deliverKey(bool down, unsigned long code, const std::u32string& chars) {
+void PlatformInputTranslator::deliverKey(bool down, unsigned long code, const std::u32string& chars, long mods) {
   if (!sink_) return;
   char text[5];
   wchar_t wide[5];
   PlatformKeys::EncodeKeyText(chars.data(), chars.size(), text, wide);
   if (down)
-    sink_->KeyDown(code, text, wide);
+    sink_->KeyDown(code, text, wide, mods);
   else
-    sink_->KeyUp(code, text, wide);
+    sink_->KeyUp(code, text, wide, mods);
 }

@@ -14,7 +14,8 @@ struct KeyRow {
 };
 
 // Desktop virtual key codes name key positions on the ANSI layout, as GLFW's
-// key tokens do, so the mapping is by position, not by character.
+// key tokens do, so the mapping is by position, not by character. Home, End,
+// the page keys and F1-F12 carry the program's own codes (kHome...).
 constexpr KeyRow kKeys[] = {
     {GLFW_KEY_A, 0},
     {GLFW_KEY_S, 1},
@@ -86,28 +87,28 @@ constexpr KeyRow kKeys[] = {
     {GLFW_KEY_KP_7, 89},
     {GLFW_KEY_KP_8, 91},
     {GLFW_KEY_KP_9, 92},
-    {GLFW_KEY_F5, 96},
-    {GLFW_KEY_F6, 97},
-    {GLFW_KEY_F7, 98},
-    {GLFW_KEY_F3, 99},
-    {GLFW_KEY_F8, 100},
-    {GLFW_KEY_F9, 101},
-    {GLFW_KEY_F11, 103},
+    {GLFW_KEY_F5, kF1 + 4},
+    {GLFW_KEY_F6, kF1 + 5},
+    {GLFW_KEY_F7, kF1 + 6},
+    {GLFW_KEY_F3, kF1 + 2},
+    {GLFW_KEY_F8, kF1 + 7},
+    {GLFW_KEY_F9, kF1 + 8},
+    {GLFW_KEY_F11, kF1 + 10},
     {GLFW_KEY_F13, 105},
     {GLFW_KEY_F14, 107},
-    {GLFW_KEY_F10, 109},
+    {GLFW_KEY_F10, kF1 + 9},
     {GLFW_KEY_MENU, 110},
-    {GLFW_KEY_F12, 111},
+    {GLFW_KEY_F12, kF1 + 11},
     {GLFW_KEY_F15, 113},
     {GLFW_KEY_INSERT, 114},
-    {GLFW_KEY_HOME, 115},
-    {GLFW_KEY_PAGE_UP, 116},
+    {GLFW_KEY_HOME, kHome},
+    {GLFW_KEY_PAGE_UP, kPageUp},
     {GLFW_KEY_DELETE, kForwardDelete},
-    {GLFW_KEY_F4, 118},
-    {GLFW_KEY_END, 119},
-    {GLFW_KEY_F2, 120},
-    {GLFW_KEY_PAGE_DOWN, 121},
-    {GLFW_KEY_F1, 122},
+    {GLFW_KEY_F4, kF1 + 3},
+    {GLFW_KEY_END, kEnd},
+    {GLFW_KEY_F2, kF1 + 1},
+    {GLFW_KEY_PAGE_DOWN, kPageDown},
+    {GLFW_KEY_F1, kF1 + 0},
     {GLFW_KEY_LEFT, kLeft},
     {GLFW_KEY_RIGHT, kRight},
     {GLFW_KEY_DOWN, kDown},
@@ -127,6 +128,15 @@ unsigned long CodeFromGlfw(int glfwKey) {
   for (const KeyRow& row : kKeys)
     if (row.glfw == glfwKey) return row.code;
   return kUnknown;
+}
+
+long ModifiersFromGlfw(int glfwMods) {
+  long m = 0;
+  if (glfwMods & GLFW_MOD_SHIFT) m |= vKEY::vKM_SHIFT;
+  if (glfwMods & GLFW_MOD_CONTROL) m |= vKEY::vKM_CONTROL;
+  if (glfwMods & GLFW_MOD_ALT) m |= vKEY::vKM_ALT;
+  if (glfwMods & GLFW_MOD_SUPER) m |= vKEY::vKM_SUPER;
+  return m;
 }
 
 bool IsModifier(int glfwKey) {

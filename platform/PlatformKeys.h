@@ -1,11 +1,14 @@
 // Key translation: GLFW keys to the desktop virtual key codes that the text
 // field and the virtual keyboard speak (36 return, 48 tab, 49 space,
 // 51 backspace, 53 escape, 117 forward delete, 123-126 arrows, and the
-// position codes of every other key), and the key text in the program's 8-bit
-// character set.
+// position codes of every other key, the program's own codes for Home, End,
+// the page keys and F1-F12), the modifier mask, and the key text in the
+// program's 8-bit character set.
 #pragma once
 
 #include <cstddef>
+
+#include "gl/GLTypes.h"
 
 namespace PlatformKeys {
 
@@ -20,12 +23,19 @@ enum : unsigned long {
   kRight = 124,
   kDown = 125,
   kUp = 126,
+  kHome = vKEY::vK_HOME,
+  kEnd = vKEY::vK_END,
+  kPageUp = vKEY::vK_PAGE_UP,
+  kPageDown = vKEY::vK_PAGE_DOWN,
+  kF1 = vKEY::vK_F1,  // F1..F12 in order
   // A key the table does not know (its character, if any, still arrives).
   kUnknown = 0xFFFF,
 };
 
 // The virtual key code of a GLFW key, kUnknown when it has none.
 unsigned long CodeFromGlfw(int glfwKey);
+// GLFW's modifier bits as the events' mask (vKEY::vKM_*).
+long ModifiersFromGlfw(int glfwMods);
 // Modifier and lock keys change the state of other keys and are not
 // delivered as key events of their own.
 bool IsModifier(int glfwKey);

@@ -14,6 +14,10 @@
 
 namespace {
 
+PlatformWindow* self(GLFWwindow* w) {
+  return static_cast<PlatformWindow*>(glfwGetWindowUserPointer(w));
+}
+
 #if defined(OXA_SANITIZED)
 // Sanitizer builds only: the GL driver's libraries (and all they loaded) stay
 // loaded to the end of the process, so the leak checker, which runs after
@@ -57,17 +61,17 @@ class PlatformWindow::Router : public PlatformInputSink {
     if (PlatformInputSink* s = sink.load()) return s->MouseMove(x, y, held);
     if (GLEventMng* m = manager.load()) m->_fireMouseMove(GLEnv::WindowToStage(x, y), held);
   }
-  void MouseWheel(int x, int y, long delta) override {
-    if (PlatformInputSink* s = sink.load()) return s->MouseWheel(x, y, delta);
-    if (GLEventMng* m = manager.load()) m->_fireMouseWheel(GLEnv::WindowToStage(x, y), 0, delta);
+  void MouseWheel(int x, int y, float delta, long mods) override {
+    if (PlatformInputSink* s = sink.load()) return s->MouseWheel(x, y, delta, mods);
+    if (GLEventMng* m = manager.load()) m->_fireMouseWheel(GLEnv::WindowToStage(x, y), 0, delta, mods);
   }
-  void KeyDown(unsigned long code, const char* text, const wchar_t* wide) override {
-    if (PlatformInputSink* s = sink.load()) return s->KeyDown(code, text, wide);
-    if (GLEventMng* m = manager.load()) m->_fireKeyDown(code, text, wide);
+  void KeyDown(unsigned long code, const char* text, const wchar_t* wide, long mods) override {
+    if (PlatformInputSink* s = sink.load()) return s->KeyDown(code, text, wide, mods);
+    if (GLEventMng* m = manager.load()) m->_fireKeyDown(code, text, wide, mods);
   }
-  void KeyUp(unsigned long code, const char* text, const wchar_t* wide) override {
-    if (PlatformInputSink* s = sink.load()) return s->KeyUp(code, text, wide);
-    if (GLEventMng* m = manager.load()) m->_fireKeyUp(code, text, wide);
+  void KeyUp(unsigned long code, const char* text, const wchar_t* wide, long mods) override {
+    if (PlatformInputSink* s = sink.load()) return s->KeyUp(code, text, wide, mods);
+    if (GLEventMng* m = manager.load()) m->_fireKeyUp(code, text, wide, mods);
   }
 };
 
@@ -126,7 +130,13 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
   // The desktop may lose what the window showed (uncovered, resized, focus):
   // the display loop, which draws only on changes, must draw it again.
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow*) { VRedraw::Mark(); });
-  glfwSetWindowFocusCallback(window_, [](GLFWwindow*, int) { VRedraw::Mark(); });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+    self(w)->focused_ = focused == GLFW_TRUE;
+    VRedraw::Mark();
+  });
+  glfwSetWindowIconifyCallback(window_,
+                               [](GLFWwindow* w, int iconified) { self(w)->iconified_ = iconified == GLFW_TRUE; });
+  focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;
   glfwSetFramebufferSizeCallback(window_, &PlatformWindow::onFramebufferSize);
   glfwSetWindowSizeCallback(window_, &PlatformWindow::onWindowSize);
   glfwSetWindowContentScaleCallback(window_, &PlatformWindow::onContentScale);
@@ -325,6 +335,7 @@ void PlatformWindow::AfterEvents() {
   translator_.Flush();
   const int fs = fullScreenRequest_.exchange(-1);
   if (fs >= 0) applyFullScreen(fs == 1);
+  if (window_ && restoreRequested_.exchange(false)) glfwRestoreWindow(window_);
   if (window_ && focusRequested_.exchange(false)) glfwFocusWindow(window_);
 }
 
@@ -351,17 +362,16 @@ void PlatformWindow::GetPixelSize(int& width, int& height) const {
   height = fbHeight_;
 }
 
+void PlatformWindow::Raise() {
+  if (iconified_) restoreRequested_ = true;
+  TakeFocus();
+}
+
 void PlatformWindow::TakeFocus() {
   // glfwFocusWindow is main-thread only: the event loop does it.
   focusRequested_ = true;
   if (window_) glfwPostEmptyEvent();
 }
-
-namespace {
-PlatformWindow* self(GLFWwindow* w) {
-  return static_cast<PlatformWindow*>(glfwGetWindowUserPointer(w));
-}
-}  // namespace
 
 void PlatformWindow::onCursor(GLFWwindow* w, double x, double y) {
   self(w)->toPixels(x, y);
@@ -381,12 +391,20 @@ void PlatformWindow::onScroll(GLFWwindow* w, double xOffset, double yOffset) {
   double x = 0, y = 0;
   glfwGetCursorPos(w, &x, &y);
   self(w)->toPixels(x, y);
-  self(w)->translator_.Scroll(xOffset, yOffset, x, y);
+  // GLFW's scroll callback has no modifiers: the keys held now are the ones.
+  int mods = 0;
+  if (glfwGetKey(w, GLFW_KEY_LEFT_SHIFT) == GLFW_PRESS || glfwGetKey(w, GLFW_KEY_RIGHT_SHIFT) == GLFW_PRESS)
+    mods |= GLFW_MOD_SHIFT;
+  if (glfwGetKey(w, GLFW_KEY_LEFT_CONTROL) == GLFW_PRESS || glfwGetKey(w, GLFW_KEY_RIGHT_CONTROL) == GLFW_PRESS)
+    mods |= GLFW_MOD_CONTROL;
+  if (glfwGetKey(w, GLFW_KEY_LEFT_ALT) == GLFW_PRESS || glfwGetKey(w, GLFW_KEY_RIGHT_ALT) == GLFW_PRESS)
+    mods |= GLFW_MOD_ALT;
+  self(w)->translator_.Scroll(xOffset, yOffset, x, y, mods);
 }
 
 void PlatformWindow::onKey(GLFWwindow* w, int key, int scancode, int action, int mods) {
   if (self(w)->stageShortcut(key, action, mods)) return;
-  self(w)->translator_.Key(key, action);
+  self(w)->translator_.Key(key, action, mods);
 }
 
 // The stage's shortcuts: F11 toggles full screen; Ctrl with plus, minus or 0

@@ -99,6 +99,11 @@ class PlatformWindow : public GLSurface {
   void GetPixelSize(int& width, int& height) const override;
   void TakeFocus() override;
   void* GetNativeContext() const override { return window_; }
+  // The window has the desktop's focus and is not minimised. Any thread.
+  bool HasFocus() const { return focused_.load() && !iconified_.load(); }
+  // Restores a minimised window and gives it the focus (a click on one of our
+  // desktop notifications). Any thread: the event loop does it.
+  void Raise();
   void SetEventManager(GLEventMng* manager) override;
 
  private:
@@ -132,6 +137,9 @@ class PlatformWindow : public GLSurface {
   std::atomic<int> fbWidth_{0};
   std::atomic<int> fbHeight_{0};
   std::atomic<bool> focusRequested_{false};
+  std::atomic<bool> focused_{false};
+  std::atomic<bool> iconified_{false};
+  std::atomic<bool> restoreRequested_{false};
   std::atomic<bool> swapIntervalSet_{false};
   std::unique_ptr<Router> router_;
   PlatformInputTranslator translator_;

@@ -1,8 +1,10 @@
 #include "ui/HXMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/HXDEF.h"
+#include "base/VRedraw.h"
 #include "model/HXData.h"
 #include "model/vglobe.h"
 #include "gl/GLRelease.h"
@@ -11,9 +13,11 @@
 #include "gl/GLInclude.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMIcon.h"
+#include "ui/HXQuad.h"
 #include "ui/HXWindow.h"
 #include "ui/HXClock.h"
 
+HXMenu* HXMenu::gMain = nullptr;
 HXWindow* HXMenu::gWin = nullptr;
 HXWINDOWDESC* HXMenu::gWinPDesc = nullptr;
 HXMenu* HXMenu::gMenu = nullptr;
@@ -51,6 +55,7 @@ HXMenu::HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain)
   Create(w, h, nullptr);
   SetPositionLT(x, y);
   if (isMain_) strip_ = new HXMStrip(HXDEF::hxsize_left, h);
+  if (isMain_) gMain = this;
 }
 
 HXMenu::~HXMenu() {
@@ -61,6 +66,7 @@ HXMenu::~HXMenu() {
     gWinPDesc = nullptr;
     gMenu = nullptr;
     gMenuDesc = nullptr;
+    if (gMain == this) gMain = nullptr;
   } else if (gMenu == this) {
     gMenu = nullptr;
   }
@@ -108,6 +114,7 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
   column_ = hxmenu::Plain(width_, height_, HXDEF::hxicon_height, count);
   scroller_.SetGeometry(height_, column_.content);
   scroller_.SetLimits(column_.lowest, column_.highest);
+  scroller_.SetWheelStep(HXDEF::hxicon_height / 3);
   const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);
   const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(width_) * GetAspect();
   for (int k = 0; k < count; ++k) {
@@ -168,6 +175,7 @@ void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
   for (int i = first; i < last; ++i) icons_[i]->Draw();
   if (titlesShown_)
     for (int i = first; i < last; ++i) icons_[i]->DrawTitle();
+  drawKeyRing();
   glPopMatrix();
   GLG::gLScaleF[0] = GLG::gLScaleF[1] = GLG::gLScaleF[2] = 1.0f;
 }
@@ -207,6 +215,101 @@ void HXMenu::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
 }
 void HXMenu::OnPointerMove(GLWindow*, const GLPointerEvent& e) {
   scroller_.Move(e.point.y);
+}
+
+void HXMenu::OnMouseWheel(GLWindow*, const BiInt&, long, float delta, long mods) {
+  if (mods & vKEY::vKM_CONTROL) return;  // the program's (the stage scale)
+  scroller_.Wheel(delta);
+}
+
+// --- keyboard ----------------------------------------------------------------------
+
+bool HXMenu::KeyActive() {
+  if (!GetEnabled() || gWin) return false;
+  return isMain_ ? gMenu == nullptr : true;
+}
+
+bool HXMenu::KeyEscape() {
+  // A submenu goes back to the plain menu, as the back button does.
+  if (isMain_ || !gMain) return false;
+  gMain->OnBack();
+  return true;
+}
+
+int HXMenu::iconMiddle(int i) const {
+  const int position = static_cast<int>((scroller_.CameraY() - column_.highest) / column_.u);
+  const float ih = static_cast<float>(column_.iconHeight) * iconScale_;
+  return position + column_.topOffset + static_cast<int>((static_cast<float>(i) + 0.5f) * ih);
+}
+
+void HXMenu::keyFocusOn(int i) {
+  const int n = static_cast<int>(icons_.size());
+  if (n == 0) return;
+  keyFocus_ = (i % n + n) % n;
+  const int ih = static_cast<int>(static_cast<float>(column_.iconHeight) * iconScale_);
+  const int top = column_.topOffset + keyFocus_ * ih;
+  scroller_.Reveal(top, top + ih);
+  VRedraw::Mark();
+}
+
+bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
+  if (!down) {
+    if (keyPressed_ < 0 || code != keyPressCode_) return false;
+    const int i = keyPressed_;
+    keyPressed_ = -1;
+    hxkeynav::PointerUp(this, BiInt(GetSize().x / 2, iconMiddle(i)), true);
+    return true;
+  }
+  if (mods & (vKEY::vKM_CONTROL | vKEY::vKM_ALT | vKEY::vKM_SUPER)) return false;
+  const int n = static_cast<int>(icons_.size());
+  switch (code) {
+    case vKEY::vK_TAB:
+      keyFocusOn(keyFocus_ < 0 ? ((mods & vKEY::vKM_SHIFT) ? n - 1 : 0)
+                               : keyFocus_ + ((mods & vKEY::vKM_SHIFT) ? -1 : 1));
+      return true;
+    case vKEY::vK_DOWN:
+      keyFocusOn(keyFocus_ < 0 ? 0 : std::min(keyFocus_ + 1, n - 1));
+      return true;
+    case vKEY::vK_UP:
+      keyFocusOn(keyFocus_ < 0 ? n - 1 : std::max(keyFocus_ - 1, 0));
+      return true;
+    case vKEY::vK_HOME:
+    case vKEY::vK_END:
+      keyFocusOn(code == vKEY::vK_HOME ? 0 : n - 1);
+      return true;
+    case vKEY::vK_PAGE_UP:
+    case vKEY::vK_PAGE_DOWN: {
+      const float page = static_cast<float>(height_) * scroller_.UnitsPerPixel();
+      scroller_.MoveTo(scroller_.CameraY() + (code == vKEY::vK_PAGE_UP ? page : -page));
+      return true;
+    }
+    case vKEY::vK_SPACE:
+    case vKEY::vK_RETURN: {
+      if (repeat || keyFocus_ < 0 || keyFocus_ >= n || keyPressed_ >= 0) return true;
+      keyPressed_ = keyFocus_;
+      keyPressCode_ = code;
+      hxkeynav::PointerDown(this, BiInt(GetSize().x / 2, iconMiddle(keyFocus_)));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void HXMenu::drawKeyRing() {
+  if (keyFocus_ < 0 || keyFocus_ >= static_cast<int>(icons_.size()) || !KeyActive()) return;
+  // Around the icon's quad, in the column's scaled scene units.
+  const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);
+  const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(width_) * GetAspect();
+  const float c = hxmenu::IconCentre(column_, keyFocus_);
+  const float t = 2.0f * column_.u / (iconScale_ > 0.0f ? iconScale_ : 1.0f);
+  const VRGBA accent{0x32, 0xA0, 0xFF, 255};  // the skin's accent colour
+  const float bars[4][4] = {{-hw, c + v - t, hw, c + v},
+                            {-hw, c - v, hw, c - v + t},
+                            {-hw, c - v, -hw + t, c + v},
+                            {hw - t, c - v, hw, c + v}};
+  for (const auto& b : bars)
+    if (hxquad::ColorRect(ring_, accent, b[0], b[1], b[2], b[3])) ring_.Draw();
 }
 
 void HXMenu::ScrollTo(float y) {

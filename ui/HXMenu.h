@@ -9,6 +9,11 @@
 // Windows enter and leave by sliding, or by turning about the vertical axis while
 // darkening when the 3-D effect is on (HXDEF::hxwin_fx).
 //
+// The keyboard: while no window or submenu is open over it, a column holds the
+// keyboard (HXKeyScope). Tab, Shift+Tab, Up and Down move a focus ring over its
+// icons, Space or Return acts as a click on the focused icon, the page keys,
+// Home and End scroll, and Escape in a submenu goes back a level.
+//
 // Pointer handlers run on the event thread and drawing on the display thread; both
 // hold the window manager's lock, which serialises the shared navigation state.
 #pragma once
@@ -21,6 +26,7 @@
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXMenuLayout.h"
 #include "ui/HXScroller.h"
 
@@ -30,8 +36,9 @@ class HXMStrip;
 class HXWindow;
 class HXWinBase;
 
-class HXMenu : public GLWindow, public HXScroller::Host {
+class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
  public:
+  static HXMenu* gMain;            // the main menu, or null
   static HXWindow* gWin;           // the open window, or null
   static HXWINDOWDESC* gWinPDesc;  // window to open once the open one has left
   static HXMenu* gMenu;            // the open submenu, or null
@@ -53,6 +60,8 @@ class HXMenu : public GLWindow, public HXScroller::Host {
   HXMStrip* GetStrip() const { return strip_; }
   const hxmenu::Column& Column() const { return column_; }
   HXScroller& Scroller() { return scroller_; }
+  // The icon the keyboard's ring is on, or -1.
+  int KeyFocus() const { return keyFocus_; }
   // True while a window or submenu transition or the width change plays.
   bool Animating();
   // Opens what icon i opens, as a click on it would: the way back to the same
@@ -78,6 +87,13 @@ class HXMenu : public GLWindow, public HXScroller::Host {
   void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerMove(GLWindow* sender, const GLPointerEvent& e) override;
+  bool GetScrolls() const override { return true; }
+  void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, float delta, long mods) override;
+
+  // HXKeyScope
+  bool KeyActive() override;
+  bool KeyEscape() override;
+  bool KeyOwn(unsigned long code, bool down, bool repeat, long mods) override;
 
   // HXScroller::Host
   void ScrollTo(float y) override;
@@ -97,6 +113,10 @@ class HXMenu : public GLWindow, public HXScroller::Host {
   void releasePressedIcon();
   void onEnd(vAnimation* a, float x);
   void drawWindowTransition();
+  void drawKeyRing();
+  void keyFocusOn(int i);
+  // Where icon i sits now: its middle, window pixels from the top.
+  int iconMiddle(int i) const;
   float stageOut() const;
 
   std::vector<std::unique_ptr<HXMIcon>> icons_;
@@ -115,4 +135,8 @@ class HXMenu : public GLWindow, public HXScroller::Host {
   HXMBack* back_ = nullptr;
   HXMStrip* strip_ = nullptr;
   GLTex* winPicture_ = nullptr;
+  int keyFocus_ = -1;
+  int keyPressed_ = -1;  // the icon Space or Return pressed
+  unsigned long keyPressCode_ = 0;
+  GLObj ring_;
 };

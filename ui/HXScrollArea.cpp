@@ -52,6 +52,11 @@ void HXScrollArea::OnPointerMove(GLWindow*, const GLPointerEvent& e) {
   scroller_.Move(e.point.y);
 }
 
+void HXScrollArea::OnMouseWheel(GLWindow*, const BiInt&, long, float delta, long mods) {
+  if (mods & vKEY::vKM_CONTROL) return;
+  scroller_.Wheel(delta);
+}
+
 void HXScrollArea::_pointer_down_static(GLWindow* w, const GLPointerEvent& e, void* user) {
   auto* a = static_cast<HXScrollArea*>(user);
   a->OnPointerDown(a, e.At(a->ToArea(w, e.point)));

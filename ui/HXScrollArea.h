@@ -23,6 +23,10 @@ class HXScrollArea : public GLWindow, public HXScroller::Host {
   void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerMove(GLWindow* sender, const GLPointerEvent& e) override;
+  // The wheel over the area or any window inside it scrolls the area (with
+  // Ctrl held it belongs to the program, not to the content).
+  bool GetScrolls() const override { return true; }
+  void OnMouseWheel(GLWindow* sender, const BiInt& p, long a, float delta, long mods) override;
 
   // Routing of the children's events into the area (user = the area).
   static void _pointer_down_static(GLWindow* w, const GLPointerEvent& e, void* user);

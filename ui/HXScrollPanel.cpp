@@ -10,12 +10,15 @@ HXScrollPanel::HXScrollPanel(int w, int h, int x, int y, GLWindow* parent) {
 }
 
 void HXScrollPanel::UpdateScroll() {
+  int rowHeight = 0;
   GLWindow::LockWinMng();
   for (GLWindow* w : GLWindow::GetWindowsArray()) {
     if (w->GetParent() != this) continue;
     RouteEvents(w);
     extent_ = std::max(extent_, w->GetRect().bottom);
+    rowHeight = std::max(rowHeight, w->GetRect().Height());
   }
   GLWindow::UnlockWinMng();
   MakeIndicator(GetParent(), extent_);
+  if (rowHeight > 0) scroller_.SetWheelStep(std::max(1, rowHeight / 3));
 }

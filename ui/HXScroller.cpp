@@ -38,6 +38,40 @@ void HXScroller::JumpTo(float y) {
   moveCamera(y);
 }
 
+void HXScroller::Wheel(float notches) {
+  if (pressed_ || dragging_ || notches == 0.0f) return;
+  StopAnimations();
+  const float over = static_cast<float>(wheelStep_) * u_;
+  float y = cameraY_ + notches * static_cast<float>(wheelStep_) * u_;
+  if (y > highest_ + over) y = highest_ + over;
+  if (y < lowest_ - over) y = lowest_ - over;
+  moveCamera(y);
+  if (y > highest_ || y < lowest_)
+    BounceIntoRange();  // ends at rest through onEnd
+  else if (host_)
+    host_->ScrollRest();
+}
+
+void HXScroller::Reveal(int top, int bottom) {
+  if (pressed_ || dragging_) return;
+  // Content pixels scrolled now, and the window they show.
+  const float scrolled = (highest_ - cameraY_) / u_;
+  float target = scrolled;
+  if (static_cast<float>(bottom) > scrolled + static_cast<float>(height_))
+    target = static_cast<float>(bottom - height_);
+  if (static_cast<float>(top) < target) target = static_cast<float>(top);
+  if (target == scrolled) return;
+  MoveTo(highest_ - target * u_);
+}
+
+void HXScroller::MoveTo(float y) {
+  if (pressed_ || dragging_) return;
+  if (y > highest_) y = highest_;
+  if (y < lowest_) y = lowest_;
+  JumpTo(y);
+  if (host_) host_->ScrollRest();
+}
+
 void HXScroller::StopAnimations() {
   endPending_ = false;
   bounce_.Stop();

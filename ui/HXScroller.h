@@ -1,5 +1,6 @@
 // HXScroller — the vertical scrolling of a list, a scroll panel or an icon column:
-// drag, sweep after a quick release, bounce back when pulled past either end.
+// drag, sweep after a quick release, bounce back when pulled past either end, and
+// the wheel (a step per notch, in proportion for a touchpad's fractions).
 //
 // The scroller never moves its window's children: it computes a camera y and asks
 // its host to move the camera there (and to update the scroll indicator). Content
@@ -50,6 +51,19 @@ class HXScroller {
   }
   // Moves the camera without animation (a new layout, tests).
   void JumpTo(float cameraY);
+  // Pixels one wheel notch moves the content (about a third of a row).
+  void SetWheelStep(int pixels) { wheelStep_ = pixels; }
+  int WheelStep() const { return wheelStep_; }
+  // Wheel input: notches, positive up (the content moves down). Within the
+  // same bounds as a drag; past an end it overshoots by at most a notch and
+  // bounces back. Ignored while the pointer drags the content.
+  void Wheel(float notches);
+  // Moves so that [top, bottom) (content pixels) is in view, without
+  // animation; nothing when it is already (keyboard focus).
+  void Reveal(int top, int bottom);
+  // Moves to y held within the limits, without animation, and comes to rest
+  // (the page keys).
+  void MoveTo(float cameraY);
 
   // Pointer gestures in scroller pixels. Move returns true once the press is a drag.
   void Press(int y);
@@ -95,6 +109,7 @@ class HXScroller {
   float highest_ = 0.0f;
   int extent_ = 0;
   int height_ = 0;
+  int wheelStep_ = 16;
   float cameraY_ = 0.0f;
   // An animation that ends inside GetPoint() is handled after the frame has
   // moved the camera to its end point.

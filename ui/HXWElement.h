@@ -5,6 +5,8 @@
 //
 // Pointer callbacks set on a row (the list's routing) are installed on its
 // control element too, so the list hears the pointer whichever of the two it hits.
+// A row that opens a window is a stop of the keyboard's focus ring (its control,
+// if any, is another): Space or Return opens the window as a click does.
 #pragma once
 
 #include <string>
@@ -14,9 +16,10 @@
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWListElement.h"
 
-class HXWElement : public HXWListElement {
+class HXWElement : public HXWListElement, public HXKeyControl {
  public:
   typedef void (*ChangeClick)(HXWINDOWDESC* desc, void* user);
   typedef void (*CreatedEvent)(void* user);
@@ -41,6 +44,7 @@ class HXWElement : public HXWListElement {
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
   void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
+  bool KeyFocusable() override { return le_ && le_->window; }
 
   void SetPointerDownEvent(PointerEvent fn, void* user) override;
   void SetPointerUpEvent(PointerEvent fn, void* user) override;

@@ -53,6 +53,8 @@ void HXWList::OnCreate(GLWindow* sender, GLCamera* cam) {
   for (HXWElement* r : rows_) r->SetOnChangeClick(change_, changeUser_);
 
   MakeIndicator(scrollHolder_, total_);
+  // A notch moves about a third of a plain row.
+  scroller_.SetWheelStep(RowHeight(HXET_SWITCH, size.y) / 3);
   // A window without rows is ready at once: no row would ever report it.
   if (n == 0 && ready_) ready_(readyUser_);
 }

@@ -231,3 +231,21 @@ void HXWinBase::titleClick(int y) {
 void HXWinBase::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
   if (e.IsPrimary()) titleClick(e.point.y);
 }
+
+bool HXWinBase::KeyEscape() {
+  if (!close_) return false;
+  close_(this, closeUser_);
+  return true;
+}
+
+GLRect HXWinBase::KeyCloseRect() {
+  if (!showClose_ || !close_ || !skinOk_) return GLRect();
+  const uint32_t* closePos = gWGfxData + hxwin::kOffClosePos;
+  const int x = static_cast<int>(closePos[0]), y = static_cast<int>(closePos[1]);
+  return GLRect{x, y, x + static_cast<int>(hxwin::PartWidth(gWGfxData, hxwin::kClose)),
+                y + static_cast<int>(hxwin::PartHeight(gWGfxData, hxwin::kClose))};
+}
+
+void HXWinBase::KeyClose() {
+  if (close_) close_(this, closeUser_);
+}

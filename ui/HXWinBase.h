@@ -3,6 +3,8 @@
 // lines), a tinted background, a bold title with a one-pixel shadow, an optional
 // close mark and an optional picture at the top right. A click in the title bar
 // asks the owner to close the window; the owner decides what closing means.
+// The keyboard closes it the same way: Escape, or Space on the close mark,
+// which is the last stop of the Tab order.
 //
 // The window skin (atlas and catalogue) is loaded by the first window base that is
 // created and shared by every window and widget for the rest of the run.
@@ -16,9 +18,10 @@
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWinSkin.h"
 
-class HXWinBase : public GLWindow {
+class HXWinBase : public GLWindow, public HXKeyScope {
  public:
   typedef void (*CloseRequest)(HXWinBase* window, void* user);
   typedef void (*ReadyEvent)(void* user);
@@ -64,6 +67,12 @@ class HXWinBase : public GLWindow {
   void OnResize(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
   void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
+
+  // HXKeyScope: Escape and the close mark ask the owner to close, as a click
+  // in the title bar does (nothing when the owner set no close request).
+  bool KeyEscape() override;
+  GLRect KeyCloseRect() override;
+  void KeyClose() override;
 
  protected:
   void callReady() {

@@ -203,9 +203,12 @@ TEST_F(Pressable, TypingKeySendsOnlyForAPrimaryPressOrATouch) {
   struct Seen {
     int downs = 0, ups = 0;
   } seen;
-  Ev()->SetKeyDownEvent([](unsigned long, const char*, const wchar_t*, void* s) { ++static_cast<Seen*>(s)->downs; },
-                        &seen);
-  Ev()->SetKeyUpEvent([](unsigned long, const char*, const wchar_t*, void* s) { ++static_cast<Seen*>(s)->ups; }, &seen);
+  Ev()->SetKeyDownEvent(
+      [](unsigned long, const char*, const wchar_t*, long, void* s) { return ++static_cast<Seen*>(s)->downs < 0; },
+      &seen);
+  Ev()->SetKeyUpEvent(
+      [](unsigned long, const char*, const wchar_t*, long, void* s) { return ++static_cast<Seen*>(s)->ups < 0; },
+      &seen);
   const HXVKEYDATA a{0, 0, {L'a', 0, 0, 0}, {L'A', 0, 0, 0}};
   HXVKey* k = new HXVKey(60, 48, 20, 60, nullptr, nullptr, true, &a, Holder());
   Frame();

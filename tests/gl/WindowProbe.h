@@ -34,7 +34,11 @@ class ProbeWindow : public GLWindow {
 
   BiInt lastPoint;
   unsigned long lastKey = 0;
+  float lastWheel = 0.0f;
+  long lastMods = 0;
   bool captureOnPress = false;
+  bool scrolls = false;
+  bool GetScrolls() const override { return scrolls; }
 
   void OnCreate(GLWindow*, GLCamera*) override { add("create"); }
   void OnDestroy(GLWindow*) override { add("destroy"); }
@@ -58,7 +62,11 @@ class ProbeWindow : public GLWindow {
     lastPoint = p;
     add("move");
   }
-  void OnMouseWheel(GLWindow*, const BiInt&, long, long delta) override { add("wheel" + std::to_string(delta)); }
+  void OnMouseWheel(GLWindow*, const BiInt&, long, float delta, long mods) override {
+    add("wheel" + std::to_string(static_cast<long>(delta)));
+    lastWheel = delta;
+    lastMods = mods;
+  }
   void OnTouchDown(GLWindow*, long, const BiInt&, long) override { add("tdown"); }
   void OnTouchUp(GLWindow*, long, const BiInt&, long) override { add("tup"); }
   void OnTouchClick(GLWindow*, long, const BiInt&) override { add("tclick"); }
@@ -68,11 +76,12 @@ class ProbeWindow : public GLWindow {
   void OnLostFocus(GLWindow*) override {
     if (log_ && log_->focus) add("lostfocus");
   }
-  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t* wtext) override {
+  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t* wtext, long mods) override {
+    lastMods = mods;
     lastKey = code;
     add("key" + std::to_string(code) + (text ? std::string(":") + text : std::string(":null")));
   }
-  void OnKeyUp(GLWindow*, unsigned long code, const char*, const wchar_t*) override {
+  void OnKeyUp(GLWindow*, unsigned long code, const char*, const wchar_t*, long) override {
     add("keyup" + std::to_string(code));
   }
 

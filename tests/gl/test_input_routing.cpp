@@ -27,6 +27,7 @@ class InputRouting : public ::testing::Test {
   void TearDown() override {
     if (!scene_) return;
     ev_->SetKeyDownEvent(nullptr, nullptr);
+    ev_->SetMouseWheelEvent(nullptr, nullptr);
     ev_->SetMouseDownEvent(nullptr, nullptr);
     scene_->Clear();
   }
@@ -112,6 +113,75 @@ TEST_F(InputRouting, CaptureKeepsADragOnItsWindow) {
   EXPECT_EQ(log_.entries, (std::vector<std::string>{"a.down", "a.click", "a.up"}));
 }
 
+// A control inside a scrolling list does not take the wheel: the nearest
+// ancestor that scrolls does, with the delta's fraction and the modifiers.
+TEST_F(InputRouting, WheelGoesToTheNearestScrollingAncestor) {
+  log_.focus = false;
+  ProbeWindow* outer = Make("outer", 0, 0, 200, 200);
+  ProbeWindow* list = Make("list", 10, 10, 150, 150, outer);
+  ProbeWindow* row = Make("row", 0, 0, 150, 40, list);
+  Make("control", 100, 5, 30, 30, row);
+  Make("plain", 0, 300, 50, 50);
+  outer->scrolls = true;
+  list->scrolls = true;
+  Pass();
+  struct Case {
+    BiInt at;
+    const char* expected;
+  } cases[] = {
+      {BiInt(115, 20), "list.wheel0"},    // over the control in the row
+      {BiInt(20, 100), "list.wheel0"},    // over the list itself
+      {BiInt(180, 180), "outer.wheel0"},  // beside the list
+      {BiInt(20, 320), "plain.wheel0"},   // nothing scrolls: the hit window
+  };
+  for (const Case& c : cases) {
+    log_.Clear();
+    ev_->_fireMouseWheel(c.at, 0, -0.25f, vKEY::vKM_SHIFT);
+    EXPECT_EQ(log_.entries, (std::vector<std::string>{c.expected})) << c.at.x << "," << c.at.y;
+  }
+  EXPECT_FLOAT_EQ(list->lastWheel, -0.25f);
+  EXPECT_EQ(list->lastMods, vKEY::vKM_SHIFT);
+}
+
+// The application's hooks see key and wheel events first, modifiers and all;
+// what a hook takes (true) reaches no window, the rest goes on as before.
+TEST_F(InputRouting, ApplicationHooksSeeModifiersAndMayTakeTheEvent) {
+  log_.focus = false;
+  ProbeWindow* a = Make("a", 0, 0, 100, 100);
+  a->scrolls = true;
+  Pass();
+  a->SetFocus(true);
+  struct Seen {
+    long keyMods = -1, wheelMods = -1;
+    float delta = 0.0f;
+  } seen;
+  ev_->SetKeyDownEvent(
+      [](unsigned long code, const char*, const wchar_t*, long mods, void* u) {
+        static_cast<Seen*>(u)->keyMods = mods;
+        return (mods & vKEY::vKM_CONTROL) != 0;
+      },
+      &seen);
+  ev_->SetMouseWheelEvent(
+      [](const BiInt&, long, float delta, long mods, void* u) {
+        static_cast<Seen*>(u)->wheelMods = mods;
+        static_cast<Seen*>(u)->delta = delta;
+        return (mods & vKEY::vKM_CONTROL) != 0;
+      },
+      &seen);
+  log_.Clear();
+  ev_->_fireKeyDown(vKEY::vK_F1 + 10, nullptr, L"", vKEY::vKM_CONTROL | vKEY::vKM_SHIFT);
+  EXPECT_EQ(seen.keyMods, vKEY::vKM_CONTROL | vKEY::vKM_SHIFT);
+  ev_->_fireMouseWheel(BiInt(5, 5), 0, 1.5f, vKEY::vKM_CONTROL);
+  EXPECT_EQ(seen.wheelMods, vKEY::vKM_CONTROL);
+  EXPECT_FLOAT_EQ(seen.delta, 1.5f);
+  EXPECT_TRUE(log_.entries.empty()) << "taken by the application";
+  ev_->_fireKeyDown(vKEY::vK_HOME, nullptr, L"", vKEY::vKM_SHIFT);
+  ev_->_fireMouseWheel(BiInt(5, 5), 0, 1.0f, 0);
+  EXPECT_EQ(a->lastKey, static_cast<unsigned long>(vKEY::vK_HOME));
+  EXPECT_EQ(a->lastMods, 0) << "the wheel's, after the key's";
+  EXPECT_TRUE(log_.Has("a.wheel1"));
+}
+
 TEST_F(InputRouting, DisabledWindowsSwallowOrPassUp) {
   log_.focus = false;
   ProbeWindow* below = Make("below", 0, 0, 200, 200);
@@ -171,10 +241,11 @@ TEST_F(InputRouting, ApplicationCallbacksRunFirstAndWithoutAFocus) {
     int downs = 0;
   } seen;
   ev_->SetKeyDownEvent(
-      [](unsigned long code, const char*, const wchar_t*, void* u) {
+      [](unsigned long code, const char*, const wchar_t*, long, void* u) {
         auto* s = static_cast<Seen*>(u);
         ++s->keys;
         s->code = code;
+        return false;
       },
       &seen);
   ev_->SetMouseDownEvent([](vKEY_MOUSE::vMBUTTON, const BiInt&, long, void* u) { ++static_cast<Seen*>(u)->downs; },

@@ -597,7 +597,7 @@ class InputProbe : public GLWindow {
   InputProbe(GLEventMng* ev, std::mutex* lock, std::vector<std::string>* log, std::atomic<bool>* offThread,
              const VDisplay* d)
       : ev_(ev), lock_(lock), log_(log), offThread_(offThread), d_(d) {}
-  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t*) override {
+  void OnKeyDown(GLWindow*, unsigned long code, const char* text, const wchar_t*, long) override {
     note("key" + std::to_string(code) + ":" + (text ? text : "null"));
     // The virtual keyboard's way: a key injected from a handler.
     if (code == 1) ev_->_fireKeyDown(99, "x", nullptr);
@@ -631,8 +631,9 @@ TEST_F(DisplayTimersTest, InputFromAnotherThreadIsDispatchedOnTheDisplayThreadIn
   w->Create(20, 20);
   const uint64_t wid = w->Id();
   struct AppWide {
-    static void key(unsigned long code, const char*, const wchar_t*, void* u) {
+    static bool key(unsigned long code, const char*, const wchar_t*, long, void* u) {
       static_cast<DisplayTimersTest*>(u)->Note("app" + std::to_string(code));
+      return false;
     }
   };
   ev->SetKeyDownEvent(&AppWide::key, this);

@@ -45,7 +45,7 @@ class StressWindow : public GLWindow {
   void OnMouseUp(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) override { touch(); }
   void OnMouseClick(GLWindow*, vKEY_MOUSE::vMBUTTON, const BiInt&, long) override { touch(); }
   void OnMouseMove(GLWindow*, const BiInt&, long) override { touch(); }
-  void OnKeyDown(GLWindow*, unsigned long, const char*, const wchar_t*) override { touch(); }
+  void OnKeyDown(GLWindow*, unsigned long, const char*, const wchar_t*, long) override { touch(); }
 
  private:
   // A delivery to a deleted window would read the cleared marker (and ASan or

@@ -25,19 +25,26 @@ void onUp(vKEY_MOUSE::vMBUTTON b, const BiInt& p, long flags, void*) {
 void onMove(const BiInt& p, long held, void*) {
   gLog->push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y) + " held " + std::to_string(held));
 }
-void onWheel(const BiInt& p, long, long delta, void*) {
-  gLog->push_back("wheel " + std::to_string(delta));
+std::string modText(long mods) {
+  return mods ? " mods " + std::to_string(mods) : std::string();
 }
-void onKey(const char* what, unsigned long code, const char* text, const wchar_t* wide) {
+bool onWheel(const BiInt& p, long, float delta, long mods, void*) {
+  gLog->push_back("wheel " + std::to_string(static_cast<long>(delta)) + modText(mods));
+  return false;
+}
+void onKey(const char* what, unsigned long code, const char* text, const wchar_t* wide, long mods) {
   std::string w;
   for (; wide && *wide; ++wide) w += static_cast<char>(*wide);
-  gLog->push_back(std::string(what) + " " + std::to_string(code) + " '" + (text ? text : "") + "' '" + w + "'");
+  gLog->push_back(std::string(what) + " " + std::to_string(code) + " '" + (text ? text : "") + "' '" + w + "'" +
+                  modText(mods));
 }
-void onKeyDown(unsigned long code, const char* t, const wchar_t* w, void*) {
-  onKey("key-down", code, t, w);
+bool onKeyDown(unsigned long code, const char* t, const wchar_t* w, long mods, void*) {
+  onKey("key-down", code, t, w, mods);
+  return false;
 }
-void onKeyUp(unsigned long code, const char* t, const wchar_t* w, void*) {
-  onKey("key-up", code, t, w);
+bool onKeyUp(unsigned long code, const char* t, const wchar_t* w, long mods, void*) {
+  onKey("key-up", code, t, w, mods);
+  return false;
 }
 
 std::string run(const std::string& cmd) {
@@ -138,10 +145,12 @@ TEST_F(WindowInputTest, KeysArriveWithCodeAndCharacter) {
   send(focus + "BackSpace", 8);
   send(focus + "Left", 10);
   send(focus + "space", 12);
+  send(focus + "ctrl+End", 14);
   const std::vector<std::string> expected = {
-      "key-down 0 'a' 'a'", "key-up 0 'a' 'a'", "key-down 0 'A' 'A'",  "key-up 0 'A' 'A'",
-      "key-down 36 '' ''",  "key-up 36 '' ''",  "key-down 51 '' ''",   "key-up 51 '' ''",
-      "key-down 123 '' ''", "key-up 123 '' ''", "key-down 49 ' ' ' '", "key-up 49 ' ' ' '",
+      "key-down 0 'a' 'a'",        "key-up 0 'a' 'a'",        "key-down 0 'A' 'A' mods 1", "key-up 0 'A' 'A' mods 1",
+      "key-down 36 '' ''",         "key-up 36 '' ''",         "key-down 51 '' ''",         "key-up 51 '' ''",
+      "key-down 123 '' ''",        "key-up 123 '' ''",        "key-down 49 ' ' ' '",       "key-up 49 ' ' ' '",
+      "key-down 513 '' '' mods 2", "key-up 513 '' '' mods 2",
   };
   EXPECT_EQ(log_, expected);
 }

@@ -40,19 +40,27 @@ class Recorder : public PlatformInputSink {
   void MouseMove(int x, int y, int held) override {
     events.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " held " + std::to_string(held));
   }
-  void MouseWheel(int x, int y, long delta) override {
-    events.push_back("wheel " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(delta));
+  void MouseWheel(int x, int y, float delta, long mods) override {
+    char d[32];
+    snprintf(d, sizeof(d), "%g", static_cast<double>(delta));
+    events.push_back("wheel " + std::to_string(x) + "," + std::to_string(y) + " " + d + mod(mods));
   }
-  void KeyDown(unsigned long code, const char* t, const wchar_t* w) override { key("key-down", code, t, w); }
-  void KeyUp(unsigned long code, const char* t, const wchar_t* w) override { key("key-up", code, t, w); }
+  void KeyDown(unsigned long code, const char* t, const wchar_t* w, long mods) override {
+    key("key-down", code, t, w, mods);
+  }
+  void KeyUp(unsigned long code, const char* t, const wchar_t* w, long mods) override {
+    key("key-up", code, t, w, mods);
+  }
 
  private:
   void add(const char* what, int b, int x, int y) {
     events.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
   }
-  void key(const char* what, unsigned long code, const char* t, const wchar_t* w) {
-    events.push_back(std::string(what) + " " + std::to_string(code) + " [" + hex8(t) + "] [" + hex32(w) + "]");
+  void key(const char* what, unsigned long code, const char* t, const wchar_t* w, long mods) {
+    events.push_back(std::string(what) + " " + std::to_string(code) + " [" + hex8(t) + "] [" + hex32(w) + "]" +
+                     mod(mods));
   }
+  static std::string mod(long mods) { return mods ? " mods " + std::to_string(mods) : std::string(); }
 };
 
 TEST(PlatformKeysTest, KeyCodesOfTheKeysTheTextEntryActsOn) {
@@ -75,8 +83,13 @@ TEST(PlatformKeysTest, KeyCodesOfTheKeysTheTextEntryActsOn) {
       {GLFW_KEY_A, 0},
       {GLFW_KEY_Z, 6},
       {GLFW_KEY_0, 29},
-      {GLFW_KEY_HOME, 115},
-      {GLFW_KEY_F1, 122},
+      {GLFW_KEY_HOME, vKEY::vK_HOME},
+      {GLFW_KEY_END, vKEY::vK_END},
+      {GLFW_KEY_PAGE_UP, vKEY::vK_PAGE_UP},
+      {GLFW_KEY_PAGE_DOWN, vKEY::vK_PAGE_DOWN},
+      {GLFW_KEY_F1, vKEY::vK_F1},
+      {GLFW_KEY_F11, vKEY::vK_F1 + 10},
+      {GLFW_KEY_F12, vKEY::vK_F12},
       {GLFW_KEY_UNKNOWN, PlatformKeys::kUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(PlatformKeys::CodeFromGlfw(c.glfw), c.code) << c.glfw;
@@ -180,18 +193,45 @@ TEST(PlatformInputTest, PointerCoordinatesButtonsAndHeldButton) {
   EXPECT_EQ(r.events, expected);
 }
 
-TEST(PlatformInputTest, WheelDeltaIsTheVerticalOffsetTruncated) {
+// A touchpad scrolls in fractions of a notch: they arrive as they are, with the
+// modifiers held (Ctrl+wheel means something else to the program).
+TEST(PlatformInputTest, WheelDeltaKeepsFractionsAndCarriesModifiers) {
   struct Case {
     double y;
-    long delta;
-  } cases[] = {{1.0, 1}, {-1.0, -1}, {2.7, 2}, {-2.7, -2}, {0.4, 0}};
+    int glfwMods;
+    const char* expected;
+  } cases[] = {
+      {1.0, 0, "wheel 5,6 1"},
+      {-1.0, 0, "wheel 5,6 -1"},
+      {2.5, 0, "wheel 5,6 2.5"},
+      {0.125, 0, "wheel 5,6 0.125"},
+      {-0.25, 0, "wheel 5,6 -0.25"},
+      {1.0, GLFW_MOD_CONTROL, "wheel 5,6 1 mods 2"},
+      {-1.0, GLFW_MOD_SHIFT | GLFW_MOD_ALT, "wheel 5,6 -1 mods 5"},
+  };
   for (const Case& c : cases) {
     Recorder r;
     PlatformInputTranslator t(&r);
-    t.Scroll(0.0, c.y, 5.5, 6.5);
+    t.Scroll(0.0, c.y, 5.5, 6.5, c.glfwMods);
     ASSERT_EQ(r.events.size(), 1u);
-    EXPECT_EQ(r.events[0], "wheel 5,6 " + std::to_string(c.delta));
+    EXPECT_EQ(r.events[0], c.expected);
   }
+}
+
+// A key-up carries the modifiers of its key-down, as it carries its text.
+TEST(PlatformInputTest, KeysCarryTheModifiersHeldWithThem) {
+  Recorder r;
+  PlatformInputTranslator t(&r);
+  t.Key(GLFW_KEY_TAB, GLFW_PRESS, GLFW_MOD_SHIFT);
+  t.Key(GLFW_KEY_TAB, GLFW_RELEASE, GLFW_MOD_SHIFT);
+  t.Key(GLFW_KEY_Q, GLFW_PRESS, GLFW_MOD_CONTROL);
+  t.Key(GLFW_KEY_Q, GLFW_RELEASE, 0);  // Ctrl let go first: the key-up is still Ctrl+Q's
+  t.Key(GLFW_KEY_F11, GLFW_PRESS, GLFW_MOD_SUPER);
+  t.Flush();
+  const std::vector<std::string> expected = {"key-down 48 [] [] mods 1", "key-up 48 [] [] mods 1",
+                                             "key-down 12 [] [] mods 2", "key-up 12 [] [] mods 2",
+                                             "key-down " + std::to_string(vKEY::vK_F1 + 10) + " [] [] mods 8"};
+  EXPECT_EQ(r.events, expected);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The window base and its list: rows stacked with alternating backgrounds, the
 // close request in the title bar, the arrow of a row that opens a window, the
-// pending bar, and scrolling by dragging the list with injected pointer events.
+// pending bar, scrolling by dragging the list or turning the wheel, and the
+// keyboard's focus ring, all with injected events.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiScene.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"
 #include "ui/HXWScroll.h"
@@ -237,6 +241,71 @@ TEST_F(ListWindow, QuickReleaseSweepsAndAPullPastTheEndBouncesBack) {
   clock_.Advance(static_cast<int>(HXDEF::hxanim_time / 6.0f));
   Frame();
   EXPECT_NEAR(list->GetCamera()->GetPosition()[1], 0.0f, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel over a row scrolls its list by the wheel step per notch, in
+// proportion for a touchpad's fraction, with the drag's indicator; past the top
+// it bounces back; with Ctrl held it is not the list's.
+TEST_F(ListWindow, WheelOverARowScrollsTheListWithinItsBounds) {
+  HXWindow* w = Open(100);
+  HXWList* list = w->GetList();
+  const float u = 2.0f / list->GetSize().y;
+  const int step = list->Scroller().WheelStep();
+  EXPECT_EQ(step, hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kRow1) / 3) << "a notch is a third of a row";
+  const BiInt p = RowPoint(w, 3);
+  Ev()->_fireMouseWheel(p, 0, -1.0f, 0);
+  Ev()->_fireMouseWheel(p, 0, -0.5f, 0);
+  EXPECT_NEAR(list->GetCamera()->GetPosition()[1], -1.5f * step * u, 1e-5);
+  ASSERT_NE(list->GetScroll(), nullptr);
+  EXPECT_EQ(list->GetScroll()->GetValue(), static_cast<int>(std::lround(1.5f * step)));
+  EXPECT_TRUE(list->GetScroll()->Fading());
+  EXPECT_TRUE(changed_.empty());
+
+  Ev()->_fireMouseWheel(p, 0, 1.0f, vKEY::vKM_CONTROL);
+  EXPECT_NEAR(list->GetCamera()->GetPosition()[1], -1.5f * step * u, 1e-5);
+
+  Ev()->_fireMouseWheel(p, 0, 5.0f, 0);
+  EXPECT_GT(list->GetCamera()->GetPosition()[1], 0.0f) << "a notch past the top";
+  clock_.Advance(static_cast<int>(HXDEF::hxanim_time / 6.0f));
+  Frame();
+  EXPECT_NEAR(list->GetCamera()->GetPosition()[1], 0.0f, 1e-6);
+}
+
+// The keyboard in a window: Tab reaches the row that opens a window (scrolling
+// it into sight) and then the close mark; Return opens as a click does, Space
+// on the close mark and Escape close as the title bar does.
+TEST_F(ListWindow, KeyboardRingReachesRowsAndTheCloseMark) {
+  Ev()->SetKeyDownEvent([](unsigned long code, const char*, const wchar_t* w, long mods,
+                           void*) { return hxkeynav::KeyDown(code, w, mods); },
+                        nullptr);
+  Ev()->SetKeyUpEvent([](unsigned long code, const char*, const wchar_t* w, long mods,
+                         void*) { return hxkeynav::KeyUp(code, w, mods); },
+                      nullptr);
+  HXWindow* w = Open(100);
+  HXWList* list = w->GetList();
+  EXPECT_EQ(hxkeynav::Focused(), nullptr) << "a window opens with nothing focused";
+  Key(vKEY::vK_TAB);
+  EXPECT_EQ(hxkeynav::Focused(), list->GetRow(7)) << "the only row that acts: it opens a window";
+  Frame();
+  const GLRect row = list->GetRow(7)->GetScreenRect(), all = list->GetScreenRect();
+  EXPECT_LE(row.bottom, all.bottom) << "scrolled into sight";
+  Key(vKEY::vK_RETURN, L'\r');
+  ASSERT_EQ(changed_.size(), 1u);
+  EXPECT_EQ(changed_[0], FindWindow(300));
+
+  Key(vKEY::vK_TAB);
+  EXPECT_TRUE(hxkeynav::CloseMarkFocused());
+  Key(vKEY::vK_SPACE, L' ');
+  EXPECT_EQ(closes_, 1);
+  Key(vKEY::vK_ESCAPE);
+  EXPECT_EQ(closes_, 2);
+  Ev()->SetKeyDownEvent(nullptr, nullptr);
+  Ev()->SetKeyUpEvent(nullptr, nullptr);
+  hxkeynav::Reset();
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The icon menu: plain and narrowed pictures, opening windows and submenus,
 // a row's window replacing its parent and closing back to it, back to the plain
-// menu, and command icons. Everything through injected pointer events, with the
+// menu, command icons, and the keyboard. Everything through injected events, with the
 // transitions run on the test clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "UiScene.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMIcon.h"
 #include "ui/HXMenu.h"
@@ -256,3 +257,52 @@ TEST_F(Menu, IconTitlesShowTheEuroSign) {
   MainMenu();
   EXPECT_TRUE(golden::MatchesGolden("ui", "menu_euro_titles", Read()));
 }
+
+namespace {
+
+// The keyboard on the menu: Tab and Down move the ring over the icons, Return
+// does what a click does (a command icon sends its one, a submenu icon opens
+// the submenu), Escape in the submenu goes back a level, and on the plain menu
+// it does nothing.
+TEST_F(Menu, KeyboardMovesOverTheIconsAndEscapeGoesBackALevel) {
+  Ev()->SetKeyDownEvent([](unsigned long code, const char*, const wchar_t* w, long mods,
+                           void*) { return hxkeynav::KeyDown(code, w, mods); },
+                        nullptr);
+  Ev()->SetKeyUpEvent([](unsigned long code, const char*, const wchar_t* w, long mods,
+                         void*) { return hxkeynav::KeyUp(code, w, mods); },
+                      nullptr);
+  HXMenu* m = MainMenu();
+  EXPECT_EQ(m->KeyFocus(), -1);
+  Key(vKEY::vK_TAB);
+  EXPECT_EQ(m->KeyFocus(), 0);
+  Key(vKEY::vK_DOWN);
+  Key(vKEY::vK_DOWN);
+  EXPECT_EQ(m->KeyFocus(), 2);  // "All off", sid 900
+  Key(vKEY::vK_RETURN, L'\r');
+  Settle();
+  ASSERT_EQ(link_.changes.size(), 1u);
+  EXPECT_EQ(link_.changes[0].sid, 900);
+  EXPECT_EQ(link_.changes[0].bytes, std::vector<unsigned char>{1});
+
+  Key(vKEY::vK_TAB, 0);  // wraps to the first icon
+  Key(vKEY::vK_TAB);
+  EXPECT_EQ(m->KeyFocus(), 1);  // "Rooms"
+  Key(vKEY::vK_SPACE, L' ');
+  Settle();
+  ASSERT_NE(HXMenu::gMenu, nullptr);
+  EXPECT_EQ(m->GetRect().left, 0);
+
+  Key(vKEY::vK_ESCAPE);
+  Settle();
+  EXPECT_EQ(HXMenu::gMenu, nullptr);
+  EXPECT_EQ(m->GetRect().left, 110);
+  Key(vKEY::vK_ESCAPE);  // on the plain menu: nothing
+  Settle();
+  EXPECT_EQ(m->GetRect().left, 110);
+  EXPECT_EQ(link_.changes.size(), 1u);
+  Ev()->SetKeyDownEvent(nullptr, nullptr);
+  Ev()->SetKeyUpEvent(nullptr, nullptr);
+  hxkeynav::Reset();
+}
+
+}  // namespace

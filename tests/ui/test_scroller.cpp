@@ -178,4 +178,49 @@ TEST_F(Scroller, PressStopsAnAnimation) {
   EXPECT_FALSE(s_->Animating());
 }
 
+// The wheel moves the content by its step per notch, a touchpad's fraction by
+// that fraction; down (negative) moves the content up. Past either end it
+// bounces back as a pull does, and each move ends at rest (the indicator fades).
+TEST_F(Scroller, WheelMovesByItsStepAndBouncesAtTheEnds) {
+  struct Case {
+    float start;
+    std::vector<float> notches;
+    float expectedMoved;  // camera y after the notches, before any bounce
+    float rest;           // camera y once everything has settled
+  } cases[] = {
+      {0.0f, {-1.0f}, -px(30), -px(30)},
+      {0.0f, {-0.25f, -0.25f}, -px(15), -px(15)},
+      {-px(60), {1.0f}, -px(30), -px(30)},
+      {0.0f, {1.0f}, px(30), 0.0f},                      // past the top
+      {-0.8f + px(10), {-1.0f}, -0.8f - px(20), -0.8f},  // past the bottom
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    make();
+    s_->SetWheelStep(30);
+    s_->JumpTo(c.start);
+    host_.rests = 0;
+    for (float n : c.notches) s_->Wheel(n);
+    EXPECT_NEAR(s_->CameraY(), c.expectedMoved, 1e-5);
+    settle();
+    EXPECT_NEAR(s_->CameraY(), c.rest, 1e-5);
+    EXPECT_GE(host_.rests, 1);
+  }
+}
+
+TEST_F(Scroller, WheelOvershootIsBoundedAndADragOwnsTheContent) {
+  make();
+  s_->SetWheelStep(30);
+  for (int i = 0; i < 20; ++i) s_->Wheel(1.0f);  // a fast spin upwards at the top
+  EXPECT_LE(s_->CameraY(), px(30) + 1e-5f);
+  settle();
+  EXPECT_NEAR(s_->CameraY(), 0.0f, 1e-6);
+  s_->Press(100);
+  s_->Move(60);
+  const float held = s_->CameraY();
+  s_->Wheel(-1.0f);
+  EXPECT_FLOAT_EQ(s_->CameraY(), held);
+  s_->Release(false);
+}
+
 }  // namespace

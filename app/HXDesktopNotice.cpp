@@ -1,0 +1,75 @@
+#include "app/HXDesktopNotice.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "base/VUtility.h"
+
+namespace hxdesktop {
+
+namespace {
+
+// The desktop entry's icon and name (resources/desktop/oxa-remote.desktop).
+constexpr const char* kAppName = "oxa remote";
+constexpr const char* kIconName = "oxa-remote";
+
+struct WindowLink {
+  bool (*hasFocus)(void*) = nullptr;
+  void (*raise)(void*) = nullptr;
+  void* user = nullptr;
+};
+
+std::mutex gLock;
+WindowLink gWindow;  // under gLock
+std::unique_ptr<PlatformNotify> gNotifier;
+
+WindowLink window() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gWindow;
+}
+
+void onActivate(void*) {
+  const WindowLink w = window();
+  if (w.raise) w.raise(w.user);
+}
+
+PlatformNotify& notifier() {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!gNotifier) {
+    gNotifier.reset(new PlatformNotify(kAppName, kIconName));
+    gNotifier->SetActivateEvent(&onActivate, nullptr);
+  }
+  return *gNotifier;
+}
+
+}  // namespace
+
+void SetWindow(bool (*hasFocus)(void*), void (*raise)(void*), void* user) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gWindow = WindowLink{hasFocus, raise, user};
+}
+
+void Notice(Severity severity, const std::wstring& title, const std::wstring& text) {
+  const WindowLink w = window();
+  if (!w.hasFocus || w.hasFocus(w.user)) return;  // the window shows it
+  const PlatformNotify::Urgency u = severity == kError     ? PlatformNotify::kCritical
+                                    : severity == kWarning ? PlatformNotify::kNormal
+                                                           : PlatformNotify::kLow;
+  notifier().Notify(VUtility::WideStringToUTF8(title), VUtility::WideStringToUTF8(text), u);
+}
+
+void Stop() {
+  std::unique_ptr<PlatformNotify> n;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    n = std::move(gNotifier);
+  }
+  if (n) n->Stop();  // joined outside the lock: a click being handled takes it
+}
+
+PlatformNotify& Notifier() {
+  return notifier();
+}
+
+}  // namespace hxdesktop
