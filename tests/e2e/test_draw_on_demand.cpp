@@ -124,12 +124,12 @@ TEST_F(DrawOnDemand, ServerValueNoticeClickAndAnimationShowOnTheNextFrame) {
   // not look different, and the toggle comes with the release.
   ASSERT_TRUE(WaitIdle());
   Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, BiInt(sw.x, sw.y), 0);
-  ASSERT_TRUE(DisplayCaughtUp());
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
   ASSERT_TRUE(WaitIdle());
   before = IdleFrame();
   after = FirstFrameAfter([&] {
     Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(sw.x, sw.y), 0);
-    EXPECT_TRUE(DisplayCaughtUp());
+    EXPECT_TRUE(e2e::DisplayCaughtUp());
   });
   EXPECT_GT(differing(before, after), 0u) << "the click did not show";
   ASSERT_GE(sim_.WaitForLine("cmd=8 parameter-change sid=5 value=00"), 0);
