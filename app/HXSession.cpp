@@ -71,7 +71,9 @@ void postNotice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLW
   OnDisplay([t, x, onDestroy, coloured, c] { showNotice(t, x, onDestroy, coloured ? &c : nullptr); });
 }
 
-void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
+// The login window and its keyboard take input again once a failure's notice
+// is closed (the login window comes back if it went).
+void reenableLogin(bool focusPassword) {
   if (TheShell().GetState() == State::kShuttingDown) return;  // closed by the shutdown
   WinLock lock;
   HXVKeyboard* kb = Live(TheShell().keyboard);
@@ -82,6 +84,11 @@ void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
   }
   setEnabled(kb, true);
   setEnabled(login, true);
+  if (login && focusPassword) login->FocusField(HXLogIn::kPassword);
+}
+
+void OnMsgConnectionFailedDestroy(GLWindow*, void*) {
+  reenableLogin(false);
 }
 
 // Closing one of these notices ends the session and returns to the login window.
@@ -99,17 +106,7 @@ std::wstring gRefusalText;  // under gRefusalLock
 
 // Closing a refused login's notice puts the keyboard in the password field.
 void OnRefusedLoginClosed(GLWindow*, void*) {
-  if (TheShell().GetState() == State::kShuttingDown) return;
-  WinLock lock;
-  HXVKeyboard* kb = Live(TheShell().keyboard);
-  HXLogIn* login = Live(TheShell().login);
-  if (!kb && !login) {
-    show_login();
-    return;
-  }
-  setEnabled(kb, true);
-  setEnabled(login, true);
-  if (login) login->FocusField(HXLogIn::kPassword);
+  reenableLogin(true);
 }
 
 void onCancelClick(GLWindow*, const GLPointerEvent& e, void*) {

@@ -127,28 +127,7 @@ void HXRGBSaturation::DragRelease() {
 
 bool HXRGBSaturation::KeyStep(Step step, bool down, bool) {
   if (!down || grabbed_) return true;
-  float v = committed_;
-  switch (step) {
-    case kLess:
-      v -= 0.01f;
-      break;
-    case kMore:
-      v += 0.01f;
-      break;
-    case kPageLess:
-      v -= 0.1f;
-      break;
-    case kPageMore:
-      v += 0.1f;
-      break;
-    case kFirst:
-      v = 0.0f;
-      break;
-    case kLast:
-      v = 1.0f;
-      break;
-  }
-  v = std::round(std::min(1.0f, std::max(0.0f, v)) * 100.0f) / 100.0f;
+  const float v = StepFraction(committed_, step);
   value_ = v;
   committed_ = v;
   if (event_) event_(v, eventUser_);

@@ -196,28 +196,7 @@ bool HXSlider::KeyStep(Step step, bool down, bool) {
   if (grabbed_) return true;  // the pointer holds the cursor
   float v = GetCommittedValue();
   if (!inRange(v)) v = shownValue();
-  switch (step) {
-    case kLess:
-      v -= 0.01f;
-      break;
-    case kMore:
-      v += 0.01f;
-      break;
-    case kPageLess:
-      v -= 0.1f;
-      break;
-    case kPageMore:
-      v += 0.1f;
-      break;
-    case kFirst:
-      v = 0.0f;
-      break;
-    case kLast:
-      v = 1.0f;
-      break;
-  }
-  // Whole percent, within the bar: repeated steps never drift.
-  v = std::round(std::min(1.0f, std::max(0.0f, v)) * 100.0f) / 100.0f;
+  v = StepFraction(v, step);
   value_ = v;
   if (data_) data_->SetDataUser(v);
   committed_ = v;

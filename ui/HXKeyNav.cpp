@@ -482,3 +482,27 @@ void PointerUp(GLWindow* w, const BiInt& p, bool click) {
 }
 
 }  // namespace hxkeynav
+
+float HXKeyControl::StepFraction(float v, Step step) {
+  switch (step) {
+    case kLess:
+      v -= 0.01f;
+      break;
+    case kMore:
+      v += 0.01f;
+      break;
+    case kPageLess:
+      v -= 0.1f;
+      break;
+    case kPageMore:
+      v += 0.1f;
+      break;
+    case kFirst:
+      v = 0.0f;
+      break;
+    case kLast:
+      v = 1.0f;
+      break;
+  }
+  return std::round(std::min(1.0f, std::max(0.0f, v)) * 100.0f) / 100.0f;
+}

@@ -57,6 +57,11 @@ class HXKeyControl {
   // Left/Right, -/+ (kLess/kMore), Page Down/Up, Home/End on a value control,
   // down and up (repeat: held); false when the control has no value to step.
   virtual bool KeyStep(Step step, bool down, bool repeat) { return false; }
+
+  // A fraction in 0..1 (a dimmer, a colour bar) after one step: 1 % for a
+  // step, 10 % for a page, the ends for Home and End, in whole percent so
+  // that repeated steps never drift.
+  static float StepFraction(float v, Step step);
 };
 
 class HXKeyText {
