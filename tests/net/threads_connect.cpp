@@ -58,9 +58,9 @@ TEST_F(SessionTest, EveryFailedConnectSaysWhy) {
     const char* text;
   } cases[] = {
       {"refused", "127.0.0.1", closed.port(), kSystemNames, ConnectError::kRefused, "The connection was refused."},
-      {"unknown host", "no-such-host.invalid", 4000, fake::NameServer::kNoSuchName, ConnectError::kHostNotFound,
+      {"unknown host", "no-such-host.example.test", 4000, fake::NameServer::kNoSuchName, ConnectError::kHostNotFound,
        "The host was not found."},
-      {"name server silent", "slow-host.invalid", 4000, fake::NameServer::kSilent, ConnectError::kTimedOut,
+      {"name server silent", "slow-host.example.test", 4000, fake::NameServer::kSilent, ConnectError::kTimedOut,
        "The name lookup got no answer within 300 ms."},
       {"connect never completes", "127.0.0.1", full.port(), kSystemNames, ConnectError::kTimedOut,
        "The server did not answer the connection within 300 ms."},
@@ -72,6 +72,10 @@ TEST_F(SessionTest, EveryFailedConnectSaysWhy) {
        "Wrong user name or password."},
       {"too many connections", "127.0.0.1", tooMany.port(), kSystemNames, ConnectError::kLoginRefused,
        "The server has too many connections."},
+      // A name under the reserved .invalid domain never exists: not even a
+      // silent name server is asked.
+      {"reserved invalid name", "no-such-host.invalid", 4000, fake::NameServer::kSilent, ConnectError::kHostNotFound,
+       "The host was not found."},
       // A silent name server would hold up any lookup: a dotted address needs none.
       {"accepted", "127.0.0.1", accepts.port(), fake::NameServer::kSilent, ConnectError::kNone, ""},
   };
@@ -84,7 +88,7 @@ TEST_F(SessionTest, EveryFailedConnectSaysWhy) {
     EXPECT_EQ(client.LastConnectError(), c.error);
     EXPECT_EQ(client.LastConnectErrorText(), c.text);
     if (names) {
-      const bool literal = c.host == "127.0.0.1";
+      const bool literal = c.host == "127.0.0.1" || c.host.find(".invalid") != std::string::npos;
       EXPECT_EQ(names->queries() > 0, !literal)
           << (literal ? "a dotted address was looked up" : "the name never reached the resolver asked");
     }
@@ -113,7 +117,7 @@ TEST_F(SessionTest, CancelEndsABlockedAttemptAtOnce) {
     uint16_t port;
     bool silentNames;
   } cases[] = {
-      {"in the name lookup", "slow-host.invalid", 4000, true},
+      {"in the name lookup", "slow-host.example.test", 4000, true},
       {"in the connect", "127.0.0.1", full.port(), false},
       {"in the handshake", "127.0.0.1", silent.port(), false},
   };

@@ -71,7 +71,7 @@ TEST_F(LinkLog, EachFailedConnectionNamesItsCause) {
     const char* cause;
   } cases[] = {
       {"refused", "127.0.0.1", closed.port(), "Connection refused"},
-      {"unknown host", "no-such-host.invalid", 4000, "host not found"},
+      {"unknown host", "no-such-host.example.test", 4000, "host not found"},
       {"silent server", "127.0.0.1", silent.port(), "timed out"},
   };
   for (const Case& c : cases) {
