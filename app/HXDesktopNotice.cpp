@@ -22,7 +22,9 @@ struct WindowLink {
 
 std::mutex gLock;
 WindowLink gWindow;  // under gLock
-std::unique_ptr<PlatformNotify> gNotifier;
+// Shared, so that a notice being handed over on another thread (a session
+// thread) keeps the notifier alive while Stop() lets it go.
+std::shared_ptr<PlatformNotify> gNotifier;
 
 WindowLink window() {
   std::lock_guard<std::mutex> lock(gLock);
@@ -34,13 +36,13 @@ void onActivate(void*) {
   if (w.raise) w.raise(w.user);
 }
 
-PlatformNotify& notifier() {
+std::shared_ptr<PlatformNotify> notifier() {
   std::lock_guard<std::mutex> lock(gLock);
   if (!gNotifier) {
-    gNotifier.reset(new PlatformNotify(kAppName, kIconName));
+    gNotifier = std::make_shared<PlatformNotify>(kAppName, kIconName);
     gNotifier->SetActivateEvent(&onActivate, nullptr);
   }
-  return *gNotifier;
+  return gNotifier;
 }
 
 }  // namespace
@@ -56,11 +58,11 @@ void Notice(Severity severity, const std::wstring& title, const std::wstring& te
   const PlatformNotify::Urgency u = severity == kError     ? PlatformNotify::kCritical
                                     : severity == kWarning ? PlatformNotify::kNormal
                                                            : PlatformNotify::kLow;
-  notifier().Notify(VUtility::WideStringToUTF8(title), VUtility::WideStringToUTF8(text), u);
+  notifier()->Notify(VUtility::WideStringToUTF8(title), VUtility::WideStringToUTF8(text), u);
 }
 
 void Stop() {
-  std::unique_ptr<PlatformNotify> n;
+  std::shared_ptr<PlatformNotify> n;
   {
     std::lock_guard<std::mutex> lock(gLock);
     n = std::move(gNotifier);
@@ -69,7 +71,7 @@ void Stop() {
 }
 
 PlatformNotify& Notifier() {
-  return notifier();
+  return *notifier();
 }
 
 }  // namespace hxdesktop

@@ -136,8 +136,8 @@ void PlatformNotify::Notify(const std::string& summary, const std::string& body,
     } else if (context_ && wakeup_) {
       wakeup_(context_);
     }
+    settled_.notify_all();  // a worker without a main context waits on it
   }
-  settled_.notify_all();  // a worker without a main context waits on it
 }
 
 void PlatformNotify::Stop() {

@@ -53,11 +53,12 @@ xvfb-run -a -s "$xserver" \
 # The shell's and the end-to-end tests under ThreadSanitizer. Their own
 # verdicts were given by the ASan run above; here the instrumented program is
 # several times slower, so a wait that runs out is not counted, but any
-# sanitizer report fails the run. The keyring tests are left out: their
-# threads are the Secret Service library's own.
+# sanitizer report fails the run. The keyring tests and the desktop
+# notification tests are left out: their threads are GLib's own (the Secret
+# Service library, GDBus), and GLib's atomics are not instrumented.
 TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
   xvfb-run -a -s "$xserver" \
-  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' -LE keyring --timeout 180 -j"$jobs" >/dev/null || true
+  ctest --test-dir "$root/build-tsan" -L '^app$|^e2e$' -LE keyring -E '^DesktopNotices\.' --timeout 180 -j"$jobs" >/dev/null || true
 reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
 echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
 if [ "${reports:-0}" -ne 0 ]; then
