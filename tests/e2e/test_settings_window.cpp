@@ -88,6 +88,16 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
 TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
+  // The login form saves its list when it is deleted, which may come a pass
+  // after the menu shows: that save must land in the real folder before the
+  // folder is taken away, or its own notice covers the settings window.
+  ASSERT_TRUE(WaitFor([] {
+    hxshell::WinLock lock;
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+      if (dynamic_cast<HXLogIn*>(w)) return false;
+    return true;
+  })) << "the login form was never deleted";
+  ASSERT_TRUE(hxio::Drain(5000));
   const std::string missing = work_ + "gone/";
   std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", missing.c_str());
   ToggleThenLeave({HXWSettings::kFahrenheit}, HXWSettings::kSave);
