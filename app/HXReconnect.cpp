@@ -68,9 +68,8 @@ void stopTimers() {
 void showWait() {
   HXReconnectBar* bar = Live(gBar);
   if (!bar) return;
-  // Plain punctuation: the stage font has no dash or ellipsis glyph.
   const std::wstring first =
-      gAfterShutdown ? L"Server shut down - reconnecting..." : L"Connection lost - reconnecting...";
+      gAfterShutdown ? L"Server shut down \u2014 reconnecting\u2026" : L"Connection lost \u2014 reconnecting\u2026";
   if (!gTryTimer) {
     bar->SetLines(first, L"trying now");
     return;

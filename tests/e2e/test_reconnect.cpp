@@ -8,6 +8,7 @@
 
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
+#include "gl/VFont.h"
 
 namespace {
 
@@ -84,7 +85,11 @@ TEST_F(Reconnect, ARestartedServerIsReachedWithoutATouchAndTheWindowStays) {
   LoseTheServer();
   const BiInt sw = FirstSwitch(lights_);
   // The interface stays in sight, dimmed and inert under the bar.
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Connection lost - reconnecting...");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
+            L"Connection lost \u2014 reconnecting\u2026");
+  // Every character of it is one the stage's fonts draw.
+  for (const wchar_t c : e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }))
+    EXPECT_LT(VFont::GlyphForCode(static_cast<unsigned long>(c)), VFont::kGlyphCount) << "no glyph for " << unsigned(c);
   EXPECT_FALSE(e2e::Locked([&] { return e2e::Reaches(win_, sw); })) << "a press reaches the interface under the bar";
   // Below the bar the interface is still there, dimmed.
   const FrameImage dim = e2e::Display::Get().NextFrame();
@@ -222,7 +227,8 @@ TEST_F(Reconnect, AfterTheServersShutdownNoticeTheBarTakesThePlaceOfTheBox) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("shutdown"));
   ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }));
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Server shut down - reconnecting...");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
+            L"Server shut down \u2014 reconnecting\u2026");
   EXPECT_EQ(FindBox(L"Server shutdown"), nullptr);
   // This server stays up after its notice: the client is back in.
   ASSERT_GE(sim_.WaitForLine("ready", 20000, mark), 0);
