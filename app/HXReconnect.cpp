@@ -1,6 +1,6 @@
 // Index: the back-off; the shell's side (begin, attempt, resume, rebuild,
 // refused, the way out by hand); the bindings' values asked again; the place
-// the user was.
+// the user was (the menu's own reopening, shared with the stage's new layout).
 #include "app/HXReconnect.h"
 
 #include <algorithm>
@@ -68,9 +68,8 @@ void stopTimers() {
 void showWait() {
   HXReconnectBar* bar = Live(gBar);
   if (!bar) return;
-  // Plain punctuation: the stage font has no dash or ellipsis glyph.
   const std::wstring first =
-      gAfterShutdown ? L"Server shut down - reconnecting..." : L"Connection lost - reconnecting...";
+      gAfterShutdown ? L"Server shut down \u2014 reconnecting\u2026" : L"Connection lost \u2014 reconnecting\u2026";
   if (!gTryTimer) {
     bar->SetLines(first, L"trying now");
     return;
@@ -206,27 +205,6 @@ void askValuesAgain() {
   for (int sid : sids) TheShell().net.Send_GetMarlotParameterValue(static_cast<unsigned long>(sid), false);
 }
 
-// ---- the place the user was ----
-
-const HXWINDOWDESC* findWindow(const HXMENUDESC* m, int iid, std::set<const void*>& seen);
-
-const HXWINDOWDESC* findInWindow(const HXWINDOWDESC* w, int iid, std::set<const void*>& seen) {
-  if (!w || !seen.insert(w).second) return nullptr;
-  if (w->iid == iid) return w;
-  for (int i = 0; i < w->element_count; ++i)
-    if (const HXWINDOWDESC* f = findInWindow(w->elements[i].window, iid, seen)) return f;
-  return nullptr;
-}
-
-const HXWINDOWDESC* findWindow(const HXMENUDESC* m, int iid, std::set<const void*>& seen) {
-  if (!m || !seen.insert(m).second) return nullptr;
-  for (int i = 0; i < m->icon_count; ++i) {
-    if (const HXWINDOWDESC* f = findInWindow(m->icons[i].window, iid, seen)) return f;
-    if (const HXWINDOWDESC* f = findWindow(m->icons[i].submenu, iid, seen)) return f;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int hx_backoff_ms(int attempt, int baseMs, double unit) {
@@ -310,7 +288,7 @@ bool hx_reconnect_take_description(const std::string& xml) {
     return true;
   }
   // Another description: built anew, as a reload builds it.
-  auto place = std::make_shared<HXOpenPlace>();
+  auto place = std::make_shared<HXMenuPlace>();
   OnDisplay([gen, place] {
     if (gGen.load() != gen) return;
     *place = hx_take_open_place();
@@ -351,19 +329,13 @@ HXReconnectBar* hx_reconnect_bar() {
   return Live(gBar);
 }
 
-HXOpenPlace hx_take_open_place() {
-  HXOpenPlace p;
-  if (HXMenu::gWin && Exists(HXMenu::gWin))
-    if (const HXWINDOWDESC* d = HXMenu::gWin->GetDesc()) p.windowIid = d->iid;
-  return p;
+HXMenuPlace hx_take_open_place() {
+  HXMenu* menu = Live(TheShell().menu);
+  return menu ? menu->Place() : HXMenuPlace{};
 }
 
-void hx_reopen_place(const HXOpenPlace& place) {
-  if (place.windowIid < 0) return;
-  std::set<const void*> seen;
-  const TreeRef tree = CurrentTree();
-  if (!findWindow(tree.get(), place.windowIid, seen)) return;  // gone from the new description
-  // Opening it again is the stage's "reopen the same window" step (the menu's
-  // own opening, with its animation and icon state), shared with the resize
-  // path; until it is wired here the new interface starts at its main menu.
+void hx_reopen_place(const HXMenuPlace& place) {
+  // The new interface's menu, made (or about to be) by the hand-over; the
+  // plain menu when the window is gone from the new description.
+  if (HXMenu* menu = Live(TheShell().menu)) menu->Reopen(place);
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "model/HXInterface.h"
+#include "ui/HXMenu.h"
 
 class HXReconnectBar;
 
@@ -54,12 +55,8 @@ void hx_set_reconnect_base_ms(int ms);
 // cap.
 int hx_backoff_ms(int attempt, int baseMs, double unit);
 
-// Where the user was: the open window (by its id in the description) and the
-// submenu the main menu had opened. Taken before an interface is rebuilt and
-// put back on the new one when it still holds that window (display thread).
-struct HXOpenPlace {
-  int windowIid = -1;
-  int submenuIid = -1;
-};
-HXOpenPlace hx_take_open_place();
-void hx_reopen_place(const HXOpenPlace& place);
+// Where the user was (the menu's place: the submenu and the open window, by
+// their ids in the description). Taken before an interface is rebuilt and put
+// back on the new one when it still holds that window (display thread).
+HXMenuPlace hx_take_open_place();
+void hx_reopen_place(const HXMenuPlace& place);

@@ -1,7 +1,7 @@
 // HXReconnectBar — shown while the link is down and the shell reconnects by
 // itself: it covers the whole stage with a dark veil, so the interface under
 // it stays in sight but dimmed and takes no press, and carries a small bar at
-// the top with two lines ("Connection lost - reconnecting...", the time to the
+// the top with two lines ("Connection lost — reconnecting…", the time to the
 // next try) and a "Login" button, the way back to the login window.
 #pragma once
 

@@ -121,7 +121,7 @@ struct StageCopy {
   std::wstring fields[HXLogIn::kFieldCount];
   bool keyboard = false;
   bool menu = false;
-  int mainIcon = -1, subIcon = -1;
+  HXMenuPlace place;  // the submenu and window open
   bool settings = false;
   std::vector<BoxCopy> boxes;
 };
@@ -139,8 +139,7 @@ StageCopy copyStage() {
   c.keyboard = Live(shell.keyboard) != nullptr;
   if (HXMenu* menu = Live(shell.menu)) {
     c.menu = true;
-    c.mainIcon = menu->CurrentIconIndex();
-    if (HXMenu::gMenu && Exists(HXMenu::gMenu)) c.subIcon = HXMenu::gMenu->CurrentIconIndex();
+    c.place = menu->Place();
   }
   c.settings = Live(shell.settings) != nullptr;
   HXMessageBox* progress = Live(shell.msg);
@@ -173,35 +172,6 @@ void whenReady(std::function<bool()> ready, std::function<void()> step, int roun
       whenReady(std::move(ready), std::move(step), rounds - 1);
     }
   });
-}
-
-void reopenMenu(const StageCopy& c) {
-  if (c.mainIcon < 0) return;
-  const uint64_t menuId = [] {
-    HXMenu* m = Live(TheShell().menu);
-    return m ? m->Id() : 0;
-  }();
-  const int mainIcon = c.mainIcon, subIcon = c.subIcon;
-  whenReady(
-      [menuId] {
-        auto* m = static_cast<HXMenu*>(FindWindow(menuId));
-        return m && m->GetCreated() && m->GetIconCount() > 0;
-      },
-      [menuId, mainIcon, subIcon] {
-        auto* m = static_cast<HXMenu*>(FindWindow(menuId));
-        if (!m) return;
-        m->SelectIcon(static_cast<size_t>(mainIcon));
-        if (subIcon < 0 || !HXMenu::gMenu) return;
-        const uint64_t subId = HXMenu::gMenu->Id();
-        whenReady(
-            [subId] {
-              auto* s = static_cast<HXMenu*>(FindWindow(subId));
-              return s && s->GetCreated() && s->GetIconCount() > 0;
-            },
-            [subId, subIcon] {
-              if (auto* s = static_cast<HXMenu*>(FindWindow(subId))) s->SelectIcon(static_cast<size_t>(subIcon));
-            });
-      });
 }
 
 void restoreLogin(const StageCopy& c) {
@@ -251,7 +221,7 @@ void rebuild(const StageCopy& c) {
       HXMenu* menu = new HXMenu(iw, StageH(), (StageW() - iw) >> 1, 0, tree.get(), true);
       menu->SetKeepAlive(tree);
       shell.menu = menu;
-      reopenMenu(c);
+      menu->Reopen(c.place);  // as soon as it is made
       if (c.settings) OpenSettings();
     }
   }

@@ -67,6 +67,11 @@ int RasterMain(int argc, char** argv) {
     case HXCommandLineResult::kRun:
       break;
   }
+  // Before the first thread starts (the log's writer, the picture prefetch):
+  // every thread inherits the blocked signals, so only the watch's thread
+  // takes them, and SIGTERM, SIGINT or SIGHUP end the run like closing the
+  // window.
+  PlatformSignalWatch signals;
   hx_set_command_line(options);
   vglobe::Init();
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
@@ -92,7 +97,6 @@ int RasterMain(int argc, char** argv) {
   } prefetchJoin;
   PlatformApp app;
   if (!app.Init(&error)) return refuse(error);
-  PlatformApp::InstallSignalHandlers();
 
   // The window's size, place, scale and full-screen state: the command line,
   // then what the settings remember, then the window resource, then 320 x 480

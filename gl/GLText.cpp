@@ -6,6 +6,7 @@
 #include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLEnv.h"
+#include "gl/VFont.h"
 
 GLFont GLText::gFontMng;
 bool GLText::gScale = false;
@@ -19,10 +20,11 @@ constexpr size_t kMaxMeshGlyphs = 65535 / 6;
 inline unsigned codeOf(char c) {
   return static_cast<unsigned char>(c);
 }
-// The fonts hold the euro sign at code 128: every text drawn or measured takes
-// U+20AC there, wherever it came from (description, server notice, field).
+// The fonts hold the euro sign at code 128 and a few typographic marks in other
+// C1 control cells: every wide text drawn or measured finds them there,
+// wherever it came from (description, server notice, field, the program).
 inline unsigned codeOf(wchar_t c) {
-  return c == 0x20AC ? 128u : static_cast<unsigned>(c);
+  return c < 0 ? VFont::kNoGlyph : VFont::GlyphForCode(static_cast<unsigned long>(c));
 }
 
 float screenHeightOr1() {

@@ -1,6 +1,7 @@
 // GLText — one text drawer owned by a widget: a shared font (GLFont), a colour,
 // tracking and a queue of transforms for the next draw. Draws a narrow (Latin-1,
-// byte 0x80 = euro) or wide (UTF-32; characters above 255 have no glyph) string
+// byte 0x80 = euro) or wide (UTF-32; above 255 only the euro sign, dashes,
+// ellipsis and apostrophe have a glyph: VFont::GlyphForCode) string
 // centred on the current origin; widgets translate to where the centre goes.
 //
 // With an atlas font the whole string is one mesh that is rebuilt only when the

@@ -100,6 +100,32 @@ unsigned uploadLA(unsigned side_w, unsigned side_h, const uint8_t* data) {
 
 }  // namespace
 
+namespace {
+// The cells of C1 control codes that hold other characters.
+struct TakenCell {
+  unsigned glyph;
+  unsigned long code;
+};
+constexpr TakenCell kTakenCells[] = {
+    {VFont::kEuroCode, 0x20AC}, {0x85, 0x2026}, {0x92, 0x2019}, {0x96, 0x2013}, {0x97, 0x2014},
+};
+}  // namespace
+
+unsigned long VFont::CodeForGlyph(unsigned i) {
+  for (const TakenCell& t : kTakenCells)
+    if (t.glyph == i) return t.code;
+  return i;
+}
+
+unsigned VFont::GlyphForCode(unsigned long c) {
+  for (const TakenCell& t : kTakenCells) {
+    if (t.code == c) return t.glyph;
+    // A wide 0x80 has long drawn the euro sign (text fields store it there).
+    if (t.glyph == c && t.glyph != kEuroCode) return kNoGlyph;
+  }
+  return c <= 0xFFu ? static_cast<unsigned>(c) : kNoGlyph;
+}
+
 int VFont::logicalAdvance(long advance26_6) const {
   if (scale == 1.0f) return int(advance26_6 >> 6);
   return int(std::lround(float(advance26_6) / 64.0f / scale));

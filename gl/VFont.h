@@ -1,5 +1,6 @@
 // VFont — one font file rasterised by FreeType at one pixel size into glyph
-// textures: 256 glyphs (Latin-1, with the euro sign at code 128).
+// textures: 256 glyphs (Latin-1, with the euro sign at code 128 and a few
+// typographic marks in other C1 control cells: CodeForGlyph).
 //
 // The glyphs are rasterised at the stage's draw scale (GLEnv::GetDrawScale)
 // times the size, so text is sharp on a dense screen; sizes and advances stay
@@ -39,8 +40,18 @@ class VFont {
   // Loads a released font again; nothing otherwise. Display thread, context current.
   void Revive();
 
+  // Glyph i draws Latin-1 character i, except in five cells of C1 control
+  // codes, which no text draws: there the fonts carry the euro sign and the
+  // typographic marks of the program's own texts, where Windows-1252 has
+  // them (0x85 ellipsis, 0x92 apostrophe, 0x96 en dash, 0x97 em dash). The
+  // other 251 glyphs, and so every Latin-1 text, stay as they were.
+  static constexpr unsigned kNoGlyph = ~0u;
   // The Unicode character drawn for glyph `i`.
-  static unsigned long CodeForGlyph(unsigned i) { return i == kEuroCode ? 0x20AC : i; }
+  static unsigned long CodeForGlyph(unsigned i);
+  // The glyph that draws Unicode character c (above every glyph count, so
+  // nothing, when the fonts have none; the control codes whose cells were
+  // taken get none).
+  static unsigned GlyphForCode(unsigned long c);
   // Whether `size` gets an atlas (true) or one texture per glyph.
   static bool UsesAtlas(unsigned size, unsigned count);
 

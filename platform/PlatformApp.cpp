@@ -4,9 +4,12 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 #include "platform/PlatformWindow.h"
 
@@ -16,15 +19,33 @@
 namespace {
 
 std::atomic<bool> gTerminate{false};
-volatile std::sig_atomic_t gSignalled = 0;
+std::atomic<bool> gSignalled{false};
+std::atomic<bool> gWatchStopping{false};
 
-void onSignal(int) {
-  gSignalled = 1;
+// Whether GLFW is up (from Init to glfwTerminate): only then may another
+// thread post it an empty event.
+std::mutex gGlfwLock;
+bool gGlfwUp = false;
+
+void wakeEventLoop() {
+  std::lock_guard<std::mutex> lock(gGlfwLock);
+  if (gGlfwUp) glfwPostEmptyEvent();
 }
 
-// How long one round of the event loop may sleep: a signal is noticed
-// within this time (a signal handler may not wake GLFW itself).
-constexpr double kEventWaitSeconds = 0.1;
+sigset_t watchedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// Only for a thread that did not block the signals (one started before the
+// watch): the request is noted, and seen at the event loop's next wake-up.
+void onSignal(int) {
+  gSignalled = true;
+}
 
 // The X server went away (killed, session ended). Xlib's own answer is exit(),
 // which runs the static destructors while the display thread is still inside
@@ -44,7 +65,12 @@ int onDisplayLost(Display*) {
 }  // namespace
 
 PlatformApp::~PlatformApp() {
-  if (initialized_) glfwTerminate();
+  if (!initialized_) return;
+  {
+    std::lock_guard<std::mutex> lock(gGlfwLock);
+    gGlfwUp = false;
+  }
+  glfwTerminate();
 }
 
 bool PlatformApp::Init(std::string* error) {
@@ -58,6 +84,10 @@ bool PlatformApp::Init(std::string* error) {
     return false;
   }
   XSetIOErrorHandler(&onDisplayLost);
+  {
+    std::lock_guard<std::mutex> lock(gGlfwLock);
+    gGlfwUp = true;
+  }
   initialized_ = true;
   return true;
 }
@@ -71,22 +101,47 @@ void PlatformApp::PumpEvents(PlatformWindow& window, double timeoutSeconds) {
 }
 
 void PlatformApp::Run(PlatformWindow& window) {
-  while (!window.ShouldClose() && !TerminateRequested()) PumpEvents(window, kEventWaitSeconds);
+  // No time-out: input, another thread's request (Terminate, full screen,
+  // focus) and a signal (PlatformSignalWatch) each post an event. One posted
+  // between the test and the wait is kept, not lost.
+  while (!window.ShouldClose() && !TerminateRequested()) {
+    glfwWaitEvents();
+    window.AfterEvents();
+  }
 }
 
 void PlatformApp::Terminate() {
   gTerminate = true;
-  glfwPostEmptyEvent();
+  wakeEventLoop();
 }
 
 bool PlatformApp::TerminateRequested() {
   return gTerminate || gSignalled;
 }
 
-void PlatformApp::InstallSignalHandlers() {
+PlatformSignalWatch::PlatformSignalWatch() {
   struct sigaction sa {};
   sa.sa_handler = &onSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  const sigset_t set = watchedSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  gWatchStopping = false;
+  thread_ = std::thread([set] {
+    for (;;) {
+      int sig = 0;
+      if (sigwait(&set, &sig) != 0) continue;
+      if (gWatchStopping) return;
+      gSignalled = true;
+      wakeEventLoop();
+    }
+  });
+}
+
+PlatformSignalWatch::~PlatformSignalWatch() {
+  if (!thread_.joinable()) return;
+  gWatchStopping = true;
+  // The watch's own thread takes this one (it is blocked everywhere else).
+  pthread_kill(thread_.native_handle(), SIGHUP);
+  thread_.join();
 }

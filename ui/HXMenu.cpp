@@ -54,34 +54,143 @@ HXMenu::HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain)
   SetCanFocus(false);
   Create(w, h, nullptr);
   SetPositionLT(x, y);
-  if (isMain_) strip_ = new HXMStrip(HXDEF::hxsize_left, h);
-  if (isMain_) gMain = this;
+  if (isMain_) {
+    strip_ = new HXMStrip(HXDEF::hxsize_left, h);
+    // A new interface's menu may come while the last one waits for the
+    // display pass to delete it: the navigation starts afresh, and the old
+    // menu's destructor leaves the new one's alone.
+    if (gMain) resetNavigation();
+    gMain = this;
+  }
 }
 
 HXMenu::~HXMenu() {
   if (isMain_) {
     if (strip_) strip_->Destroy();
     if (back_) back_->Destroy();
-    gWin = nullptr;
-    gWinPDesc = nullptr;
-    gMenu = nullptr;
-    gMenuDesc = nullptr;
-    if (gMain == this) gMain = nullptr;
+    if (gMain == this) {
+      resetNavigation();
+      gMain = nullptr;
+    }
   } else if (gMenu == this) {
     gMenu = nullptr;
   }
+}
+
+void HXMenu::resetNavigation() {
+  gWin = nullptr;
+  gWinPDesc = nullptr;
+  gMenu = nullptr;
+  gMenuDesc = nullptr;
 }
 
 bool HXMenu::Animating() {
   return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() || scroller_.Animating();
 }
 
-void HXMenu::SelectIcon(size_t i) {
+void HXMenu::SelectIcon(size_t i, HXWINDOWDESC* instead) {
   if (i >= icons_.size()) return;
   pressedIcon_ = icons_[i].get();
   clickPressed_ = true;
+  openInstead_ = instead;
   click();
+  openInstead_ = nullptr;
   clickPressed_ = false;
+}
+
+HXMenuPlace HXMenu::Place() const {
+  HXMenuPlace p;
+  if (!isMain_) return p;
+  // What waits to come in counts: the open one is on its way out.
+  if (const HXMENUDESC* m = gMenuDesc ? gMenuDesc : (gMenu ? gMenu->GetMenuDesc() : nullptr)) p.submenuIid = m->iid;
+  if (const HXWINDOWDESC* w = gWinPDesc ? gWinPDesc : (gWin ? gWin->GetDesc() : nullptr)) p.windowIid = w->iid;
+  return p;
+}
+
+namespace {
+
+// The window with id `iid` anywhere under menu m (its icons' windows, the
+// windows their rows open, the submenus'), or null.
+HXWINDOWDESC* findWindow(HXWINDOWDESC* w, int iid, int depth) {
+  if (!w || depth > HX_MAX_DESCRIPTION_DEPTH) return nullptr;
+  if (w->iid == iid) return w;
+  for (int i = 0; i < w->element_count; ++i)
+    if (HXWINDOWDESC* f = findWindow(w->elements[i].window, iid, depth + 1)) return f;
+  return nullptr;
+}
+
+HXWINDOWDESC* findWindow(HXMENUDESC* m, int iid, int depth) {
+  if (!m || !m->icons || depth > HX_MAX_DESCRIPTION_DEPTH) return nullptr;
+  for (int i = 0; i < m->icon_count; ++i) {
+    if (HXWINDOWDESC* f = findWindow(m->icons[i].window, iid, depth + 1)) return f;
+    if (HXWINDOWDESC* f = findWindow(m->icons[i].submenu, iid, depth + 1)) return f;
+  }
+  return nullptr;
+}
+
+// The icon of m that opens window w, or -1.
+int iconOpening(const HXMENUDESC* m, const HXWINDOWDESC* w) {
+  if (!m || !m->icons || !w) return -1;
+  for (int i = 0; i < m->icon_count; ++i)
+    if (m->icons[i].window == w) return i;
+  return -1;
+}
+
+}  // namespace
+
+void HXMenu::Reopen(const HXMenuPlace& place) {
+  if (!isMain_) return;
+  if (!made_) {
+    reopenPending_ = true;
+    reopenPlace_ = place;
+    return;
+  }
+  reopenPending_ = false;
+  if (!desc_ || !desc_->icons) return;
+  HXWINDOWDESC* window = nullptr;
+  HXWINDOWDESC* top = nullptr;  // the window an icon opens, the target or one above it
+  if (place.windowIid >= 0) {
+    window = findWindow(desc_, place.windowIid, 0);
+    if (!window) return;  // gone: the plain menu
+    top = window;
+    for (int n = 0; top->parent && n < HX_MAX_DESCRIPTION_DEPTH; ++n) top = top->parent;
+  }
+  // The submenu it was in first, then the main column, then any submenu.
+  int submenuIcon = -1;
+  for (int i = 0; i < desc_->icon_count; ++i) {
+    const HXMENUDESC* sub = desc_->icons[i].submenu;
+    if (sub && place.submenuIid >= 0 && sub->iid == place.submenuIid) submenuIcon = i;
+  }
+  if (!top) {
+    if (submenuIcon >= 0) reopenAt(submenuIcon, -1, nullptr);
+    return;
+  }
+  if (submenuIcon >= 0) {
+    const int j = iconOpening(desc_->icons[submenuIcon].submenu, top);
+    if (j >= 0) return reopenAt(submenuIcon, j, window);
+  }
+  if (const int i = iconOpening(desc_, top); i >= 0) {
+    SelectIcon(static_cast<size_t>(i), window);
+    return;
+  }
+  for (int i = 0; i < desc_->icon_count; ++i) {
+    const int j = iconOpening(desc_->icons[i].submenu, top);
+    if (j >= 0) return reopenAt(i, j, window);
+  }
+}
+
+void HXMenu::reopenAt(int i, int subIcon, HXWINDOWDESC* window) {
+  SelectIcon(static_cast<size_t>(i));
+  // Only a submenu this click made (not one still sliding out) is told.
+  if (subIcon < 0 || !gMenu || gMenu->GetMenuDesc() != desc_->icons[i].submenu) return;
+  gMenu->selectWhenMade_ = subIcon;
+  gMenu->selectWindow_ = window;
+  if (gMenu->made_) {
+    // Already made (the submenu was open): select at once.
+    HXMenu* sub = gMenu;
+    sub->selectWhenMade_ = -1;
+    sub->SelectIcon(static_cast<size_t>(subIcon), window);
+  }
 }
 
 int HXMenu::CurrentIconIndex() const {
@@ -109,7 +218,10 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
     glrelease::Register(&gIconsU, [] { gIconsU.Dispose(), gIconsD.Dispose(); });
   }
   const int count = desc_ && desc_->icons ? desc_->icon_count : 0;
-  if (count <= 0 || height_ == 0) return;
+  if (count <= 0 || height_ == 0) {
+    made_ = true;  // nothing to reopen in: a later Reopen does nothing
+    return;
+  }
 
   column_ = hxmenu::Plain(width_, height_, HXDEF::hxicon_height, count);
   scroller_.SetGeometry(height_, column_.content);
@@ -127,6 +239,13 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
     const float tex[4] = {cell.s0, cell.t0, cell.s1, cell.t1};
     icons_.emplace_back(new HXMIcon(icon, quad, tex, gIconsU.GetTexture(), gIconsD.GetTexture(), 0.0f,
                                     c - 80.0f / static_cast<float>(height_)));
+  }
+  made_ = true;
+  if (reopenPending_) Reopen(reopenPlace_);
+  if (selectWhenMade_ >= 0) {
+    const int i = selectWhenMade_;
+    selectWhenMade_ = -1;
+    SelectIcon(static_cast<size_t>(i), selectWindow_);
   }
 }
 
@@ -341,13 +460,13 @@ void HXMenu::click() {
     pressedIcon_ = nullptr;
     winPicture_ = currentIcon_->GetIcon();
     if (gWin) {
-      OnChangeWindow(d->window);
+      OnChangeWindow(openInstead_ ? openInstead_ : d->window);
     } else {
       if (HXDEF::hxwin_fx)
         winIn_.SetPoints(90.0f, 0.0f);
       else
         winIn_.SetPoints(stageOut(), static_cast<float>(HXDEF::hxwindow_lpos));
-      openWindow(d->window);
+      openWindow(openInstead_ ? openInstead_ : d->window);
       if (!isMain_ && HXDEF::hxwin_fx && gWin) gWin->RotateDeg(0.0f, 90.0f, 0.0f);
     }
   } else if (d->submenu && isMain_) {

@@ -36,6 +36,15 @@ class HXMStrip;
 class HXWindow;
 class HXWinBase;
 
+// Where the user is in the menus, by ids of the interface description (-1:
+// none): the submenu the main menu opened and the window open (one a row of
+// another window may have opened). Ids, not positions, so that a place taken
+// on one description can be found again on another.
+struct HXMenuPlace {
+  int submenuIid = -1;
+  int windowIid = -1;
+};
+
 class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
  public:
   static HXMenu* gMain;            // the main menu, or null
@@ -64,9 +73,20 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   int KeyFocus() const { return keyFocus_; }
   // True while a window or submenu transition or the width change plays.
   bool Animating();
-  // Opens what icon i opens, as a click on it would: the way back to the same
-  // place after the stage was laid out anew. Display thread, once created.
-  void SelectIcon(size_t i);
+  // Opens what icon i opens, as a click on it would; `instead`, when given,
+  // is the window to open in place of the icon's own (one that a row of the
+  // icon's window opens). Display thread, once created.
+  void SelectIcon(size_t i, HXWINDOWDESC* instead = nullptr);
+  // The main menu's place now (what is open, or about to open).
+  HXMenuPlace Place() const;
+  // The main menu goes back to `place` in its own description, as the user's
+  // clicks would: the submenu, then the window from the icon that opens it
+  // (or the one above it that a row opened it from). At once when the menu
+  // is made, else as soon as it is; a submenu does its part once it is made.
+  // A window the description no longer holds leaves the plain menu. The way
+  // back to the same place after the stage was laid out anew or the interface
+  // was built again. Display thread.
+  void Reopen(const HXMenuPlace& place);
   // The index of the icon whose window or submenu is open, or -1.
   int CurrentIconIndex() const;
 
@@ -118,6 +138,10 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   // Where icon i sits now: its middle, window pixels from the top.
   int iconMiddle(int i) const;
   float stageOut() const;
+  // Icon i of this menu, and then `window` in the submenu it opens once that
+  // is made (-1: nothing to do there).
+  void reopenAt(int i, int subIcon, HXWINDOWDESC* window);
+  static void resetNavigation();
 
   std::vector<std::unique_ptr<HXMIcon>> icons_;
   HXMENUDESC* desc_;
@@ -139,4 +163,10 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   int keyPressed_ = -1;  // the icon Space or Return pressed
   unsigned long keyPressCode_ = 0;
   GLObj ring_;
+  bool made_ = false;           // OnCreate has made the icons
+  bool reopenPending_ = false;  // Reopen came before the icons
+  HXMenuPlace reopenPlace_;
+  int selectWhenMade_ = -1;  // a submenu: the icon to select once made
+  HXWINDOWDESC* selectWindow_ = nullptr;
+  HXWINDOWDESC* openInstead_ = nullptr;  // the window the next icon click opens
 };

@@ -469,25 +469,37 @@ TEST_F(ProgramTest, OpensTheStageAndQuitsCleanlyWhenClosed) {
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(err);
 }
 
-TEST_F(ProgramTest, WindowResourceSetsTheStageAndSigtermQuitsCleanly) {
+// The window resource sets the stage; SIGTERM, SIGINT and SIGHUP end the
+// program as closing its window does: at once, status 0, the window's place
+// saved in its settings.
+TEST_F(ProgramTest, WindowResourceSetsTheStageAndSignalsQuitCleanly) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
-  // The build tree's layout around a link to the program: bin/ and Resources/.
-  TempDir t;
-  const std::string link = programTree(t.path());
-  ASSERT_FALSE(link.empty());
-  writeFile(t.path() + "/Resources/window.xml", "<window width=\"400\" height=\"300\"/>");
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    // The build tree's layout around a link to the program: bin/ and Resources/.
+    TempDir t;
+    const std::string link = programTree(t.path());
+    ASSERT_FALSE(link.empty());
+    writeFile(t.path() + "/Resources/window.xml", "<window width=\"400\" height=\"300\"/>");
 
-  Child c = spawn(link, link, t.path() + "/stderr.txt");
-  ASSERT_GT(c.pid, 0);
-  const unsigned long win = findWindow(c.pid, 20);
-  if (!win) {
-    waitExit(c.pid, 0);
-    FAIL() << "no window; stderr: " << readFile(c.stderrPath);
+    Child c = spawn(link, link, t.path() + "/stderr.txt");
+    ASSERT_GT(c.pid, 0);
+    const unsigned long win = findWindow(c.pid, 20);
+    if (!win) {
+      waitExit(c.pid, 0);
+      FAIL() << "no window; stderr: " << readFile(c.stderrPath);
+    }
+    const std::string geometry = run("xdotool getwindowgeometry " + std::to_string(win));
+    EXPECT_NE(geometry.find("Geometry: 400x300"), std::string::npos) << geometry;
+    kill(c.pid, sig);
+    std::string stacks;
+    EXPECT_EQ(waitExit(c.pid, 15, &stacks), 0) << readFile(c.stderrPath) << stacks;
+    HXSettings saved;
+    EXPECT_TRUE(hx_read_settings(t.path() + "/config/oxa-remote/settings.xml", saved)) << "no settings saved";
+    EXPECT_TRUE(saved.has_geometry);
+    EXPECT_EQ(saved.win_width, 400);
+    EXPECT_EQ(saved.win_height, 300);
   }
-  const std::string geometry = run("xdotool getwindowgeometry " + std::to_string(win));
-  EXPECT_NE(geometry.find("Geometry: 400x300"), std::string::npos) << geometry;
-  kill(c.pid, SIGTERM);
-  EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
 }
 
 // A resource the program needs that is missing or unusable ends the start

@@ -4,9 +4,11 @@
 #include "e2e/E2EProgram.h"
 
 #include <fstream>
+#include <tuple>
 
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
+#include "gl/VFont.h"
 
 namespace {
 
@@ -83,7 +85,11 @@ TEST_F(Reconnect, ARestartedServerIsReachedWithoutATouchAndTheWindowStays) {
   LoseTheServer();
   const BiInt sw = FirstSwitch(lights_);
   // The interface stays in sight, dimmed and inert under the bar.
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Connection lost - reconnecting...");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
+            L"Connection lost \u2014 reconnecting\u2026");
+  // Every character of it is one the stage's fonts draw.
+  for (const wchar_t c : e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }))
+    EXPECT_LT(VFont::GlyphForCode(static_cast<unsigned long>(c)), VFont::kGlyphCount) << "no glyph for " << unsigned(c);
   EXPECT_FALSE(e2e::Locked([&] { return e2e::Reaches(win_, sw); })) << "a press reaches the interface under the bar";
   // Below the bar the interface is still there, dimmed.
   const FrameImage dim = e2e::Display::Get().NextFrame();
@@ -129,6 +135,65 @@ TEST_F(Reconnect, AnotherDescriptionIsBuiltAnew) {
   EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kSession);
 }
 
+// The server comes back with another description. The window the user had
+// open comes back with it, found by its id wherever its icon went (a room and
+// a row were added before and in it); the login window never shows.
+TEST_F(Reconnect, AChangedDescriptionReopensTheWindowThatWasOpen) {
+  StartSim();
+  LoseTheServer();
+  HXMenu* old = e2e::Locked([] { return hxshell::Live(hxshell::TheShell().menu); });
+  Restart(OXA_E2E_DIR "/home_more.xml");
+  ASSERT_GE(again_.WaitForLine("ready", 20000), 0);
+  ASSERT_TRUE(WaitGone(old, 20000)) << "the old interface stayed";
+  HXMenu* menu = nullptr;
+  ASSERT_TRUE(WaitNoLogin(
+      [&] {
+        menu = hxshell::Live(hxshell::TheShell().menu);
+        return hx_reconnect_bar() == nullptr && menu && e2e::WindowIn(menu);
+      },
+      20000))
+      << "no window came in";
+  EXPECT_FALSE(sawLogin_) << "the login window showed";
+  const auto [iid, rows, icon] = e2e::Locked([&] {
+    const HXWINDOWDESC* d = HXMenu::gWin->GetDesc();
+    return std::make_tuple(d ? d->iid : -1, d ? d->element_count : -1, menu->CurrentIconIndex());
+  });
+  EXPECT_EQ(iid, 100) << "another window opened";
+  EXPECT_EQ(rows, 3) << "the window is not the new description's";
+  EXPECT_EQ(icon, 1) << "the Lights icon is not the current one";
+  // The window takes presses again, and they reach the new server.
+  const GLRect r = e2e::Locked([] { return HXMenu::gWin->GetScreenRect(); });
+  const size_t mark = again_.LineCount();
+  const BiInt sw = FirstSwitch(r);
+  Click(sw.x, sw.y);
+  EXPECT_GE(again_.WaitForLine("cmd=8 parameter-change sid=5 value=01", 5000, mark), 0);
+}
+
+// Without that window in the new description, the new interface starts at its
+// plain main menu.
+TEST_F(Reconnect, AChangedDescriptionWithoutTheWindowStartsAtTheMainMenu) {
+  StartSim();
+  LoseTheServer();
+  HXMenu* old = e2e::Locked([] { return hxshell::Live(hxshell::TheShell().menu); });
+  Restart(OXA_E2E_DIR "/home_less.xml");
+  ASSERT_GE(again_.WaitForLine("ready", 20000), 0);
+  ASSERT_TRUE(WaitGone(old, 20000)) << "the old interface stayed";
+  HXMenu* menu = nullptr;
+  ASSERT_TRUE(WaitNoLogin(
+      [&] {
+        menu = hxshell::Live(hxshell::TheShell().menu);
+        return hx_reconnect_bar() == nullptr && menu && menu->GetCreated() && menu->GetIconCount() == 2;
+      },
+      20000));
+  // A window the menu opened would be on its way by now.
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_FALSE(sawLogin_);
+  EXPECT_EQ(e2e::Locked([] { return HXMenu::gWin; }), nullptr);
+  EXPECT_EQ(e2e::Locked([&] { return menu->CurrentIconIndex(); }), -1);
+  EXPECT_TRUE(e2e::Locked([&] { return menu->TitlesShown() && menu->GetRect().left != 0; })) << "not the plain menu";
+  EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kSession);
+}
+
 TEST_F(Reconnect, ARefusedPasswordStopsTryingAndShowsTheReasonOverTheLogin) {
   StartSim();
   LoseTheServer();
@@ -162,7 +227,8 @@ TEST_F(Reconnect, AfterTheServersShutdownNoticeTheBarTakesThePlaceOfTheBox) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("shutdown"));
   ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }));
-  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }), L"Server shut down - reconnecting...");
+  EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
+            L"Server shut down \u2014 reconnecting\u2026");
   EXPECT_EQ(FindBox(L"Server shutdown"), nullptr);
   // This server stays up after its notice: the client is back in.
   ASSERT_GE(sim_.WaitForLine("ready", 20000, mark), 0);

@@ -139,6 +139,16 @@ TEST(VFontLayout, AtlasUpToSixtyFourPixels) {
   EXPECT_FALSE(VFont::UsesAtlas(65, 256));
   EXPECT_EQ(VFont::CodeForGlyph(128), 0x20ACul);
   EXPECT_EQ(VFont::CodeForGlyph(65), 65ul);
+  // Each mark found where it is drawn from, and Latin-1 where it always was.
+  for (unsigned i = 0; i < VFont::kGlyphCount; ++i) {
+    EXPECT_EQ(VFont::GlyphForCode(VFont::CodeForGlyph(i)), i) << i;
+    if (i >= 0x20 && (i < 0x7F || i >= 0xA0)) {
+      EXPECT_EQ(VFont::CodeForGlyph(i), i) << i;
+    }
+  }
+  EXPECT_EQ(VFont::GlyphForCode(0x2014), 0x97u);
+  EXPECT_EQ(VFont::GlyphForCode(0xE9), 0xE9u);
+  EXPECT_EQ(VFont::GlyphForCode(0x2603), VFont::kNoGlyph);
 }
 
 }  // namespace

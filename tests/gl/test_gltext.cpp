@@ -189,4 +189,29 @@ TEST_F(TextTest, EuroSignLivesAtCode128) {
   EXPECT_GT(text.GetFont()->bitmapSize[128].x, 10);
 }
 
+// Beyond Latin-1 the fonts draw the marks of the program's own texts: each
+// takes room and leaves ink, the em dash wider than the en dash; the C1
+// control codes whose cells hold them draw nothing.
+TEST_F(TextTest, DashesEllipsisAndApostropheHaveGlyphs) {
+  GLText text;
+  ASSERT_TRUE(text.Load(FontPath(), 40));
+  text.SetColor(255, 255, 255, 255);
+  const int ab = text.GetStringSize(L"ab");
+  for (const wchar_t c : {L'\u2013', L'\u2014', L'\u2019', L'\u2026'}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    const wchar_t s[] = {L'a', c, L'b', 0};
+    EXPECT_GT(text.GetStringSize(s), ab) << "no glyph: the character takes no room";
+    scene_->Frame();
+    const wchar_t one[] = {c, 0};
+    text.Draw(one);
+    EXPECT_GT(Lit(scene_->Read()), 20u) << "no ink";
+  }
+  EXPECT_GT(text.GetStringSize(L"\u2014"), text.GetStringSize(L"\u2013"));
+  EXPECT_GT(text.GetStringSize(L"\u2026"), text.GetStringSize(L"."));
+  for (const wchar_t c : {0x85, 0x92, 0x96, 0x97}) {
+    const wchar_t s[] = {L'a', c, L'b', 0};
+    EXPECT_EQ(text.GetStringSize(s), ab) << "control code " << static_cast<unsigned>(c) << " drew a mark";
+  }
+}
+
 }  // namespace

@@ -251,6 +251,72 @@ TEST_F(Menu, WindowOpenedFromASubmenuComesInOverTheSubmenu) {
   EXPECT_TRUE(HXMenu::gMenu->GetVisible());
 }
 
+// A place taken from a menu is found again by a new menu of the description,
+// asked before it is made (as after a new layout or a rebuilt interface):
+// a window of the main column, a window a row opened (closing it brings its
+// parent), a submenu's window, a submenu alone, and a window the description
+// does not hold (the plain menu).
+TEST_F(Menu, ReopenGoesBackToThePlaceByItsIds) {
+  struct Case {
+    HXMenuPlace place;
+    int window, submenu, mainIcon, windowAfterClose;
+  } cases[] = {
+      {{-1, 100}, 100, -1, 0, -1},  {{-1, 300}, 300, -1, 0, 100}, {{200, 400}, 400, 200, 1, -1},
+      {{200, -1}, -1, 200, 1, -1},  {{-1, 999}, -1, -1, -1, -1},  {{200, 999}, -1, -1, -1, -1},
+      {{-1, 400}, 400, 200, 1, -1},  // found in a submenu it was not said to be in
+  };
+  auto iidOf = [](auto* d) { return d ? d->iid : -1; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("place " + std::to_string(c.place.submenuIid) + "/" + std::to_string(c.place.windowIid));
+    auto* m = new HXMenu(HXDEF::hxicon_width, 480, (320 - HXDEF::hxicon_width) >> 1, 0, root_, true);
+    m->Reopen(c.place);
+    Frames(2);
+    Settle();
+    EXPECT_EQ(iidOf(OpenDesc()), c.window);
+    EXPECT_EQ(iidOf(HXMenu::gMenu ? HXMenu::gMenu->GetMenuDesc() : nullptr), c.submenu);
+    EXPECT_EQ(m->CurrentIconIndex(), c.mainIcon);
+    if (c.window >= 0) {
+      EXPECT_TRUE(HXMenu::gWin->GetVisible());
+      EXPECT_EQ(HXMenu::gWin->GetRect().left, HXDEF::hxwindow_lpos) << "the window did not come in";
+    }
+    const HXMenuPlace now = m->Place();
+    EXPECT_EQ(now.windowIid, c.window);
+    EXPECT_EQ(now.submenuIid, c.submenu);
+    if (c.windowAfterClose >= 0) {
+      ClickTitleBar();
+      Settle();
+      EXPECT_EQ(iidOf(OpenDesc()), c.windowAfterClose);
+    }
+    for (GLWindow* w : GLWindow::GetWindowsArray()) w->Destroy();
+    Frames(2);
+  }
+}
+
+// The menu of a new interface is made while the last one's menu and window
+// still wait for the display pass to delete them: the window it opens stays
+// open when they go.
+TEST_F(Menu, ANewMenuKeepsItsWindowWhenTheOldMenuGoes) {
+  HXMenu* old = MainMenu();
+  const BiInt p = IconPoint(0, 3);
+  Click(p.x, p.y);
+  Settle();
+  ASSERT_NE(HXMenu::gWin, nullptr);
+  HXWindow* oldWin = HXMenu::gWin;
+  oldWin->Destroy();
+  old->Destroy();
+  auto* m = new HXMenu(HXDEF::hxicon_width, 480, (320 - HXDEF::hxicon_width) >> 1, 0, root_, true);
+  m->Reopen({-1, 100});
+  Frames(2);
+  Settle();
+  EXPECT_FALSE(GLWindow::WinExist(old));
+  EXPECT_EQ(HXMenu::gMain, m);
+  ASSERT_NE(HXMenu::gWin, nullptr);
+  EXPECT_NE(HXMenu::gWin, oldWin);
+  EXPECT_TRUE(GLWindow::WinExist(HXMenu::gWin));
+  EXPECT_EQ(OpenDesc(), FindWindow(100));
+  EXPECT_EQ(HXMenu::gWin->GetRect().left, HXDEF::hxwindow_lpos);
+}
+
 TEST_F(Menu, IconTitlesShowTheEuroSign) {
   free_menu(root_);
   ASSERT_NE(Build("euro.xml"), nullptr);
