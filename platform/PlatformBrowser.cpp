@@ -1,6 +1,7 @@
 #include "platform/PlatformBrowser.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -116,8 +117,22 @@ bool spawnOpener(const std::string& url, const char* opener) {
   reapEnded();
   // The scheme check also keeps the address from looking like an option.
   char* argv[] = {const_cast<char*>(opener), const_cast<char*>(url.c_str()), nullptr};
+  // The program keeps its ending signals blocked on every thread but the one
+  // that waits for them; the opener (and the browser it starts) gets an empty
+  // mask and default actions, or it could not be ended by them.
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  sigset_t none, ending;
+  sigemptyset(&none);
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, s);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &ending);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
+  const int spawned = posix_spawnp(&pid, opener, nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) return false;
   int status = 0;
   if (waitEnd(pid, kOpenerWaitMs, &status)) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   // Still running: it has the page.

@@ -4,6 +4,9 @@
 // exists.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,3 +96,32 @@ TEST(PlatformBrowserTest, ALocalPageGoesAsTheFileUrlOfItsAbsolutePath) {
 }
 
 }  // namespace
+
+// The program takes its ending signals on a thread of its own, with them
+// blocked everywhere else; the browser it starts must not inherit that, or
+// closing the desktop session could not end it.
+TEST(PlatformBrowserTest, TheOpenerStartsWithNoSignalBlocked) {
+  const std::string out = std::string(OXA_BUILD_DIR) + "/browser-sigblk.txt";
+  const std::string opener = std::string(OXA_BUILD_DIR) + "/fake-sig-opener.sh";
+  {
+    std::ofstream f(opener);
+    // Not a shell script: the shell unblocks every signal as it starts,
+    // which would hide what an opener written in any other language gets.
+    f << "#!/usr/bin/perl\nopen(my $s, '<', '/proc/self/status') or exit 1;\n"
+      << "open(my $o, '>', '" << out << "') or exit 1;\n"
+      << "while (<$s>) { print $o $_ if /^SigBlk:/ }\n";
+  }
+  ASSERT_EQ(std::system(("chmod +x '" + opener + "'").c_str()), 0);
+  std::remove(out.c_str());
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &ending, &before), 0);
+  const bool opened = PlatformOpenUrl("https://example.org", opener.c_str());
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_TRUE(opened);
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "SigBlk:\t0000000000000000");
+}
