@@ -293,6 +293,7 @@ void SimServer::readFrom(Conn& c) {
       return;
     }
     size_t pos = 0;
+    const bool drained = static_cast<size_t>(n) < sizeof buf;
     while (pos < static_cast<size_t>(n)) {
       size_t used = 0;
       const auto st = c.decoder.Feed(buf + pos, static_cast<size_t>(n) - pos, &used);
@@ -306,6 +307,10 @@ void SimServer::readFrom(Conn& c) {
         if (!m_conns.count(no)) return;  // the frame closed it
       }
     }
+    // A short read took all there was: asking again would only answer "nothing
+    // more" and cost each frame a second system call. Whatever arrives later
+    // (the peer's close too) wakes the poll loop again.
+    if (drained) return;
   }
 }
 
@@ -387,24 +392,24 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
   const size_t n = payload.size() - 2;
   uint32_t word = 0;
   const bool hasWord = obrReadU32(p, n, 0, &word);
-  std::string line = "frame " + describe(c) + " cmd=" + std::to_string(code) + " " + commandName(code);
+  // Made when it is logged: a change's echo leaves before any of it.
+  const auto line = [&] { return "frame " + describe(c) + " cmd=" + std::to_string(code) + " " + commandName(code); };
   Conn* reply = receiverOf(c.clientId);
 
   switch (code) {
     case cmdHeartBeat:
-      log(line);
+      log(line());
       return;
     case cmdParameterChange: {
       if (!hasWord) break;
+      // The echo carries the sid and the value as they came, and it leaves
+      // before the value is kept and the log line is written: a change's round
+      // trip does not wait for either, nor for whoever reads the log.
+      Bytes rest(p, p + n);
+      if (!m_holdEchoes) toAllReceivers(cmdParameterChange, rest);
       Bytes value(p + 4, p + n);
       m_values[word] = value;
-      Bytes rest;
-      obrPutU32(rest, word);
-      rest.insert(rest.end(), value.begin(), value.end());
-      // The echo leaves before the log line is written: a change's round trip
-      // does not wait for whoever reads the log.
-      if (!m_holdEchoes) toAllReceivers(cmdParameterChange, rest);
-      log(line + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
+      log(line() + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
       if (m_holdEchoes) {
         m_heldEchoes.push_back(std::move(rest));
         log("echo held sid=" + std::to_string(word));
@@ -416,7 +421,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     }
     case cmdGetParameterValue: {
       if (!hasWord) break;
-      log(line + " sid=" + std::to_string(word));
+      log(line() + " sid=" + std::to_string(word));
       Bytes rest;
       obrPutU32(rest, word);
       auto v = m_values.find(word);
@@ -427,7 +432,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     case cmdDateTime:
     case cmdVersion:
     case cmdProduct: {
-      log(line);
+      log(line());
       std::string text = code == cmdVersion ? m_opt.version : code == cmdProduct ? m_opt.product : "";
       if (code == cmdDateTime) {
         text = obrTime::GetDateTime();
@@ -439,7 +444,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       return;
     }
     case cmdType: {
-      log(line);
+      log(line());
       Bytes rest;
       obrPutU32(rest, static_cast<uint32_t>(m_opt.type));
       if (reply) sendCode(*reply, cmdType, rest);
@@ -447,7 +452,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     }
     case cmdData: {
       if (!hasWord) break;
-      log(line + " kind=" + std::to_string(word));
+      log(line() + " kind=" + std::to_string(word));
       if (word != 1) {
         log("no data block of kind " + std::to_string(word));
         return;
@@ -468,14 +473,14 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       const char* s = reinterpret_cast<const char*>(p);
       const void* nul = std::memchr(s, 0, n);
       const std::string text(s, nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : n);
-      log(line + " text=\"" + printable(text) + "\"");
+      log(line() + " text=\"" + printable(text) + "\"");
       return;
     }
     default:
-      log(line + " payload=" + HexText(payload.data(), payload.size()));
+      log(line() + " payload=" + HexText(payload.data(), payload.size()));
       return;
   }
-  log(line + " short payload " + HexText(payload.data(), payload.size()));
+  log(line() + " short payload " + HexText(payload.data(), payload.size()));
 }
 
 void SimServer::onControl(const std::string& raw) {
@@ -573,9 +578,12 @@ int SimServer::Run() {
   std::signal(SIGPIPE, SIG_IGN);
   bool stdinOpen = true;
   uint64_t lastBeat = nowMs();
+  // Kept across rounds: a round allocates nothing for its poll set.
+  std::vector<pollfd> fds;
+  std::vector<int> nos;
   while (!m_quit && !gStop) {
-    std::vector<pollfd> fds;
-    std::vector<int> nos;
+    fds.clear();
+    nos.clear();
     fds.push_back({m_listen, POLLIN, 0});
     nos.push_back(0);
     if (stdinOpen) {
