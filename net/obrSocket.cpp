@@ -158,7 +158,9 @@ int obrSocket::fill(uint32_t waitMs, bool midFrame) {
 }
 
 int obrSocket::fillBlocking(uint32_t waitMs) {
-  if (m_cancel && m_cancel->Raised()) return -1;
+  // The cancel signal is not looked at: its other reasons (an attempt
+  // cancelled while a new session starts) do not concern a session's reader,
+  // which would only spin on it; InterruptRead is how the owner stops it.
   const bool fits = m_kernelRecvMs != 0 && m_kernelRecvMs >= waitMs && m_kernelRecvMs - waitMs <= kWaitSlackMs;
   if (!fits) {
     if (!m_tcp->SetRecvTimeOut(waitMs)) return fill(waitMs, false);

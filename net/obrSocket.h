@@ -43,9 +43,9 @@ class obrSocket : public obrISocket {
   // The session reader's form (one thread, waitMs > 0): the wait for a frame's
   // first byte is the receive itself, bounded by waitMs through the socket's
   // own receive time-out, so a frame costs one system call instead of a poll
-  // and a receive. The cancel signal is looked at before the wait, not during
-  // it: InterruptRead() ends the wait. The rest of a frame that has begun is
-  // waited for as RecvNetData does.
+  // and a receive. The cancel signal does not end this wait: InterruptRead()
+  // does. The rest of a frame that has begun is waited for as RecvNetData
+  // does (there the cancel counts again).
   bool RecvNetDataBlocking(std::vector<unsigned char>& out, uint32_t waitMs);
   // Any thread: a RecvNetDataBlocking wait, now or later on this connection,
   // ends at once as if it timed out (no more data is read from it). Close
