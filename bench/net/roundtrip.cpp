@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,14 +58,19 @@ class EchoClient : public obrin::obrBrekClient {
   uint32_t last = 0;
 };
 
-void BM_SetEchoThroughSimulator(benchmark::State& state) {
+// A change and its echo through oxa-sim. The first figure is the link's: the
+// simulator runs quiet, as a server would not write a console line for each
+// change. The second keeps its default log of every frame (one more write a
+// round trip, and the helper's thread that drains the pipe waking).
+void setEchoThroughSimulator(benchmark::State& state, bool quiet) {
   obrin::obrError::Level = 0;
   OxaSimProcess sim;
-  if (!sim.Start({OXA_TEST_DATA_DIR "/net/users.txt", OXA_TEST_DATA_DIR "/net/interface.xml"})) {
+  std::vector<std::string> args;
+  if (quiet) args.push_back("--quiet");
+  if (!sim.Start({OXA_TEST_DATA_DIR "/net/users.txt", OXA_TEST_DATA_DIR "/net/interface.xml", "", args})) {
     state.SkipWithError("oxa-sim did not start");
     return;
   }
-  // The simulator logs every frame; keep its output drained by the helper.
   EchoClient client;
   if (!client.Connect("alice", "wonderland", "127.0.0.1", sim.Port())) {
     state.SkipWithError("login failed");
@@ -87,7 +93,15 @@ void BM_SetEchoThroughSimulator(benchmark::State& state) {
   reportPercentiles(state, us);
   client.Close();
 }
+void BM_SetEchoThroughSimulator(benchmark::State& state) {
+  setEchoThroughSimulator(state, true);
+}
 BENCHMARK(BM_SetEchoThroughSimulator)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SetEchoThroughSimulatorLogging(benchmark::State& state) {
+  setEchoThroughSimulator(state, false);
+}
+BENCHMARK(BM_SetEchoThroughSimulatorLogging)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // A peer of the least possible cost for the same client: it answers the two
 // handshakes, then a thread of its own, blocked in a receive on the send

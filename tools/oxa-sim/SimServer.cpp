@@ -394,11 +394,14 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
   const bool hasWord = obrReadU32(p, n, 0, &word);
   // Made when it is logged: a change's echo leaves before any of it.
   const auto line = [&] { return "frame " + describe(c) + " cmd=" + std::to_string(code) + " " + commandName(code); };
+  // Quiet, a well-formed command makes no line (nor its text); a malformed or
+  // unknown one is still logged.
+  const bool logFrame = !m_opt.quiet;
   Conn* reply = receiverOf(c.clientId);
 
   switch (code) {
     case cmdHeartBeat:
-      log(line());
+      if (logFrame) log(line());
       return;
     case cmdParameterChange: {
       if (!hasWord) break;
@@ -409,7 +412,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       if (!m_holdEchoes) toAllReceivers(cmdParameterChange, rest);
       Bytes value(p + 4, p + n);
       m_values[word] = value;
-      log(line() + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
+      if (logFrame) log(line() + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
       if (m_holdEchoes) {
         m_heldEchoes.push_back(std::move(rest));
         log("echo held sid=" + std::to_string(word));
@@ -421,7 +424,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     }
     case cmdGetParameterValue: {
       if (!hasWord) break;
-      log(line() + " sid=" + std::to_string(word));
+      if (logFrame) log(line() + " sid=" + std::to_string(word));
       Bytes rest;
       obrPutU32(rest, word);
       auto v = m_values.find(word);
@@ -432,7 +435,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     case cmdDateTime:
     case cmdVersion:
     case cmdProduct: {
-      log(line());
+      if (logFrame) log(line());
       std::string text = code == cmdVersion ? m_opt.version : code == cmdProduct ? m_opt.product : "";
       if (code == cmdDateTime) {
         text = obrTime::GetDateTime();
@@ -444,7 +447,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       return;
     }
     case cmdType: {
-      log(line());
+      if (logFrame) log(line());
       Bytes rest;
       obrPutU32(rest, static_cast<uint32_t>(m_opt.type));
       if (reply) sendCode(*reply, cmdType, rest);
@@ -452,7 +455,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     }
     case cmdData: {
       if (!hasWord) break;
-      log(line() + " kind=" + std::to_string(word));
+      if (logFrame) log(line() + " kind=" + std::to_string(word));
       if (word != 1) {
         log("no data block of kind " + std::to_string(word));
         return;
@@ -473,7 +476,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       const char* s = reinterpret_cast<const char*>(p);
       const void* nul = std::memchr(s, 0, n);
       const std::string text(s, nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : n);
-      log(line() + " text=\"" + printable(text) + "\"");
+      if (logFrame) log(line() + " text=\"" + printable(text) + "\"");
       return;
     }
     default:
