@@ -474,7 +474,7 @@ int obrBrekClient::connect_recv_socket() {
 void obrBrekClient::term_threads() {
   set_bits(stStopSender | stStopReceiver);
   wake_sender();
-  m_recvCancel.Raise(kStopping);
+  stop_receiver();
   if (on_own_thread()) {
     // Joining our own thread would never return; the stop bits end it.
     OBR_LOG(eFailed, "Close called from a notification; the session threads end on their own");
@@ -487,7 +487,8 @@ void obrBrekClient::term_threads() {
 bool obrBrekClient::Close() {
   if (on_own_thread()) return close_session();  // a handler: the stop bits end the threads
   m_sendCancel.Raise(kCloseWaits);
-  m_recvCancel.Raise(kCloseWaits | kStopping);
+  m_recvCancel.Raise(kCloseWaits);
+  stop_receiver();
   std::lock_guard<std::recursive_mutex> serial(m_connectLock);
   const bool ok = close_session();
   m_sendCancel.Lower(kCloseWaits);
@@ -556,6 +557,11 @@ bool obrBrekClient::add_message(const void* data, size_t count) {
   m_queue.push_back(std::move(m));
   wake_sender();
   return true;
+}
+
+void obrBrekClient::stop_receiver() {
+  m_recvCancel.Raise(kStopping);
+  m_recv.InterruptRead();  // the receive thread waits in the receive itself
 }
 
 void obrBrekClient::wake_sender() {
@@ -777,10 +783,11 @@ void obrBrekClient::send_loop(VThread* thread) {
   if (lost) report_lost();
 }
 
-// The receive thread blocks in one poll() on the receive connection and its
-// cancel signal until a frame, a close, a Close, or the watchdog's deadline:
-// an idle session costs it no wake-up at all between the server's heartbeats.
-// Times are on the monotonic clock.
+// The receive thread blocks in the receive itself until a frame, a close, a
+// Close (which interrupts the receive), or the watchdog's deadline (the
+// socket's receive time-out): an idle session costs it no wake-up at all
+// between the server's heartbeats, and a frame costs it one system call. Times
+// are on the monotonic clock.
 void obrBrekClient::recv_loop(VThread*) {
   using Clock = std::chrono::steady_clock;
   const obrTimeLimits limits = obrTimeLimits::Current();
@@ -790,14 +797,14 @@ void obrBrekClient::recv_loop(VThread*) {
   bool lost = false;
 
   for (;;) {
-    if (bits() & stStopReceiver) break;
+    if ((bits() & stStopReceiver) || m_recvCancel.Raised(kStopping)) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastRecv + watchdog - Clock::now());
     if (left.count() <= 0) {
       OBR_LOG(eFailed, "No heartbeat from the server: timed out");
       lost = true;
       break;
     }
-    if (m_recv.RecvNetData(payload, static_cast<uint32_t>(left.count()))) {
+    if (m_recv.RecvNetDataBlocking(payload, static_cast<uint32_t>(left.count()))) {
       lastRecv = Clock::now();
       if (obrDispatchPayload(*m_notifier, payload.data(), payload.size()) == obrDispatchResult::kTerminated) break;
     } else if (!m_recv.IsValid()) {

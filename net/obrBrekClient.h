@@ -152,6 +152,8 @@ class obrBrekClient : public obrIBrekClient {
   // for a new frame or a stop; false once the thread is stopped.
   void wake_sender();
   void stop_sender();
+  // The session stops: the receive thread ends its wait at once.
+  void stop_receiver();
   bool sleep_until(VThread* thread, std::chrono::steady_clock::time_point due);
   // Wakes WaitSent: the queue drained or the session ended.
   void sent_changed();

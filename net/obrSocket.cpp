@@ -1,6 +1,7 @@
 #include "net/obrSocket.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +17,12 @@ namespace obrin {
 
 namespace {
 constexpr size_t kReadAhead = 64 * 1024;
-}
+// A blocking reader's wait may end this much later than asked before the
+// system's receive time-out is set anew: a session reader asks for a little
+// less each frame (the watchdog counts from the last frame), and one system
+// call a frame to follow that would double the cost of reading it.
+constexpr uint32_t kWaitSlackMs = 10;
+}  // namespace
 
 obrSocket::obrSocket() : m_tcp(new (std::nothrow) VTCPSocket(false)) {
   if (!m_tcp) OBR_LOG(eOutOfMemory, "Can not allocate memory for the VTCPSocket");
@@ -32,6 +38,7 @@ bool obrSocket::Connect(const obrString& host, uint16_t port) {
     return false;
   }
   if (!m_tcp) return false;
+  m_kernelRecvMs = 0;  // a new socket: no receive time-out yet
   const bool ok =
       m_tcp->Connect(host.c_str(), port, obrTimeLimits::Current().connectMs, m_cancel ? m_cancel->Fd() : -1);
   if (!ok) OBR_LOG(eFailed, "Connecting to " + host + " " + m_tcp->GetErrorString());
@@ -41,6 +48,13 @@ bool obrSocket::Connect(const obrString& host, uint16_t port) {
 }
 
 bool obrSocket::Close() {
+  {
+    // The descriptor is about to go: no interrupt may reach its number now,
+    // and the next connection starts uninterrupted.
+    std::lock_guard<std::mutex> l(m_interruptMutex);
+    m_readFd = -1;
+    m_interrupted = false;
+  }
   if (!IsValid() || !m_tcp) return true;
   if (!m_tcp->Disconnect()) {
     OBR_LOG(eFailed, "Closing socket " + GetAddress());
@@ -140,6 +154,44 @@ int obrSocket::fill(uint32_t waitMs, bool midFrame) {
   do {
     n = m_tcp->RecvS(m_rx.data(), m_rx.size(), true);
   } while (n < 0 && errno == EINTR);
+  return took(n, midFrame);
+}
+
+int obrSocket::fillBlocking(uint32_t waitMs) {
+  // The cancel signal is not looked at: its other reasons (an attempt
+  // cancelled while a new session starts) do not concern a session's reader,
+  // which would only spin on it; InterruptRead is how the owner stops it.
+  const bool fits = m_kernelRecvMs != 0 && m_kernelRecvMs >= waitMs && m_kernelRecvMs - waitMs <= kWaitSlackMs;
+  if (!fits) {
+    if (!m_tcp->SetRecvTimeOut(waitMs)) return fill(waitMs, false);
+    m_kernelRecvMs = waitMs;
+  }
+  {
+    std::lock_guard<std::mutex> l(m_interruptMutex);
+    if (m_interrupted) return -1;
+    m_readFd = m_tcp->GetSocket();
+  }
+  if (m_rx.size() < kReadAhead) m_rx.resize(kReadAhead);
+  long n;
+  do {
+    n = m_tcp->RecvS(m_rx.data(), m_rx.size(), true);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) {
+    // Our own interrupt shut the reading side: not the peer's close.
+    std::lock_guard<std::mutex> l(m_interruptMutex);
+    if (m_interrupted) return -1;
+  }
+  return took(n, false);
+}
+
+void obrSocket::InterruptRead() {
+  std::lock_guard<std::mutex> l(m_interruptMutex);
+  m_interrupted = true;
+  // The reading side only: nothing goes to the peer until the socket closes.
+  if (m_readFd >= 0) ::shutdown(m_readFd, SHUT_RD);
+}
+
+int obrSocket::took(long n, bool midFrame) {
   if (n == 0) {
     peerClosed();
     return 0;
@@ -164,6 +216,14 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out) {
 }
 
 bool obrSocket::RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs) {
+  return recvFrame(out, waitMs, false);
+}
+
+bool obrSocket::RecvNetDataBlocking(std::vector<unsigned char>& out, uint32_t waitMs) {
+  return recvFrame(out, waitMs, waitMs != 0);
+}
+
+bool obrSocket::recvFrame(std::vector<unsigned char>& out, uint32_t waitMs, bool blocking) {
   out.clear();
   if (!IsValid() || !m_tcp) {
     OBR_LOG(eFailed, "socket is not opened");
@@ -188,7 +248,7 @@ bool obrSocket::RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs) {
     }
     const bool midFrame = m_decoder.InFrame();
     const uint32_t wait = midFrame ? obrTimeLimits::Current().frameMs : waitMs;
-    const int got = fill(wait, midFrame);
+    const int got = blocking && !midFrame ? fillBlocking(wait) : fill(wait, midFrame);
     if (got == 0) return false;  // closed
     if (got < 0) {
       if (midFrame) {
@@ -220,7 +280,7 @@ bool obrSocket::SendNetData(const void* data, size_t len) {
 
 bool obrSocket::SetRecvTimeOut(uint32_t ms) {
   if (!m_tcp || !m_tcp->SetRecvTimeOut(ms)) return false;
-  m_recvTimeoutMs = ms;
+  m_recvTimeoutMs = m_kernelRecvMs = ms;
   return true;
 }
 

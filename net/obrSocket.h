@@ -9,6 +9,7 @@
 // stream could no longer be trusted).
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "net/VTCPSocket.h"
@@ -39,6 +40,17 @@ class obrSocket : public obrISocket {
   // As above, waiting at most waitMs for a frame's first byte (0: no limit)
   // instead of the receive time-out.
   bool RecvNetData(std::vector<unsigned char>& out, uint32_t waitMs);
+  // The session reader's form (one thread, waitMs > 0): the wait for a frame's
+  // first byte is the receive itself, bounded by waitMs through the socket's
+  // own receive time-out, so a frame costs one system call instead of a poll
+  // and a receive. The cancel signal does not end this wait: InterruptRead()
+  // does. The rest of a frame that has begun is waited for as RecvNetData
+  // does (there the cancel counts again).
+  bool RecvNetDataBlocking(std::vector<unsigned char>& out, uint32_t waitMs);
+  // Any thread: a RecvNetDataBlocking wait, now or later on this connection,
+  // ends at once as if it timed out (no more data is read from it). Close
+  // ends that.
+  void InterruptRead();
   bool SendNetData(const void* data, size_t len) override;
   bool Send(const void* data, size_t len) override;
   bool SetRecvTimeOut(uint32_t ms) override;
@@ -71,9 +83,14 @@ class obrSocket : public obrISocket {
 
  private:
   bool pendingEmpty() const { return m_rxPos >= m_rxLen; }
+  bool recvFrame(std::vector<unsigned char>& out, uint32_t waitMs, bool blocking);
   // Reads what the peer has into the read-ahead buffer. 1: got bytes; 0: the
   // peer closed (already handled); -1: time-out or error (connection kept).
   int fill(uint32_t waitMs, bool midFrame);
+  // The same, waiting in the receive itself (see RecvNetDataBlocking).
+  int fillBlocking(uint32_t waitMs);
+  // What one receive into the read-ahead buffer returned (n, with errno).
+  int took(long n, bool midFrame);
   // Waits until readable (waitMs 0: no limit); false on time-out or cancel.
   // The wait is one poll() on the socket and the cancel descriptor: an idle
   // reader sleeps until data, a close or a cancel, never on a polling period.
@@ -88,6 +105,13 @@ class obrSocket : public obrISocket {
   obrFrameDecoder m_decoder;
   std::vector<unsigned char> m_rx;
   size_t m_rxPos = 0, m_rxLen = 0;
+  uint32_t m_kernelRecvMs = 0;  // the receive time-out the system holds now (0: none)
+  // A blocking reader's descriptor, published for InterruptRead; Close takes
+  // it back before the descriptor is closed, so a shutdown never reaches a
+  // descriptor number that was reused.
+  std::mutex m_interruptMutex;
+  int m_readFd = -1;           // under m_interruptMutex
+  bool m_interrupted = false;  // under m_interruptMutex
 };
 
 }  // namespace obrin

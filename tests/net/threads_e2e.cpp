@@ -249,3 +249,35 @@ TEST(EndToEnd, CliWipesThePasswordFromItsEnvironment) {
   EXPECT_EQ(environ.find("wonderland"), std::string::npos);
   watch.Kill();
 }
+
+// A simulator left running for hours is started with --quiet: it still echoes
+// every change and logs its sessions, but not each frame a client sends.
+TEST(EndToEnd, QuietSimulatorEchoesAChangeWithoutLoggingItsFrame) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool frameLines;
+  } cases[] = {{"default", {}, true}, {"quiet", {"--quiet"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OxaSimProcess sim;
+    ASSERT_TRUE(sim.Start({kUsers, kInterface, "", c.args}));
+    std::vector<std::string> out;
+    EXPECT_EQ(runCli(sim.Port(), "alice", "wonderland", {"set", "5", "--byte", "1"}, &out), 0);
+    EXPECT_EQ(out, std::vector<std::string>{"5 01"});
+    // The server logs a frame before it reads the next control line, so every
+    // line the change could make comes before this one.
+    ASSERT_TRUE(sim.Control("clients"));
+    const long mark = sim.WaitForLine("control clients");
+    ASSERT_GE(mark, 0);
+    const std::vector<std::string> lines = sim.Lines();
+    const auto before = [&](const char* text) {
+      for (long i = 0; i < mark; ++i)
+        if (lines[static_cast<size_t>(i)].find(text) != std::string::npos) return true;
+      return false;
+    };
+    EXPECT_TRUE(before("user=alice ready"));
+    EXPECT_EQ(before("cmd=8 parameter-change sid=5 value=01"), c.frameLines);
+    EXPECT_EQ(before("frame "), c.frameLines);
+  }
+}

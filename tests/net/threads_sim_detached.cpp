@@ -95,3 +95,36 @@ TEST(SimControlLines, ExitOnEofEndsItWhenAsked) {
   sim.CloseInput();
   EXPECT_EQ(sim.Wait(10000), 0);
 }
+
+// An open session (whose send connection is read by a thread of its own) does
+// not keep the server from ending, on "quit" or on a signal, and its client
+// learns that the connection is gone.
+TEST(SimControlLines, EndsWithASessionOpen) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: "quit" on its input
+  } cases[] = {{"quit", 0}, {"SIGTERM", SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OxaProcess sim;
+    ASSERT_TRUE(sim.Start(
+        {OxaSimProcess::ToolPath("oxa-sim"), "--port", "0", "--users", kUsers, "--interface", kInterface}, {}, true));
+    const uint16_t port = listeningPort(sim);
+    ASSERT_NE(port, 0);
+    OxaProcess watch;
+    ASSERT_TRUE(watch.Start(
+        {OxaSimProcess::ToolPath("oxa-cli"), "--server", "127.0.0.1:" + std::to_string(port), "--user", "bob", "watch"},
+        {{"OXA_PASSWORD", "builder"}}, true));
+    ASSERT_GE(sim.WaitForLine("user=bob ready", 10000), 0);
+    sim.WriteLine("set 5 02");
+    ASSERT_GE(watch.WaitForLine("5 02", 10000), 0);
+
+    if (c.signal)
+      ASSERT_EQ(::kill(sim.Pid(), c.signal), 0);
+    else
+      ASSERT_TRUE(sim.WriteLine("quit"));
+    EXPECT_EQ(sim.Wait(10000), 0);
+    EXPECT_GE(sim.WaitForLine("stopped", 1000), 0);
+    EXPECT_EQ(watch.Wait(10000), 1);
+  }
+}

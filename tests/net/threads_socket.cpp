@@ -156,6 +156,72 @@ TEST_F(SocketTest, PeerCloseWhileWaitingIsReportedAndCloses) {
   EXPECT_EQ(calls.load(), 1);
 }
 
+// The session reader waits in the receive itself. It reads whole frames and
+// frames in pieces, keeps the connection after its time-out, and an interrupt
+// from another thread, made before or during its wait, ends that wait at once
+// without reading as the peer's close. Closing and connecting anew reads again.
+TEST_F(SocketTest, BlockingReaderReadsFramesAndEndsOnInterrupt) {
+  static std::atomic<int> closes{0};
+  closes = 0;
+  const pid_t reader = testwait::ThisThreadId();
+  fake::Gate interrupted;
+  fake::Server peer({[&](fake::Conn& c) {
+                       c.SendFrame({0x01, 0x02});
+                       c.SendRaw({0x02, 0xAA});  // a frame in two writes
+                       EXPECT_TRUE(testwait::Eventually([reader] { return testwait::BlockedReading(reader); }));
+                       c.SendRaw({0xBB, 0x00});
+                       interrupted.Wait();
+                       // On loopback a close would be here by now: the
+                       // interrupt shuts only the client's reading side.
+                       EXPECT_FALSE(c.WaitClosed(0)) << "an interrupt sent the peer a close";
+                       c.SendFrame({0x03});  // never read: the reader stays interrupted
+                     },
+                     [&](fake::Conn& c) {
+                       c.SendFrame({0x04});
+                       c.WaitClosed();
+                     }},
+                    {&interrupted});
+  obrSocket s;
+  s.SetExternalCloseCallback([](obrSocket*) { ++closes; });
+  ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
+  std::vector<unsigned char> p;
+  ASSERT_TRUE(s.RecvNetDataBlocking(p, 5000));
+  EXPECT_EQ(p, (Bytes{0x01, 0x02}));
+  ASSERT_TRUE(s.RecvNetDataBlocking(p, 5000));
+  EXPECT_EQ(p, (Bytes{0xAA, 0xBB}));
+  EXPECT_FALSE(s.RecvNetDataBlocking(p, 30));  // nothing within the wait
+  EXPECT_TRUE(s.IsValid());
+
+  // Interrupted during the wait, then before it: the wait is far longer than
+  // the test waits for its end.
+  for (bool during : {true, false}) {
+    SCOPED_TRACE(during ? "interrupt during the wait" : "interrupt before the wait");
+    if (!during) s.InterruptRead();
+    std::atomic<pid_t> waiter{0};
+    auto read = std::async(std::launch::async, [&] {
+      waiter = testwait::ThisThreadId();
+      return s.RecvNetDataBlocking(p, 60000);
+    });
+    if (during) {
+      ASSERT_TRUE(testwait::Eventually([&] { return waiter != 0 && testwait::BlockedReading(waiter); }));
+      s.InterruptRead();
+    }
+    ASSERT_TRUE(testwait::Eventually([&] {
+      return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    })) << "the interrupt did not end the wait";
+    EXPECT_FALSE(read.get());
+    EXPECT_TRUE(s.IsValid());
+    interrupted.Open();
+  }
+  EXPECT_EQ(closes.load(), 0);
+
+  s.Close();
+  ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
+  ASSERT_TRUE(s.RecvNetDataBlocking(p, 5000));
+  EXPECT_EQ(p, (Bytes{0x04}));
+  s.Close();
+}
+
 TEST_F(SocketTest, PlainTcpSocketListenAcceptOptionsAndErrorText) {
   VTCPSocket none;
   EXPECT_STREQ(none.GetErrorString(), "no error\n");

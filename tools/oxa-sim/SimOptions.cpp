@@ -5,12 +5,14 @@
 
 const char* SimUsage() {
   return "usage: oxa-sim [--bind ADDR] [--port N] --users FILE [--interface FILE] [--values FILE]\n"
-         "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--exit-on-eof]\n"
-         "               [--server-version TEXT] [--product TEXT] [--type N]\n"
+         "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--quiet]\n"
+         "               [--exit-on-eof] [--server-version TEXT] [--product TEXT] [--type N]\n"
          "               [--simulate [--scenario FILE]]\n"
          "  --port 0 picks a free port; the line \"listening ADDR:PORT\" tells which.\n"
          "  users file: one \"user password [disabled]\" per line, # starts a comment.\n"
          "  values file: one \"SID HEXBYTES\" per line.\n"
+         "  --quiet: no log line for each frame a client sends; the start, logins, sessions,\n"
+         "    closes, control lines, warnings and errors are still logged.\n"
          "  --simulate: the interface's \"value\" attributes are the starting values, and a\n"
          "    simulated home moves them (scenario: --scenario FILE, by default\n"
          "    demo-scenario.txt beside the interface file); every change goes to the clients.\n"
@@ -48,6 +50,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
     unsigned long n = 0;
     if (a == "--keep-running") {  // the default now; accepted for old scripts
       o.exitOnStdinEof = false;
+    } else if (a == "--quiet") {
+      o.quiet = true;
     } else if (a == "--exit-on-eof") {
       o.exitOnStdinEof = true;
     } else if (a == "--bind") {

@@ -10,6 +10,9 @@ struct SimOptions {
   std::string interfaceFile;
   std::string valuesFile;
   std::string logFile;  // empty: standard output
+  // Leaves the clients' well-formed frames out of the log (a server left
+  // running for hours, or measured); everything else is still logged.
+  bool quiet = false;
   unsigned maxClients = 8;
   unsigned heartbeatMs = 10000;
   std::string version = "oxa-sim 1.0";

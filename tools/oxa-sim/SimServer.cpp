@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,6 +82,8 @@ SimServer::SimServer(const SimOptions& options) : m_opt(options) {}
 
 SimServer::~SimServer() {
   for (auto& kv : m_conns) ::close(kv.second->fd);
+  for (int fd : m_wake)
+    if (fd >= 0) ::close(fd);
   if (m_listen >= 0) ::close(m_listen);
   if (m_log && m_log != stdout) std::fclose(m_log);
 }
@@ -183,6 +186,10 @@ bool SimServer::Start(std::string& error) {
   if (!loadValues(error)) return false;
   if (m_opt.simulate) startHome();
 
+  if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("can not make a pipe: ") + std::strerror(errno);
+    return false;
+  }
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
   ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -240,6 +247,7 @@ void SimServer::flush(Conn& c) {
     if (n <= 0) return;  // the poll loop retries when the socket is writable again
     c.out.erase(c.out.begin(), c.out.begin() + n);
   }
+  if (!c.out.empty()) m_outPending = true;
 }
 
 SimServer::Conn* SimServer::receiverOf(uint32_t id) {
@@ -258,6 +266,16 @@ void SimServer::closeConn(int no, const char* why) {
   auto it = m_conns.find(no);
   if (it == m_conns.end()) return;
   Conn& c = *it->second;
+  if (c.reader) {
+    // Its thread may be in the receive: shutting the socket ends that, and
+    // the thread closes it (a descriptor closed under a waiting receive could
+    // be reused by the next accept).
+    if (c.closeWhy.empty()) {
+      c.closeWhy = why;
+      ::shutdown(c.fd, SHUT_RDWR);
+    }
+    return;
+  }
   log("close " + describe(c) + " (" + why + ")");
   if (c.clientId) {
     auto cl = m_clients.find(c.clientId);
@@ -292,20 +310,72 @@ void SimServer::readFrom(Conn& c) {
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) closeConn(no, std::strerror(errno));
       return;
     }
-    size_t pos = 0;
-    while (pos < static_cast<size_t>(n)) {
-      size_t used = 0;
-      const auto st = c.decoder.Feed(buf + pos, static_cast<size_t>(n) - pos, &used);
-      pos += used;
-      if (st == obrFrameDecoder::kTooLarge) {
-        closeConn(no, "frame too large");
-        return;
-      }
-      if (st == obrFrameDecoder::kFrame) {
-        onFrame(c, c.decoder.TakePayload());
-        if (!m_conns.count(no)) return;  // the frame closed it
-      }
+    const bool drained = static_cast<size_t>(n) < sizeof buf;
+    if (!feed(c, buf, static_cast<size_t>(n))) return;
+    // A short read took all there was: asking again would only answer "nothing
+    // more" and cost each frame a second system call. Whatever arrives later
+    // (the peer's close too) wakes the poll loop again.
+    if (drained) return;
+  }
+}
+
+bool SimServer::feed(Conn& c, const unsigned char* bytes, size_t n) {
+  const int no = c.no;
+  size_t pos = 0;
+  while (pos < n) {
+    size_t used = 0;
+    const auto st = c.decoder.Feed(bytes + pos, n - pos, &used);
+    pos += used;
+    if (st == obrFrameDecoder::kTooLarge) {
+      closeConn(no, "frame too large");
+      return false;
     }
+    if (st == obrFrameDecoder::kFrame) {
+      onFrame(c, c.decoder.TakePayload());
+      // The frame closed it (a reader's connection stays until its thread ends).
+      if (!m_conns.count(no) || !c.closeWhy.empty()) return false;
+    }
+  }
+  return true;
+}
+
+void SimServer::wakeLoop() {
+  const char b = 1;
+  if (::write(m_wake[1], &b, 1) < 0) {
+    // Full: the loop has not drained it yet and will wake anyway.
+  }
+}
+
+void SimServer::startReader(Conn& c) {
+  const int flags = ::fcntl(c.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(c.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return;  // stays with the loop
+  c.reader = true;
+  // Signals go to the loop, whose poll they interrupt.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  m_readers.emplace(c.no, std::thread(&SimServer::readerLoop, this, c.no, c.fd));
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void SimServer::readerLoop(int no, int fd) {
+  unsigned char buf[16384];
+  for (;;) {
+    const long n = ::recv(fd, buf, sizeof buf, 0);
+    const int err = errno;
+    if (n < 0 && err == EINTR) continue;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Conn& c = *m_conns.at(no);  // only this thread takes it out of the map
+    if (n > 0 && c.closeWhy.empty() && feed(c, buf, static_cast<size_t>(n))) {
+      if (m_outPending) wakeLoop();
+      continue;
+    }
+    if (m_outPending) wakeLoop();
+    const std::string why = !c.closeWhy.empty() ? c.closeWhy : n == 0 ? "peer closed" : std::strerror(err);
+    c.reader = false;
+    closeConn(no, why.c_str());
+    m_finishedReaders.push_back(no);
+    return;
   }
 }
 
@@ -387,24 +457,27 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
   const size_t n = payload.size() - 2;
   uint32_t word = 0;
   const bool hasWord = obrReadU32(p, n, 0, &word);
-  std::string line = "frame " + describe(c) + " cmd=" + std::to_string(code) + " " + commandName(code);
+  // Made when it is logged: a change's echo leaves before any of it.
+  const auto line = [&] { return "frame " + describe(c) + " cmd=" + std::to_string(code) + " " + commandName(code); };
+  // Quiet, a well-formed command makes no line (nor its text); a malformed or
+  // unknown one is still logged.
+  const bool logFrame = !m_opt.quiet;
   Conn* reply = receiverOf(c.clientId);
 
   switch (code) {
     case cmdHeartBeat:
-      log(line);
+      if (logFrame) log(line());
       return;
     case cmdParameterChange: {
       if (!hasWord) break;
+      // The echo carries the sid and the value as they came, and it leaves
+      // before the value is kept and the log line is written: a change's round
+      // trip does not wait for either, nor for whoever reads the log.
+      Bytes rest(p, p + n);
+      if (!m_holdEchoes) toAllReceivers(cmdParameterChange, rest);
       Bytes value(p + 4, p + n);
       m_values[word] = value;
-      Bytes rest;
-      obrPutU32(rest, word);
-      rest.insert(rest.end(), value.begin(), value.end());
-      // The echo leaves before the log line is written: a change's round trip
-      // does not wait for whoever reads the log.
-      if (!m_holdEchoes) toAllReceivers(cmdParameterChange, rest);
-      log(line + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
+      if (logFrame) log(line() + " sid=" + std::to_string(word) + " value=" + HexText(value.data(), value.size()));
       if (m_holdEchoes) {
         m_heldEchoes.push_back(std::move(rest));
         log("echo held sid=" + std::to_string(word));
@@ -416,7 +489,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     }
     case cmdGetParameterValue: {
       if (!hasWord) break;
-      log(line + " sid=" + std::to_string(word));
+      if (logFrame) log(line() + " sid=" + std::to_string(word));
       Bytes rest;
       obrPutU32(rest, word);
       auto v = m_values.find(word);
@@ -427,7 +500,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     case cmdDateTime:
     case cmdVersion:
     case cmdProduct: {
-      log(line);
+      if (logFrame) log(line());
       std::string text = code == cmdVersion ? m_opt.version : code == cmdProduct ? m_opt.product : "";
       if (code == cmdDateTime) {
         text = obrTime::GetDateTime();
@@ -439,7 +512,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       return;
     }
     case cmdType: {
-      log(line);
+      if (logFrame) log(line());
       Bytes rest;
       obrPutU32(rest, static_cast<uint32_t>(m_opt.type));
       if (reply) sendCode(*reply, cmdType, rest);
@@ -447,7 +520,7 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
     }
     case cmdData: {
       if (!hasWord) break;
-      log(line + " kind=" + std::to_string(word));
+      if (logFrame) log(line() + " kind=" + std::to_string(word));
       if (word != 1) {
         log("no data block of kind " + std::to_string(word));
         return;
@@ -468,14 +541,14 @@ void SimServer::onCommand(Conn& c, const Bytes& payload) {
       const char* s = reinterpret_cast<const char*>(p);
       const void* nul = std::memchr(s, 0, n);
       const std::string text(s, nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : n);
-      log(line + " text=\"" + printable(text) + "\"");
+      if (logFrame) log(line() + " text=\"" + printable(text) + "\"");
       return;
     }
     default:
-      log(line + " payload=" + HexText(payload.data(), payload.size()));
+      log(line() + " payload=" + HexText(payload.data(), payload.size()));
       return;
   }
-  log(line + " short payload " + HexText(payload.data(), payload.size()));
+  log(line() + " short payload " + HexText(payload.data(), payload.size()));
 }
 
 void SimServer::onControl(const std::string& raw) {
@@ -573,28 +646,49 @@ int SimServer::Run() {
   std::signal(SIGPIPE, SIG_IGN);
   bool stdinOpen = true;
   uint64_t lastBeat = nowMs();
+  // Kept across rounds: a round allocates nothing for its poll set.
+  std::vector<pollfd> fds;
+  std::vector<int> nos;
+  std::unique_lock<std::mutex> lock(m_mutex);
   while (!m_quit && !gStop) {
-    std::vector<pollfd> fds;
-    std::vector<int> nos;
+    for (int no : m_finishedReaders) {
+      m_readers[no].join();
+      m_readers.erase(no);
+    }
+    m_finishedReaders.clear();
+    fds.clear();
+    nos.clear();
     fds.push_back({m_listen, POLLIN, 0});
     nos.push_back(0);
+    fds.push_back({m_wake[0], POLLIN, 0});
+    nos.push_back(-2);
     if (stdinOpen) {
       fds.push_back({0, POLLIN, 0});
       nos.push_back(-1);
     }
+    m_outPending = false;  // every waiting output is in this round's set
     for (auto& kv : m_conns) {
+      if (kv.second->reader) continue;
       short ev = POLLIN;
       if (!kv.second->out.empty()) ev |= POLLOUT;
       fds.push_back({kv.second->fd, ev, 0});
       nos.push_back(kv.first);
     }
     const int wait = m_opt.heartbeatMs ? static_cast<int>(std::min<uint64_t>(m_opt.heartbeatMs, 200)) : 200;
-    if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) break;
+    lock.unlock();
+    const int ready = ::poll(fds.data(), fds.size(), wait);
+    const int err = errno;
+    lock.lock();
+    if (ready < 0 && err != EINTR) break;
 
     for (size_t i = 0; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
       if (nos[i] == 0) {
         acceptOne();
+      } else if (nos[i] == -2) {
+        char b[64];
+        while (::read(m_wake[0], b, sizeof b) > 0) {
+        }
       } else if (nos[i] == -1) {
         char buf[4096];
         const long n = ::read(0, buf, sizeof buf);
@@ -617,6 +711,11 @@ int SimServer::Run() {
         if (it == m_conns.end()) continue;
         if (fds[i].revents & POLLOUT) flush(*it->second);
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(*it->second);
+        // Logged in, the send connection gets its reader (once its replies
+        // have left: the loop no longer writes to it).
+        it = m_conns.find(nos[i]);
+        if (it != m_conns.end() && it->second->role == Role::Send && !it->second->reader && it->second->out.empty())
+          startReader(*it->second);
       }
     }
     // The simulated home moves on its own time; it changes each value at
@@ -627,6 +726,13 @@ int SimServer::Run() {
       toAllReceivers(cmdHeartBeat, {});
     }
   }
+  // The readers end as their connections are shut; the lock is theirs meanwhile.
+  for (auto& kv : m_conns)
+    if (kv.second->reader) closeConn(kv.first, "server stopping");
+  lock.unlock();
+  for (auto& kv : m_readers) kv.second.join();
+  lock.lock();
+  m_readers.clear();
   log("stopped");
   return 0;
 }

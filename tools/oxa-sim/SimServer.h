@@ -1,11 +1,17 @@
 #pragma once
 // The simulated home server: one poll loop over the listening socket, the
-// clients' connections and the control lines on standard input.
+// connections still logging in, the receive connections and the control lines
+// on standard input; each logged-in send connection has a thread of its own
+// that waits in the receive itself, so a change and its echo cost the server
+// one receive and one send. One lock keeps the server's state: the loop holds
+// it except while it waits, a reader while it handles what arrived.
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimOptions.h"
@@ -35,6 +41,10 @@ class SimServer {
     Role role = Role::Pending;
     uint32_t clientId = 0;
     bool stalled = false;  // a partial frame went out: nothing more is written
+    // Read by a thread of its own (a logged-in send connection): only that
+    // thread closes it; anyone else shuts it and leaves the reason here.
+    bool reader = false;
+    std::string closeWhy;
     obrin::obrFrameDecoder decoder;
     Bytes in;
     Bytes out;
@@ -48,6 +58,12 @@ class SimServer {
   void log(const std::string& line);
   void acceptOne();
   void readFrom(Conn& c);
+  // Feeds received bytes to the decoder and handles the frames; false once
+  // the connection is closed (or, for a reader's, closing).
+  bool feed(Conn& c, const unsigned char* bytes, size_t n);
+  void startReader(Conn& c);
+  void readerLoop(int no, int fd);
+  void wakeLoop();
   void onFrame(Conn& c, const Bytes& payload);
   void onHandshake(Conn& c, const Bytes& payload);
   void onCommand(Conn& c, const Bytes& payload);
@@ -84,4 +100,10 @@ class SimServer {
   FILE* m_log = nullptr;
   std::string m_stdinBuf;
   std::unique_ptr<homesim::Home> m_home;  // --simulate
+
+  std::mutex m_mutex;                    // everything above, once Run has started
+  std::map<int, std::thread> m_readers;  // by connection number
+  std::vector<int> m_finishedReaders;    // to be joined by the loop
+  int m_wake[2] = {-1, -1};              // a reader left output waiting for the loop's POLLOUT
+  bool m_outPending = false;             // a send left bytes behind since the loop last looked
 };
