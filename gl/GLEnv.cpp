@@ -2,10 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 
 #include "gl/GLG.h"
+#include "gl/GLStats.h"
 #include "gl/GLSurface.h"
 
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
@@ -23,6 +26,20 @@ GLEnv::~GLEnv() {
   if (window_) window_->SetEventManager(nullptr);
   GLEnv* self = this;
   gGLEnv.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+// The software renderer allocates its per-frame memory (command bins, vertex
+// and constant uploads) afresh each frame and frees it at the end. With the C
+// library's default trim threshold that memory goes back to the kernel every
+// frame and is faulted in again, page by page, by the next one: on llvmpipe
+// that was two thirds of a list frame's CPU. Keeping up to 32 MiB of freed
+// heap for reuse costs nothing while the program idles.
+void GLEnv::keepRendererMemory() {
+  static const bool once = [] {
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)once;
 }
 
 GLDCSize GLEnv::MainSize() {
@@ -44,6 +61,7 @@ void GLEnv::SetWindow(GLSurface* window) {
   window->TakeFocus();
   context_ = window->GetNativeContext();
 
+  keepRendererMemory();
   // A new context starts with the GL defaults; the cache must say so too.
   GLG::Reset();
   adjustDC();
@@ -82,7 +100,9 @@ void GLEnv::Swap() {
 
 void GLEnv::Clear() {
   // Without a bound window there is no context to clear.
-  if (window_) glClear(clearMask_);
+  if (!window_) return;
+  glClear(clearMask_);
+  GLStats::Clear(uint64_t(GetContextSize().width) * GetContextSize().height);
 }
 
 void GLEnv::SetClearColor(float r, float g, float b, float a) {

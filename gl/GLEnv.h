@@ -118,6 +118,9 @@ class GLEnv : public GLDC {
   int RunWindowLoop() { return eventMng_.RunWindowLoop(); }
 
  private:
+  // Once per process: freed heap stays with the program (see GLEnv.cpp).
+  static void keepRendererMemory();
+
   GLEventMng eventMng_;
   GLSurface* window_ = nullptr;
   void* context_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
+#include "gl/GLStats.h"
 
 namespace {
 constexpr float kRadToDeg = 180.0f / 3.1415927f;
@@ -173,6 +174,7 @@ void GLObj::drawMesh() {
   transforms_.clear();
   glInterleavedArrays(vertex_.format, 0, vertex_.data);
   if (antialias_) glEnable(GL_MULTISAMPLE);
+  GLStats::DrawCall();
   if (indices_)
     glDrawElements(vertex_.mode, static_cast<GLsizei>(vertex_.count), indexType_, indices_.get());
   else

@@ -9,6 +9,7 @@
 #include "gl/GLCamera.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLEnv.h"
+#include "gl/GLStats.h"
 #include "gl/GLText.h"
 
 GLWinMng GLWindow::gWinMng;
@@ -704,6 +705,9 @@ void GLWindow::_invalidate() {
     gls::ScissorTest(false);
     glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    const uint64_t pixels = uint64_t(width_) * uint64_t(height_);
+    GLStats::Clear(pixels);
+    GLStats::TargetRender(pixels);
     GLCamera* cam = GetCamera();
     {
       SeparateBlend blend(format_ == GL_RGBA && preserveAlpha_);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gl/GLDrawState.h"
+#include "gl/GLStats.h"
 #include "video/VAVPictureConverter.h"
 #include "video/VideoLog.h"
 
@@ -296,6 +297,7 @@ bool GLVideo::upload(const VAVFrame& frame) {
   // A Stop on another thread since this frame was fetched wins.
   if (stopped_) GLTex::Stop();
   ++uploads_;
+  GLStats::Upload(uint64_t(frame.width) * uint64_t(frame.height));
   return true;
 }
 

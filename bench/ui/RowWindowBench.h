@@ -23,6 +23,7 @@
 #include "gl/GLEnv.h"
 #include "gl/GLEventMng.h"
 #include "gl/GLInclude.h"
+#include "gl/GLStats.h"
 #include "gl/GLWindow.h"
 #include "support/GLTestContext.h"
 #include "ui/HXWList.h"
@@ -56,6 +57,45 @@ struct Stage {
   }
 };
 
+// What a run of frames drew, per frame, as benchmark counters beside the
+// time: draw calls, off-screen targets rendered, and pixels filled (the
+// fragments the GL reports through an occlusion query, plus the pixels
+// cleared). The query is the benchmark's own: the program never waits on one.
+class DrawCounters {
+ public:
+  DrawCounters() {
+    glGenQueries(1, &query_);
+    before_ = GLStats::Current();
+  }
+  ~DrawCounters() {
+    if (query_) glDeleteQueries(1, &query_);
+  }
+  DrawCounters(const DrawCounters&) = delete;
+  DrawCounters& operator=(const DrawCounters&) = delete;
+  // Around one frame.
+  void Begin() {
+    if (query_) glBeginQuery(GL_SAMPLES_PASSED, query_);
+  }
+  void End() {
+    if (!query_) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples);
+    fragments_ += samples;
+  }
+  void Report(benchmark::State& state, double frames) const {
+    const GLStats::Counts d = GLStats::Since(before_, GLStats::Current());
+    state.counters["draw_calls"] = double(d.drawCalls) / frames;
+    state.counters["targets"] = double(d.targetRenders) / frames;
+    state.counters["pixels"] = double(fragments_ + d.clearedPixels) / frames;
+  }
+
+ private:
+  GLuint query_ = 0;
+  uint64_t fragments_ = 0;
+  GLStats::Counts before_;
+};
+
 inline Stage& stage() {
   static Stage s;
   return s;
@@ -83,6 +123,14 @@ inline void BM_EmptyFrame(benchmark::State& state) {
   for (auto _ : state) s.Frame();
   emptyFrameCpu() = (cpuSeconds() - start) / static_cast<double>(state.iterations());
   state.counters["cpu_us_per_frame"] = emptyFrameCpu() * 1e6;
+  // Counted apart from the timed loop: the query waits for each frame.
+  DrawCounters counts;
+  for (int i = 0; i < 20; ++i) {
+    counts.Begin();
+    s.Frame();
+    counts.End();
+  }
+  counts.Report(state, 20.0);
 }
 
 // A description with one icon opening one window of forty rows of `tag`.
@@ -132,6 +180,16 @@ inline void RunDrag(benchmark::State& state, const std::string& xml, const std::
       s.Frame();
     }
     const double perFrame = (cpuSeconds() - start) / static_cast<double>(state.iterations());
+    // What the same drag draws, counted apart from the timed loop.
+    DrawCounters counts;
+    for (int i = 0; i < 20; ++i) {
+      p = drag.step(p);
+      ev->_fireMouseMove(p, 1);
+      counts.Begin();
+      s.Frame();
+      counts.End();
+    }
+    counts.Report(state, 20.0);
     ev->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0);
     state.counters["cpu_us_per_frame"] = perFrame * 1e6;
     if (emptyFrameCpu() > 0.0) state.counters["x_empty"] = perFrame / emptyFrameCpu();
