@@ -150,9 +150,78 @@ void GLObj::Draw() {
   drawMesh();
 }
 
+namespace {
+// The hash of the drawing recorded so far (FNV-1a); display thread only.
+struct Record {
+  bool on = false;
+  uint64_t hash = 0;
+  void add(const void* data, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  }
+};
+Record gRecord;
+}  // namespace
+
+void GLObj::BeginRecord() {
+  gRecord.on = true;
+  gRecord.hash = 14695981039346656037ull;
+}
+
+uint64_t GLObj::EndRecord() {
+  gRecord.on = false;
+  return gRecord.hash;
+}
+
+bool GLObj::Recording() {
+  return gRecord.on;
+}
+
+void GLObj::recordMesh() {
+  // The matrix as the draw would see it: the queued transforms applied.
+  glPushMatrix();
+  if (scaled_) glScalef(scale_[0], scale_[1], scale_[2]);
+  for (auto it = transforms_.rbegin(); it != transforms_.rend(); ++it) {
+    if (!it->rotation) {
+      glTranslatef(it->x, it->y, it->z);
+    } else {
+      if (it->x != 0.0f) glRotatef(it->x, 1.0f, 0.0f, 0.0f);
+      if (it->y != 0.0f) glRotatef(it->y, 0.0f, 1.0f, 0.0f);
+      if (it->z != 0.0f) glRotatef(it->z, 0.0f, 0.0f, 1.0f);
+    }
+  }
+  transforms_.clear();
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  glPopMatrix();
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  // Field by field: a struct's padding would hash garbage.
+  const unsigned texture = GLG::gLTex2D;
+  const bool texturing = GLG::gLTex2DEnabled;
+  const float envMode = GLG::gLTexEnvMode;
+  const uint64_t version = contentVersion();
+  const unsigned mesh[4] = {vertex_.count, vertex_.format, vertex_.mode, indices_ ? indexType_ : 0u};
+  gRecord.add(m, sizeof m);
+  gRecord.add(colour, sizeof colour);
+  gRecord.add(viewport, sizeof viewport);
+  gRecord.add(&texture, sizeof texture);
+  gRecord.add(&texturing, sizeof texturing);
+  gRecord.add(&envMode, sizeof envMode);
+  gRecord.add(&version, sizeof version);
+  gRecord.add(mesh, sizeof mesh);
+  gRecord.add(vertex_.data, size_t(vertex_.count) * FormatWords(vertex_.format) * sizeof(float));
+}
+
 void GLObj::drawMesh() {
   if (!vertex_.data || !vertex_.format || !vertex_.count) {
     transforms_.clear();
+    return;
+  }
+  if (gRecord.on) {
+    recordMesh();
     return;
   }
   glPushMatrix();
