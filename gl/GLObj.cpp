@@ -155,6 +155,7 @@ namespace {
 struct Record {
   bool on = false;
   uint64_t hash = 0;
+  std::vector<GLObj::RecordedDraw> draws;
   void add(const void* data, size_t n) {
     const uint8_t* b = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
@@ -166,11 +167,50 @@ Record gRecord;
 void GLObj::BeginRecord() {
   gRecord.on = true;
   gRecord.hash = 14695981039346656037ull;
+  gRecord.draws.clear();
 }
 
-uint64_t GLObj::EndRecord() {
+uint64_t GLObj::EndRecord(std::vector<RecordedDraw>* draws) {
   gRecord.on = false;
+  if (draws) draws->swap(gRecord.draws);
+  gRecord.draws.clear();
   return gRecord.hash;
+}
+
+void GLObj::Replay(const std::vector<RecordedDraw>& draws) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool scissor = GLG::gLScissor_test;
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  for (const RecordedDraw& d : draws) {
+    glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    gls::ScissorTest(d.scissor);
+    if (d.scissor) glScissor(d.scissorBox[0], d.scissorBox[1], d.scissorBox[2], d.scissorBox[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(d.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(d.modelview);
+    glColor4fv(d.colour);
+    gls::Texture2D(d.texturing);
+    if (d.texturing) {
+      gls::BindTexture(d.texture);
+      gls::TexEnvMode(d.envMode);
+    }
+    glInterleavedArrays(d.format, 0, d.data.data());
+    if (d.antialias) glEnable(GL_MULTISAMPLE);
+    GLStats::DrawCall();
+    glDrawArrays(d.mode, 0, static_cast<GLsizei>(d.count));
+    if (d.antialias) glDisable(GL_MULTISAMPLE);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  gls::ScissorTest(scissor);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 bool GLObj::Recording() {
@@ -199,10 +239,12 @@ void GLObj::recordMesh() {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   // Field by field: a struct's padding would hash garbage.
-  const unsigned texture = GLG::gLTex2D;
+  // The texture state counts only while texturing is on: the texture left
+  // bound by whatever drew before does not change an untextured draw.
   const bool texturing = GLG::gLTex2DEnabled;
-  const float envMode = GLG::gLTexEnvMode;
-  const uint64_t version = contentVersion();
+  const unsigned texture = texturing ? GLG::gLTex2D : 0u;
+  const float envMode = texturing ? GLG::gLTexEnvMode : 0.0f;
+  const uint64_t version = texturing ? contentVersion() : 0u;
   const unsigned mesh[4] = {vertex_.count, vertex_.format, vertex_.mode, indices_ ? indexType_ : 0u};
   gRecord.add(m, sizeof m);
   gRecord.add(colour, sizeof colour);
@@ -212,7 +254,24 @@ void GLObj::recordMesh() {
   gRecord.add(&envMode, sizeof envMode);
   gRecord.add(&version, sizeof version);
   gRecord.add(mesh, sizeof mesh);
-  gRecord.add(vertex_.data, size_t(vertex_.count) * FormatWords(vertex_.format) * sizeof(float));
+  const size_t words = size_t(vertex_.count) * FormatWords(vertex_.format);
+  gRecord.add(vertex_.data, words * sizeof(float));
+  RecordedDraw d;
+  std::memcpy(d.modelview, m, sizeof m);
+  glGetFloatv(GL_PROJECTION_MATRIX, d.projection);
+  std::memcpy(d.colour, colour, sizeof colour);
+  std::memcpy(d.viewport, viewport, sizeof viewport);
+  d.scissor = GLG::gLScissor_test;
+  glGetIntegerv(GL_SCISSOR_BOX, d.scissorBox);
+  d.texture = texture;
+  d.texturing = texturing;
+  d.envMode = envMode;
+  d.format = vertex_.format;
+  d.mode = vertex_.mode;
+  d.count = vertex_.count;  // an index array is always 0 .. count - 1
+  d.antialias = antialias_;
+  d.data.assign(vertex_.data, vertex_.data + words);
+  gRecord.draws.push_back(std::move(d));
 }
 
 void GLObj::drawMesh() {

@@ -77,9 +77,29 @@ class GLObj {
   // vertices) to a running hash, which EndRecord returns. A cached window
   // (GLWindow::SetCached) renders its target again only when this hash of
   // its drawing differs from the one it last rendered.
+  // The draws recorded are kept as well (EndRecord hands them over), so that
+  // the window can render them without drawing itself a second time in the
+  // frame (drawing code may step state once per frame: a held key's repeat).
+  struct RecordedDraw {
+    float modelview[16];
+    float projection[16];
+    float colour[4];
+    int viewport[4];
+    bool scissor;
+    int scissorBox[4];
+    unsigned texture;
+    bool texturing;
+    float envMode;
+    unsigned format, mode, count;
+    bool antialias;
+    std::vector<float> data;
+  };
   static void BeginRecord();
-  static uint64_t EndRecord();
+  static uint64_t EndRecord(std::vector<RecordedDraw>* draws);
   static bool Recording();
+  // Sends recorded draws to the GL as they were recorded, with the blend
+  // function in force now (display thread).
+  static void Replay(const std::vector<RecordedDraw>& draws);
 
  protected:
   // Changes whenever the pixels this object draws change without its mesh

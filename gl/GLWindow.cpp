@@ -834,7 +834,7 @@ uint64_t GLWindow::recordDrawing() {
   for (GLWindow* c : kids)
     if (gWinMng.existLocked(c)) c->_draw();
   gDrawinOff = wasOff;
-  const uint64_t hash = nested ? 0 : GLObj::EndRecord();
+  const uint64_t hash = nested ? 0 : GLObj::EndRecord(&recorded_);
   gls::ScissorTest(scissor);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -856,13 +856,45 @@ bool GLWindow::refreshCache() {
     if (left >= area.right || top >= area.bottom || left + width_ <= area.left || top + height_ <= area.top)
       return false;
   }
+  // The window and its children draw once per frame, here; what they drew
+  // goes into the target only when it differs from what the target holds.
   const uint64_t hash = recordDrawing();
   if (cacheStale_ || hash != cacheHash_ || quad_.GetTexture() != target_.GetTexture() || !target_.GetTexture()) {
-    renderTarget();
+    renderRecorded();
     cacheHash_ = hash;
     cacheStale_ = false;
   }
+  recorded_.clear();
   return true;
+}
+
+void GLWindow::renderRecorded() {
+  if (!target_.BeginScene()) return;
+  if (quad_.GetTexture() != target_.GetTexture()) {
+    quad_.AssignTexture(target_.GetTexture());
+    // Texel for pixel: the quad sits on whole pixels, and a scroll by a
+    // fraction of one shows the nearest texel rather than a blur.
+    gls::BindTexture(target_.GetTexture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  }
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  const bool scissor = GLG::gLScissor_test;
+  gls::ScissorTest(false);
+  glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  const uint64_t pixels = uint64_t(width_) * uint64_t(height_);
+  GLStats::Clear(pixels);
+  GLStats::TargetRender(pixels);
+  {
+    KeepBlend keep;
+    PremultipliedBlend premultiplied(true);
+    GLObj::Replay(recorded_);
+  }
+  target_.EndScene();
+  gls::ScissorTest(scissor);
 }
 
 // --- delivery ---

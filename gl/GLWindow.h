@@ -316,7 +316,11 @@ class GLWindow {
   // frame (outside its parent's visible area); renders the target when its
   // recorded drawing changed.
   bool refreshCache();
+  // Runs the window's and its children's drawing once, recording it
+  // (GLObj::BeginRecord) into recorded_; returns its hash.
   uint64_t recordDrawing();
+  // Renders the target from recorded_.
+  void renderRecorded();
   bool markParentForRender();
   // Sum of the hit rectangles' corners up to (not including) the nearest off-screen
   // ancestor: where this window sits in the target it is drawn into.
@@ -338,9 +342,10 @@ class GLWindow {
   bool deferred_ = true;
   bool offscreen_ = false;
   bool cached_ = false;
-  bool cacheStale_ = true;  // a cached window marked, or never rendered
-  uint64_t cacheHash_ = 0;  // the recorded drawing its target holds
-  unsigned format_ = 6408;  // GL_RGBA
+  bool cacheStale_ = true;                     // a cached window marked, or never rendered
+  uint64_t cacheHash_ = 0;                     // the recorded drawing its target holds
+  std::vector<GLObj::RecordedDraw> recorded_;  // this frame's drawing, until rendered
+  unsigned format_ = 6408;                     // GL_RGBA
   bool depth_ = false;
   bool preserveAlpha_ = true;
   std::vector<BiVector> frameTranslations_;
