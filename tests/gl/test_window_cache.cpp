@@ -82,7 +82,8 @@ class CachedWindows : public ::testing::Test {
   GLScene* scene_ = nullptr;
   PaintWindow* list_ = nullptr;
   std::vector<LayerWindow*> rows_;
-  std::array<std::array<uint8_t, 4>, 4> colours_{{{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}, {200, 200, 0, 255}}};
+  std::array<std::array<uint8_t, 4>, 4> colours_{
+      {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}, {200, 200, 0, 255}}};
 };
 
 TEST_F(CachedWindows, ScrollingComposesRenderedRowsWithoutRenderingThemAgain) {
