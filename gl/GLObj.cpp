@@ -150,9 +150,137 @@ void GLObj::Draw() {
   drawMesh();
 }
 
+namespace {
+// The hash of the drawing recorded so far (FNV-1a); display thread only.
+struct Record {
+  bool on = false;
+  uint64_t hash = 0;
+  std::vector<GLObj::RecordedDraw> draws;
+  void add(const void* data, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  }
+};
+Record gRecord;
+}  // namespace
+
+void GLObj::BeginRecord() {
+  gRecord.on = true;
+  gRecord.hash = 14695981039346656037ull;
+  gRecord.draws.clear();
+}
+
+uint64_t GLObj::EndRecord(std::vector<RecordedDraw>* draws) {
+  gRecord.on = false;
+  if (draws) draws->swap(gRecord.draws);
+  gRecord.draws.clear();
+  return gRecord.hash;
+}
+
+void GLObj::Replay(const std::vector<RecordedDraw>& draws) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool scissor = GLG::gLScissor_test;
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  for (const RecordedDraw& d : draws) {
+    glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    gls::ScissorTest(d.scissor);
+    if (d.scissor) glScissor(d.scissorBox[0], d.scissorBox[1], d.scissorBox[2], d.scissorBox[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(d.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(d.modelview);
+    glColor4fv(d.colour);
+    gls::Texture2D(d.texturing);
+    if (d.texturing) {
+      gls::BindTexture(d.texture);
+      gls::TexEnvMode(d.envMode);
+    }
+    glInterleavedArrays(d.format, 0, d.data.data());
+    if (d.antialias) glEnable(GL_MULTISAMPLE);
+    GLStats::DrawCall();
+    glDrawArrays(d.mode, 0, static_cast<GLsizei>(d.count));
+    if (d.antialias) glDisable(GL_MULTISAMPLE);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  gls::ScissorTest(scissor);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+bool GLObj::Recording() {
+  return gRecord.on;
+}
+
+void GLObj::recordMesh() {
+  // The matrix as the draw would see it: the queued transforms applied.
+  glPushMatrix();
+  if (scaled_) glScalef(scale_[0], scale_[1], scale_[2]);
+  for (auto it = transforms_.rbegin(); it != transforms_.rend(); ++it) {
+    if (!it->rotation) {
+      glTranslatef(it->x, it->y, it->z);
+    } else {
+      if (it->x != 0.0f) glRotatef(it->x, 1.0f, 0.0f, 0.0f);
+      if (it->y != 0.0f) glRotatef(it->y, 0.0f, 1.0f, 0.0f);
+      if (it->z != 0.0f) glRotatef(it->z, 0.0f, 0.0f, 1.0f);
+    }
+  }
+  transforms_.clear();
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  glPopMatrix();
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  // Field by field: a struct's padding would hash garbage.
+  // The texture state counts only while texturing is on: the texture left
+  // bound by whatever drew before does not change an untextured draw.
+  const bool texturing = GLG::gLTex2DEnabled;
+  const unsigned texture = texturing ? GLG::gLTex2D : 0u;
+  const float envMode = texturing ? GLG::gLTexEnvMode : 0.0f;
+  const uint64_t version = texturing ? contentVersion() : 0u;
+  const unsigned mesh[4] = {vertex_.count, vertex_.format, vertex_.mode, indices_ ? indexType_ : 0u};
+  gRecord.add(m, sizeof m);
+  gRecord.add(colour, sizeof colour);
+  gRecord.add(viewport, sizeof viewport);
+  gRecord.add(&texture, sizeof texture);
+  gRecord.add(&texturing, sizeof texturing);
+  gRecord.add(&envMode, sizeof envMode);
+  gRecord.add(&version, sizeof version);
+  gRecord.add(mesh, sizeof mesh);
+  const size_t words = size_t(vertex_.count) * FormatWords(vertex_.format);
+  gRecord.add(vertex_.data, words * sizeof(float));
+  RecordedDraw d;
+  std::memcpy(d.modelview, m, sizeof m);
+  glGetFloatv(GL_PROJECTION_MATRIX, d.projection);
+  std::memcpy(d.colour, colour, sizeof colour);
+  std::memcpy(d.viewport, viewport, sizeof viewport);
+  d.scissor = GLG::gLScissor_test;
+  glGetIntegerv(GL_SCISSOR_BOX, d.scissorBox);
+  d.texture = texture;
+  d.texturing = texturing;
+  d.envMode = envMode;
+  d.format = vertex_.format;
+  d.mode = vertex_.mode;
+  d.count = vertex_.count;  // an index array is always 0 .. count - 1
+  d.antialias = antialias_;
+  d.data.assign(vertex_.data, vertex_.data + words);
+  gRecord.draws.push_back(std::move(d));
+}
+
 void GLObj::drawMesh() {
   if (!vertex_.data || !vertex_.format || !vertex_.count) {
     transforms_.clear();
+    return;
+  }
+  if (gRecord.on) {
+    recordMesh();
     return;
   }
   glPushMatrix();

@@ -71,13 +71,48 @@ class GLObj {
   bool GetScaled() const { return scaled_; }
   void SetAntialias(bool on) { antialias_ = on; }
 
+  // Recording (display thread): between BeginRecord and EndRecord no draw
+  // reaches the GL; each one adds what it would draw (the matrix, viewport,
+  // colour and texture state, the texture's content version and the
+  // vertices) to a running hash, which EndRecord returns. A cached window
+  // (GLWindow::SetCached) renders its target again only when this hash of
+  // its drawing differs from the one it last rendered.
+  // The draws recorded are kept as well (EndRecord hands them over), so that
+  // the window can render them without drawing itself a second time in the
+  // frame (drawing code may step state once per frame: a held key's repeat).
+  struct RecordedDraw {
+    float modelview[16];
+    float projection[16];
+    float colour[4];
+    int viewport[4];
+    bool scissor;
+    int scissorBox[4];
+    unsigned texture;
+    bool texturing;
+    float envMode;
+    unsigned format, mode, count;
+    bool antialias;
+    std::vector<float> data;
+  };
+  static void BeginRecord();
+  static uint64_t EndRecord(std::vector<RecordedDraw>* draws);
+  static bool Recording();
+  // Sends recorded draws to the GL as they were recorded, with the blend
+  // function in force now (display thread).
+  static void Replay(const std::vector<RecordedDraw>& draws);
+
  protected:
+  // Changes whenever the pixels this object draws change without its mesh
+  // changing (a texture replaced or rewritten); 0 for an untextured mesh.
+  virtual uint64_t contentVersion() const { return 0; }
   bool store(const float* data, unsigned count, unsigned mode, unsigned format, bool indexed);
   // Frees vertex data and indices only (Dispose of a textured object also frees its
   // texture, which a new mesh must keep).
   void clearMesh();
   // The untextured/textured-agnostic part of a draw: matrix, scale, transforms, arrays.
   void drawMesh();
+  // drawMesh while recording: hashes instead of drawing.
+  void recordMesh();
 
   bool textured_ = false;
   std::vector<vTransform> transforms_;

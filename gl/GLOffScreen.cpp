@@ -140,6 +140,11 @@ bool GLOffScreen::BeginScene() {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
+  // A target rendered while another one is (a cached row inside a window that
+  // renders off-screen) hands drawing back to that one, not to the screen.
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  previousFramebuffer_ = static_cast<unsigned>(previous);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, static_cast<GLsizei>(deviceW_), static_cast<GLsizei>(deviceH_));
   LoadProjection();
@@ -149,7 +154,8 @@ bool GLOffScreen::BeginScene() {
 
 void GLOffScreen::EndScene() {
   if (!texture_) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, GLEnv::GetMainFrameBuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, previousFramebuffer_);
+  previousFramebuffer_ = GLEnv::GetMainFrameBuffer();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

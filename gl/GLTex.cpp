@@ -57,6 +57,8 @@ bool GLTex::Stop() {
 }
 
 void GLTex::AssignTexture(unsigned id) {
+  // Also called after a video frame was written into the same texture.
+  ++version_;
   freeTexture();
   texture_ = id;
   ownsTexture_ = false;
@@ -146,6 +148,7 @@ bool GLTex::LoadBitmap(const VBitmap& bitmap, unsigned density) {
 }
 
 bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned bpp, unsigned density) {
+  ++version_;
   freeTexture();
   enabled_ = false;
   if (!pixels || w == 0 || h == 0 || bpp < 1 || bpp > 4) return false;
