@@ -230,16 +230,20 @@ TEST_F(Camera, APictureRendersOnlyItsRow) {
   ASSERT_TRUE(FramesUntil([&] { return cam->GetUploadCount() >= 2; }, 20)) << "state " << cam->GetState();
   uint64_t renders = 0, rendersWithoutPicture = 0;
   const uint64_t seen = cam->GetUploadCount();
-  ASSERT_TRUE(FramesUntil([&] {
-    const GLStats::Counts before = GLStats::Current();
-    const uint64_t uploads = cam->GetUploadCount();
-    Frame();
-    const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
-    renders += d.targetRenders;
-    if (cam->GetUploadCount() == uploads) rendersWithoutPicture += d.targetRenders;
-    EXPECT_LE(d.targetRenders, 1u) << "the camera's row alone";
-    return cam->GetUploadCount() >= seen + 10;
-  }));
+  // Every frame counted (FramesUntil would draw one more of its own per poll,
+  // uncounted, in which pictures arrive too).
+  ASSERT_TRUE(testwait::Eventually(
+      [&] {
+        const GLStats::Counts before = GLStats::Current();
+        const uint64_t uploads = cam->GetUploadCount();
+        Frame();
+        const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
+        renders += d.targetRenders;
+        if (cam->GetUploadCount() == uploads) rendersWithoutPicture += d.targetRenders;
+        EXPECT_LE(d.targetRenders, 1u) << "the camera's row alone";
+        return cam->GetUploadCount() >= seen + 10;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(5)));
   EXPECT_GE(renders, 10u);
   EXPECT_EQ(rendersWithoutPicture, 0u) << "a frame without a new picture renders nothing";
 }
