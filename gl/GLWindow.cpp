@@ -824,8 +824,7 @@ uint64_t GLWindow::recordDrawing() {
   GLCamera* cam = GetCamera();
   cam->Setup();
   const bool scissor = GLG::gLScissor_test;
-  const bool nested = GLObj::Recording();
-  if (!nested) GLObj::BeginRecord();
+  GLObj::BeginRecord();
   OnDraw(this, cam, -1);
   if (draw_.fn) draw_.fn(this, cam, -1, draw_.user);
   const bool wasOff = gDrawinOff;
@@ -834,7 +833,7 @@ uint64_t GLWindow::recordDrawing() {
   for (GLWindow* c : kids)
     if (gWinMng.existLocked(c)) c->_draw();
   gDrawinOff = wasOff;
-  const uint64_t hash = nested ? 0 : GLObj::EndRecord(&recorded_);
+  const uint64_t hash = GLObj::EndRecord(&recorded_);
   gls::ScissorTest(scissor);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -846,7 +845,6 @@ uint64_t GLWindow::recordDrawing() {
 }
 
 bool GLWindow::refreshCache() {
-  if (GLObj::Recording()) return true;  // an outer cached window is recording: its quad is part of that
   // Outside the parent's visible area: nothing to show, nothing to render.
   if (parent_) {
     if (isInvalid(hit_) || isInvalid(parent_->hit_)) return false;

@@ -301,6 +301,7 @@ bool GLVideo::upload(const VAVFrame& frame) {
   } else if (!createTex(slot, frame)) {
     return false;
   }
+  gls::TextureWritten(slot.id);
   AssignTexture(slot.id);
   // A Stop on another thread since this frame was fetched wins.
   if (stopped_) GLTex::Stop();
