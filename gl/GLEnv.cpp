@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <malloc.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cmath>
 
@@ -17,6 +19,8 @@
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
 
 GLEnv::GLEnv() : clearMask_(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
+  // For measurements: every frame repainted whole, as before partial redraw.
+  partial_ = std::getenv("OXA_FULL_REDRAW") == nullptr;
   GLEnv* none = nullptr;
   gGLEnv.compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -62,6 +66,7 @@ void GLEnv::SetWindow(GLSurface* window) {
   }
   lastFrame_.clear();
   forceFull_ = true;
+  unsaved_ = Damage();
   if (!window) return;
   window_ = window;
   window->MakeCurrent(true);
@@ -106,6 +111,7 @@ void GLEnv::Swap() {
   if (!window_) return;
   EndFrame();  // a frame without a window pass
   if (throughTarget_) present();
+  saveFrame();
   window_->Swap();
   backValid_ = false;  // after a swap the back buffer's content is undefined
 }
@@ -467,7 +473,8 @@ void GLEnv::EndFrame() {
   // The frame is drawn in the window's own framebuffer (the GL rasterises
   // lines there a pixel apart from an off-screen target), over the last
   // frame: still there when no swap came since (a frame read back), else
-  // copied back from the stage target. What is drawn is copied there again.
+  // copied back from the stage target. What is drawn is copied there before
+  // the next swap (saveFrame).
   const int w = stage_.deviceWidth, h = stage_.deviceHeight;
   const bool scissor = GLG::gLScissor_test;
   gls::ScissorTest(false);
@@ -484,14 +491,37 @@ void GLEnv::EndFrame() {
     GLObj::Replay(frame, true, clip);
     gls::DepthTest(depth);
     GLStats::Repaint(uint64_t(d.Pixels()));
-    gls::ScissorTest(false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stageFbo_);
-    glBlitFramebuffer(d.x0, d.y0, d.x1, d.y1, d.x0, d.y0, d.x1, d.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Kept for the stage target's copy, made when the frame is presented.
+    if (unsaved_.Empty()) {
+      unsaved_ = d;
+    } else {
+      unsaved_.x0 = std::min(unsaved_.x0, d.x0);
+      unsaved_.y0 = std::min(unsaved_.y0, d.y0);
+      unsaved_.x1 = std::max(unsaved_.x1, d.x1);
+      unsaved_.y1 = std::max(unsaved_.y1, d.y1);
+    }
   }
   gls::ScissorTest(scissor);
   backValid_ = true;
   lastFrame_.swap(frame);
   glViewport(0, 0, w, h);
+}
+
+void GLEnv::saveFrame() {
+  // What the frames since the last swap repainted, copied from the window
+  // into the stage target before the swap leaves the back buffer undefined
+  // (frames read back without a swap, as tests do, need no copy).
+  if (unsaved_.Empty() || !stageFbo_) {
+    unsaved_ = Damage();
+    return;
+  }
+  const Damage d = unsaved_;
+  unsaved_ = Damage();
+  const bool scissor = GLG::gLScissor_test;
+  gls::ScissorTest(false);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stageFbo_);
+  glBlitFramebuffer(d.x0, d.y0, d.x1, d.y1, d.x0, d.y0, d.x1, d.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gls::ScissorTest(scissor);
 }

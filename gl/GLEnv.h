@@ -160,7 +160,10 @@ class GLEnv : public GLDC {
   bool FrameOpen() const { return frameOpen_; }
   // Something drew into the window outside a frame: the next frame starts
   // from the copy of the last one.
-  void BackBufferTouched() { backValid_ = false; }
+  void BackBufferTouched() {
+    if (backValid_) saveFrame();
+    backValid_ = false;
+  }
   // The rectangle the last frame repainted, device pixels from the stage's
   // bottom-left (x0, y0, x1, y1 exclusive); empty when it repainted nothing.
   struct Damage {
@@ -219,6 +222,8 @@ class GLEnv : public GLDC {
   bool forceFull_ = true;
   bool backValid_ = false;  // the window's back buffer holds the last frame (no swap since)
   Damage lastDamage_;
+  Damage unsaved_;  // repainted in the window, not yet copied to the stage target
+  void saveFrame();
   std::vector<GLObj::RecordedDraw> lastFrame_;  // what the stage target holds
   Damage damageAgainstLast(const std::vector<GLObj::RecordedDraw>& frame) const;
   unsigned stageFbo_ = 0, stageTex_ = 0;

@@ -401,11 +401,15 @@ void BM_Camera_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Camera_Floor)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_Camera_Program(benchmark::State& state) {
+// The program playing the camera; `fullRedraw` repaints every frame whole
+// (the program's measurement switch), for the figure before partial redraw.
+void playCamera(benchmark::State& state, bool fullRedraw, const std::string& name) {
   if (!haveDisplay(state)) return;
   for (auto _ : state) {
     ProgramTree tree;
-    Child c(tree.Argv(), tree.Env());
+    std::map<std::string, std::string> env = tree.Env();
+    if (fullRedraw) env["OXA_FULL_REDRAW"] = "1";
+    Child c(tree.Argv(), env);
     if (c.WaitTrace("welcome-drawn", 30000) < 0) return state.SkipWithError("no welcome frame");
     std::string win = run("xdotool search --all --pid " + std::to_string(c.Pid()) + " --name '^oxa remote$' | head -1");
     if (win.empty()) return state.SkipWithError("no window");
@@ -418,11 +422,20 @@ void BM_Camera_Program(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run("xdotool mousemove --window " + win + " 120 131 click 1");
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    measurePlayback(state, c.Pid(), "program_camera");
+    measurePlayback(state, c.Pid(), name);
     state.SetIterationTime(idleSeconds());
   }
 }
+
+void BM_Camera_Program(benchmark::State& state) {
+  playCamera(state, false, "program_camera");
+}
 BENCHMARK(BM_Camera_Program)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Camera_ProgramFullRedraw(benchmark::State& state) {
+  playCamera(state, true, "program_camera_full");
+}
+BENCHMARK(BM_Camera_ProgramFullRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -450,5 +463,8 @@ int main(int argc, char** argv) {
       idleSeconds(), f("program_camera_cpu_percent"), f("ffplay_cpu_percent"),
       ratio(f("program_camera_cpu_percent"), f("ffplay_cpu_percent")), f("floor_cpu_percent"),
       ratio(f("program_camera_cpu_percent"), f("floor_cpu_percent")));
+  std::printf("  camera playback repainting every frame whole: %.1f %% of a core, ratio to ffplay %.2f\n",
+              f("program_camera_full_cpu_percent"),
+              ratio(f("program_camera_full_cpu_percent"), f("ffplay_cpu_percent")));
   return 0;
 }

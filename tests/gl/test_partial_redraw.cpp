@@ -170,16 +170,20 @@ TEST_F(PartialRedraw, EachChangeRepaintsWhereItLiesAndGivesTheFullFrame) {
   struct Case {
     const char* what;
     std::function<void()> change;
-    Box within;            // where the repaint must stay
-    uint64_t maxRenders;   // targets rendered again
-    bool repaints;         // whether anything is repainted at all
+    Box within;           // where the repaint must stay
+    uint64_t maxRenders;  // targets rendered again
+    bool repaints;        // whether anything is repainted at all
   } cases[] = {
       {"nothing changes", [] {}, list, 0, false},
       {"the list scrolls a step", [&] { ScrollTo(7); }, list, 0, true},
       {"it scrolls back", [&] { ScrollTo(0); }, list, 0, true},
       {"a control moves in its row", [&] { knob_ = -0.2f; }, row0, 1, true},
       {"a new picture in a row", [&] { SetPicture(200); }, row1, 1, true},
-      {"a row's colour changes", [&] { colours_[1] = {250, 120, 0, 255}; }, row1, 1, true},
+      {"a row's colour changes",
+       [&] {
+         colours_[1] = {250, 120, 0, 255};
+       },
+       row1, 1, true},
       {"a window opens over the list",
        [&] {
          front = new PaintWindow(0, 120, 160);
