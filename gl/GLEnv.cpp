@@ -19,8 +19,11 @@
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
 
 GLEnv::GLEnv() : clearMask_(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
-  // For measurements: every frame repainted whole, as before partial redraw.
-  partial_ = std::getenv("OXA_FULL_REDRAW") == nullptr;
+  // Off unless asked for: on the software renderer the copies between the
+  // window and the stage target that keep the last frame across a swap cost
+  // more than they save on a playing camera (see bench/desktop). The
+  // variable turns it on for measurements.
+  partial_ = std::getenv("OXA_PARTIAL_REDRAW") != nullptr;
   GLEnv* none = nullptr;
   gGLEnv.compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -296,7 +299,7 @@ bool GLEnv::stageTarget(int w, int h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   // The stage's own size (GL 2 takes any size): no power-of-two waste on a
   // panel-sized stage.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
   glGenFramebuffers(1, &fb);
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);

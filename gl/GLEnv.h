@@ -151,7 +151,8 @@ class GLEnv : public GLDC {
   // frame. The stage target keeps a copy of the last frame, put back in the
   // window after a swap. Whatever is drawn is compared, so a change nobody announced is
   // repainted too; the stage's first frame, a new stage target and a rebound
-  // window repaint everything. On by default. Display thread.
+  // window repaint everything. Off by default (the environment variable
+  // OXA_PARTIAL_REDRAW turns it on at start). Display thread.
   void SetPartialRedraw(bool on);
   bool GetPartialRedraw() const { return partial_; }
   // The next frame repaints the whole stage.

@@ -401,14 +401,14 @@ void BM_Camera_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Camera_Floor)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// The program playing the camera; `fullRedraw` repaints every frame whole
-// (the program's measurement switch), for the figure before partial redraw.
-void playCamera(benchmark::State& state, bool fullRedraw, const std::string& name) {
+// The program playing the camera; `partialRedraw` repaints only what changed
+// (the program's measurement switch).
+void playCamera(benchmark::State& state, bool partialRedraw, const std::string& name) {
   if (!haveDisplay(state)) return;
   for (auto _ : state) {
     ProgramTree tree;
     std::map<std::string, std::string> env = tree.Env();
-    if (fullRedraw) env["OXA_FULL_REDRAW"] = "1";
+    if (partialRedraw) env["OXA_PARTIAL_REDRAW"] = "1";
     Child c(tree.Argv(), env);
     if (c.WaitTrace("welcome-drawn", 30000) < 0) return state.SkipWithError("no welcome frame");
     std::string win = run("xdotool search --all --pid " + std::to_string(c.Pid()) + " --name '^oxa remote$' | head -1");
@@ -432,10 +432,10 @@ void BM_Camera_Program(benchmark::State& state) {
 }
 BENCHMARK(BM_Camera_Program)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_Camera_ProgramFullRedraw(benchmark::State& state) {
-  playCamera(state, true, "program_camera_full");
+void BM_Camera_ProgramPartialRedraw(benchmark::State& state) {
+  playCamera(state, true, "program_camera_partial");
 }
-BENCHMARK(BM_Camera_ProgramFullRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Camera_ProgramPartialRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -463,8 +463,8 @@ int main(int argc, char** argv) {
       idleSeconds(), f("program_camera_cpu_percent"), f("ffplay_cpu_percent"),
       ratio(f("program_camera_cpu_percent"), f("ffplay_cpu_percent")), f("floor_cpu_percent"),
       ratio(f("program_camera_cpu_percent"), f("floor_cpu_percent")));
-  std::printf("  camera playback repainting every frame whole: %.1f %% of a core, ratio to ffplay %.2f\n",
-              f("program_camera_full_cpu_percent"),
-              ratio(f("program_camera_full_cpu_percent"), f("ffplay_cpu_percent")));
+  std::printf("  camera playback with partial redraw: %.1f %% of a core, ratio to ffplay %.2f\n",
+              f("program_camera_partial_cpu_percent"),
+              ratio(f("program_camera_partial_cpu_percent"), f("ffplay_cpu_percent")));
   return 0;
 }
