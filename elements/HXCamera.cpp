@@ -1,6 +1,7 @@
 #include "elements/HXCamera.h"
 
 #include "base/VRedraw.h"
+#include "base/VTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,8 +150,10 @@ void HXCamera::beginPlaying(GLCamera* cam) {
 
 void HXCamera::OnDraw(GLWindow*, GLCamera* cam, long) {
   int state = state_.load();
-  // The turning indicator and a playing picture change with time alone.
-  if (state == kOpening || state == kPlaying) VRedraw::RequestFrame();
+  // The turning indicator changes with time alone: every frame. A playing
+  // picture changes when the next decoded picture falls due: the frame is
+  // asked for then, at the clip's rate rather than the display's.
+  if (state == kOpening) VRedraw::RequestFrame();
   if (state == kOpening) {
     switch (stream_->GetPhase()) {
       case HXCameraStream::Phase::Opened:
@@ -181,6 +184,7 @@ void HXCamera::OnDraw(GLWindow*, GLCamera* cam, long) {
       break;
     case kPlaying:
       drawVideo();
+      askForNextPicture();
       break;
     case kFailed:
     case kNoLocation:
@@ -194,6 +198,19 @@ void HXCamera::OnDraw(GLWindow*, GLCamera* cam, long) {
       if (fontLoaded_) text_.Draw(kUnknownText);
       break;
   }
+}
+
+void HXCamera::askForNextPicture() {
+  const int64_t ms = stream_->Video().MsToNextFrame();
+  if (ms == 0) {
+    VRedraw::RequestFrame();
+    return;
+  }
+  // Nothing decoded beyond the picture shown yet (the decoder is behind, or
+  // playback is paused): look again after one picture's time.
+  const float fps = stream_->Video().GetVideoFrameRate();
+  const int64_t period = fps > 1.0f ? int64_t(1000.0f / fps) : 40;
+  VRedraw::WakeAt(VTime::Time() + uint32_t(ms > 0 ? ms : period));
 }
 
 void HXCamera::drawIndicator() {

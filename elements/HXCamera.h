@@ -80,6 +80,8 @@ class HXCamera : public HXWListElement, public HXFuncObj {
   void fail(State state, const char* text);
   void drawIndicator();
   void drawVideo();
+  // Asks for the display frame that will show the next picture.
+  void askForNextPicture();
 
   HXData* data_ = nullptr;  // read once, at construction
   HXCameraSource source_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <malloc.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cmath>
 
@@ -17,6 +19,11 @@
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
 
 GLEnv::GLEnv() : clearMask_(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
+  // Off unless asked for: on the software renderer the copies between the
+  // window and the stage target that keep the last frame across a swap cost
+  // more than they save on a playing camera (see bench/desktop). The
+  // variable turns it on for measurements.
+  partial_ = std::getenv("OXA_PARTIAL_REDRAW") != nullptr;
   GLEnv* none = nullptr;
   gGLEnv.compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -60,6 +67,9 @@ void GLEnv::SetWindow(GLSurface* window) {
     window_ = nullptr;
     context_ = nullptr;
   }
+  lastFrame_.clear();
+  forceFull_ = true;
+  unsaved_ = Damage();
   if (!window) return;
   window_ = window;
   window->MakeCurrent(true);
@@ -102,8 +112,11 @@ void GLEnv::SetContextCurrent(bool current) {
 
 void GLEnv::Swap() {
   if (!window_) return;
+  EndFrame();  // a frame without a window pass
   if (throughTarget_) present();
+  saveFrame();
   window_->Swap();
+  backValid_ = false;  // after a swap the back buffer's content is undefined
 }
 
 void GLEnv::Clear() {
@@ -116,13 +129,25 @@ void GLEnv::Clear() {
     window_->GetPixelSize(fw, fh);
     frameWindowW_ = fw;
     frameWindowH_ = fh;
-    const bool through =
-        !stage_.Fills(fw, fh) && fw > 0 && fh > 0 && stageTarget(stage_.deviceWidth, stage_.deviceHeight);
-    if (!through) freeStageTarget();
+    EndFrame();  // one left open by a frame that never ended
+    const bool fills = stage_.Fills(fw, fh);
+    // Partial redraw keeps a copy of the last frame in the stage target.
+    const bool partial = partial_ && fills && stageTarget(stage_.deviceWidth, stage_.deviceHeight);
+    const bool through = !fills && fw > 0 && fh > 0 && stageTarget(stage_.deviceWidth, stage_.deviceHeight);
+    if (!through && !partial) freeStageTarget();
     throughTarget_ = through;
     gMainFrameBuffer.store(through ? stageFbo_ : 0, std::memory_order_release);
     glBindFramebuffer(GL_FRAMEBUFFER, through ? stageFbo_ : 0);
     glViewport(0, 0, stage_.deviceWidth, stage_.deviceHeight);
+    if (partial) {
+      // Drawn at EndFrame, where it differs from the last frame.
+      frameOpen_ = true;
+      GLObj::BeginRecord();
+      GLObj::RecordClear(clearMask_);
+      return;
+    }
+    lastFrame_.clear();
+    forceFull_ = true;
   }
   glClear(clearMask_);
   GLStats::Clear(uint64_t(GetContextSize().width) * GetContextSize().height);
@@ -176,6 +201,7 @@ std::atomic<unsigned> GLEnv::gMainFrameBuffer{0};
 
 void GLEnv::SetStage(const GLStageGeometry& stage) {
   if (!stage.Valid()) return;
+  if (!stageSet_ || stage != stage_) forceFull_ = true;
   stage_ = stage;
   stageSet_ = true;
   drawScale_.store(stage.scale, std::memory_order_release);
@@ -273,7 +299,7 @@ bool GLEnv::stageTarget(int w, int h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   // The stage's own size (GL 2 takes any size): no power-of-two waste on a
   // panel-sized stage.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
   glGenFramebuffers(1, &fb);
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -283,6 +309,7 @@ bool GLEnv::stageTarget(int w, int h) {
   stageFbo_ = fb;
   stageTexW_ = w;
   stageTexH_ = h;
+  forceFull_ = true;  // a new target holds no frame yet
   if (!complete) freeStageTarget();
   return complete;
 }
@@ -367,4 +394,137 @@ void GLEnv::present() {
   m.logicalWidth = stage_.logicalWidth;
   m.logicalHeight = stage_.logicalHeight;
   setPointerMap(m);
+}
+
+// --- partial redraw ---
+
+void GLEnv::SetPartialRedraw(bool on) {
+  if (partial_ == on) return;
+  EndFrame();
+  partial_ = on;
+  lastFrame_.clear();
+  forceFull_ = true;
+}
+
+namespace {
+bool sameDraw(const GLObj::RecordedDraw& a, const GLObj::RecordedDraw& b) {
+  return a.hash == b.hash && a.bounds[0] == b.bounds[0] && a.bounds[1] == b.bounds[1] && a.bounds[2] == b.bounds[2] &&
+         a.bounds[3] == b.bounds[3];
+}
+void addBounds(GLEnv::Damage& d, const int* b) {
+  if (b[2] <= b[0] || b[3] <= b[1]) return;
+  if (d.Empty()) {
+    d.x0 = b[0], d.y0 = b[1], d.x1 = b[2], d.y1 = b[3];
+    return;
+  }
+  d.x0 = std::min(d.x0, b[0]);
+  d.y0 = std::min(d.y0, b[1]);
+  d.x1 = std::max(d.x1, b[2]);
+  d.y1 = std::max(d.y1, b[3]);
+}
+}  // namespace
+
+// The pixels where the new frame can differ from the last: every draw of
+// either frame that has no identical partner in the other (same hash, same
+// bounds) adds its bounds. Partners are matched in order (a common
+// subsequence of the two lists), so outside the damage every pixel sees the
+// same draws in the same order as last time, on the same starting pixel, and
+// ends the same. A draw inserted, removed, changed or moved past another
+// leaves a mark where it lies.
+GLEnv::Damage GLEnv::damageAgainstLast(const std::vector<GLObj::RecordedDraw>& frame) const {
+  constexpr size_t kLookAhead = 64;  // beyond it a draw counts as new (damage, never a miss)
+  Damage d;
+  size_t j = 0;
+  const size_t m = lastFrame_.size();
+  for (const GLObj::RecordedDraw& draw : frame) {
+    if (j < m && sameDraw(draw, lastFrame_[j])) {
+      ++j;
+      continue;
+    }
+    size_t k = j;
+    const size_t end = std::min(m, j + kLookAhead);
+    while (k < end && !sameDraw(draw, lastFrame_[k])) ++k;
+    if (k < end) {
+      for (size_t t = j; t < k; ++t) addBounds(d, lastFrame_[t].bounds);
+      j = k + 1;
+    } else {
+      addBounds(d, draw.bounds);
+    }
+  }
+  for (; j < m; ++j) addBounds(d, lastFrame_[j].bounds);
+  return d;
+}
+
+void GLEnv::EndFrame() {
+  if (!frameOpen_) return;
+  frameOpen_ = false;
+  std::vector<GLObj::RecordedDraw> frame;
+  GLObj::EndRecord(&frame);
+  Damage d;
+  if (forceFull_ || lastFrame_.empty()) {
+    d.x1 = stage_.deviceWidth;
+    d.y1 = stage_.deviceHeight;
+  } else {
+    d = damageAgainstLast(frame);
+    d.x0 = std::max(d.x0, 0);
+    d.y0 = std::max(d.y0, 0);
+    d.x1 = std::min(d.x1, stage_.deviceWidth);
+    d.y1 = std::min(d.y1, stage_.deviceHeight);
+  }
+  forceFull_ = false;
+  lastDamage_ = d;
+  // The frame is drawn in the window's own framebuffer (the GL rasterises
+  // lines there a pixel apart from an off-screen target), over the last
+  // frame: still there when no swap came since (a frame read back), else
+  // copied back from the stage target. What is drawn is copied there before
+  // the next swap (saveFrame).
+  const int w = stage_.deviceWidth, h = stage_.deviceHeight;
+  const bool scissor = GLG::gLScissor_test;
+  gls::ScissorTest(false);
+  if (!backValid_ && !(d.x0 == 0 && d.y0 == 0 && d.x1 == w && d.y1 == h)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stageFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!d.Empty()) {
+    const bool depth = GLG::gLDepth_test;
+    gls::DepthTest(false);
+    const int clip[4] = {d.x0, d.y0, d.x1, d.y1};
+    GLObj::Replay(frame, true, clip);
+    gls::DepthTest(depth);
+    GLStats::Repaint(uint64_t(d.Pixels()));
+    // Kept for the stage target's copy, made when the frame is presented.
+    if (unsaved_.Empty()) {
+      unsaved_ = d;
+    } else {
+      unsaved_.x0 = std::min(unsaved_.x0, d.x0);
+      unsaved_.y0 = std::min(unsaved_.y0, d.y0);
+      unsaved_.x1 = std::max(unsaved_.x1, d.x1);
+      unsaved_.y1 = std::max(unsaved_.y1, d.y1);
+    }
+  }
+  gls::ScissorTest(scissor);
+  backValid_ = true;
+  lastFrame_.swap(frame);
+  glViewport(0, 0, w, h);
+}
+
+void GLEnv::saveFrame() {
+  // What the frames since the last swap repainted, copied from the window
+  // into the stage target before the swap leaves the back buffer undefined
+  // (frames read back without a swap, as tests do, need no copy).
+  if (unsaved_.Empty() || !stageFbo_) {
+    unsaved_ = Damage();
+    return;
+  }
+  const Damage d = unsaved_;
+  unsaved_ = Damage();
+  const bool scissor = GLG::gLScissor_test;
+  gls::ScissorTest(false);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stageFbo_);
+  glBlitFramebuffer(d.x0, d.y0, d.x1, d.y1, d.x0, d.y0, d.x1, d.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gls::ScissorTest(scissor);
 }

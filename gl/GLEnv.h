@@ -19,7 +19,10 @@
 #include <mutex>
 #include <cstdint>
 
+#include <vector>
+
 #include "gl/GLEventMng.h"
+#include "gl/GLObj.h"
 #include "gl/GLStage.h"
 
 class GLSurface;
@@ -138,6 +141,39 @@ class GLEnv : public GLDC {
   // Whether the last frame went through the stage target.
   bool PresentedThroughTarget() const { return throughTarget_; }
 
+  // --- partial redraw ---
+  // With a stage set that fills the window, a frame repaints only where it
+  // differs from the last one: Clear() opens the frame and records its draws
+  // (GLObj::BeginRecord) instead of drawing them; EndFrame() (the window
+  // pass calls it when it ends, Swap() when it did not run) compares them
+  // with the last frame's and clears and draws again, clipped, only the
+  // rectangle where they differ (its damage), in the window over the last
+  // frame. The stage target keeps a copy of the last frame, put back in the
+  // window after a swap. Whatever is drawn is compared, so a change nobody announced is
+  // repainted too; the stage's first frame, a new stage target and a rebound
+  // window repaint everything. Off by default (the environment variable
+  // OXA_PARTIAL_REDRAW turns it on at start). Display thread.
+  void SetPartialRedraw(bool on);
+  bool GetPartialRedraw() const { return partial_; }
+  // The next frame repaints the whole stage.
+  void ForceFullRedraw() { forceFull_ = true; }
+  void EndFrame();
+  bool FrameOpen() const { return frameOpen_; }
+  // Something drew into the window outside a frame: the next frame starts
+  // from the copy of the last one.
+  void BackBufferTouched() {
+    if (backValid_) saveFrame();
+    backValid_ = false;
+  }
+  // The rectangle the last frame repainted, device pixels from the stage's
+  // bottom-left (x0, y0, x1, y1 exclusive); empty when it repainted nothing.
+  struct Damage {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    long long Pixels() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+  };
+  Damage LastDamage() const { return lastDamage_; }
+
   // Logical rectangle (x, y from the bottom-left, w, h) in device pixels of
   // the target being drawn: the main environment's scale. Any thread.
   static void MapRect(int x, int y, int w, int h, int out[4]);
@@ -182,6 +218,15 @@ class GLEnv : public GLDC {
   Backdrop backdrop_ = nullptr;
   void* backdropUser_ = nullptr;
   bool throughTarget_ = false;
+  bool partial_ = true;
+  bool frameOpen_ = false;
+  bool forceFull_ = true;
+  bool backValid_ = false;  // the window's back buffer holds the last frame (no swap since)
+  Damage lastDamage_;
+  Damage unsaved_;  // repainted in the window, not yet copied to the stage target
+  void saveFrame();
+  std::vector<GLObj::RecordedDraw> lastFrame_;  // what the stage target holds
+  Damage damageAgainstLast(const std::vector<GLObj::RecordedDraw>& frame) const;
   unsigned stageFbo_ = 0, stageTex_ = 0;
   int stageTexW_ = 0, stageTexH_ = 0;
   int frameWindowW_ = 0, frameWindowH_ = 0;  // the window's pixels when the frame began

@@ -2,6 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <unordered_map>
+
+#include "gl/GLDrawState.h"
+
 namespace GLG {
 
 unsigned gLTex2D = 0;
@@ -59,3 +64,26 @@ void Reset() {
 }
 
 }  // namespace GLG
+
+namespace gls {
+
+namespace {
+// Display thread only, like every GL call.
+std::unordered_map<unsigned, uint64_t>& generations() {
+  static std::unordered_map<unsigned, uint64_t> g;
+  return g;
+}
+uint64_t gWrites = 0;
+}  // namespace
+
+void TextureWritten(unsigned id) {
+  if (id) generations()[id] = ++gWrites;
+}
+
+uint64_t TextureGeneration(unsigned id) {
+  const auto& g = generations();
+  const auto it = g.find(id);
+  return it == g.end() ? 0 : it->second;
+}
+
+}  // namespace gls

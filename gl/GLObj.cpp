@@ -1,5 +1,7 @@
 #include "gl/GLObj.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -150,9 +152,310 @@ void GLObj::Draw() {
   drawMesh();
 }
 
+namespace {
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+
+struct Fnv {
+  uint64_t hash = kFnvOffset;
+  void add(const void* data, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+  }
+};
+
+// One open record: what the draws so far would have drawn, and their hash
+// (FNV-1a). `on` is false for a suspension (an off-screen target renders).
+// Display thread only.
+struct Record {
+  bool on = false;
+  Fnv fnv;
+  std::vector<GLObj::RecordedDraw> draws;
+};
+std::vector<Record> gRecords;
+
+Record* openRecord() {
+  return !gRecords.empty() && gRecords.back().on ? &gRecords.back() : nullptr;
+}
+
+// Where the vertices land in the target, as GL's rasteriser will place them:
+// clip coordinates through the viewport, then the viewport and scissor as
+// bounds. A vertex at or behind the eye (a turned quad) gives the whole
+// viewport.
+void drawBounds(GLObj::RecordedDraw& d, const float* data, unsigned count, unsigned words) {
+  const int* vp = d.viewport;
+  // Lines and points reach beyond their vertices, a pixel wide on either
+  // side of an edge between two pixels, and past the viewport's edge.
+  const bool thin = d.mode == GL_LINES || d.mode == GL_LINE_STRIP || d.mode == GL_LINE_LOOP || d.mode == GL_POINTS;
+  const int margin = thin ? 2 : 0;
+  int x0 = vp[0] - margin, y0 = vp[1] - margin, x1 = vp[0] + vp[2] + margin, y1 = vp[1] + vp[3] + margin;
+  float mvp[16];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float v = 0.0f;
+      for (int k = 0; k < 4; ++k) v += d.projection[k * 4 + r] * d.modelview[c * 4 + k];
+      mvp[c * 4 + r] = v;
+    }
+  // The position is the last two or three words of a vertex.
+  const bool xy = d.format == GL_V2F || d.format == GL_C4UB_V2F;
+  const unsigned at = words - (xy ? 2u : 3u);
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  bool behind = count == 0;
+  for (unsigned i = 0; i < count && !behind; ++i) {
+    const float* p = data + size_t(i) * words + at;
+    const float x = p[0], y = p[1], z = xy ? 0.0f : p[2];
+    const float cw = mvp[3] * x + mvp[7] * y + mvp[11] * z + mvp[15];
+    if (!(cw > 1e-6f)) {
+      behind = true;
+      break;
+    }
+    const float cx = (mvp[0] * x + mvp[4] * y + mvp[8] * z + mvp[12]) / cw;
+    const float cy = (mvp[1] * x + mvp[5] * y + mvp[9] * z + mvp[13]) / cw;
+    const float wx = float(vp[0]) + (cx + 1.0f) * 0.5f * float(vp[2]);
+    const float wy = float(vp[1]) + (cy + 1.0f) * 0.5f * float(vp[3]);
+    minX = std::min(minX, wx);
+    maxX = std::max(maxX, wx);
+    minY = std::min(minY, wy);
+    maxY = std::max(maxY, wy);
+  }
+  if (!behind && minX < 1e9f && maxX > -1e9f && minY < 1e9f && maxY > -1e9f) {
+    // A fragment is drawn when its pixel's centre is covered: the pixels
+    // from floor(min) up to ceil(max) hold every one that can be.
+    x0 = std::max(x0, int(std::floor(minX)) - margin);
+    y0 = std::max(y0, int(std::floor(minY)) - margin);
+    x1 = std::min(x1, int(std::ceil(maxX)) + margin);
+    y1 = std::min(y1, int(std::ceil(maxY)) + margin);
+  }
+  if (d.scissor) {
+    x0 = std::max(x0, d.scissorBox[0]);
+    y0 = std::max(y0, d.scissorBox[1]);
+    x1 = std::min(x1, d.scissorBox[0] + d.scissorBox[2]);
+    y1 = std::min(y1, d.scissorBox[1] + d.scissorBox[3]);
+  }
+  if (x1 < x0) x1 = x0;
+  if (y1 < y0) y1 = y0;
+  d.bounds[0] = x0;
+  d.bounds[1] = y0;
+  d.bounds[2] = x1;
+  d.bounds[3] = y1;
+}
+
+void applyState(const GLObj::RecordedDraw& d, bool recordedBlend, const int* clip) {
+  glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+  if (clip) {
+    int x0 = clip[0], y0 = clip[1], x1 = clip[2], y1 = clip[3];
+    if (d.scissor) {
+      x0 = std::max(x0, d.scissorBox[0]);
+      y0 = std::max(y0, d.scissorBox[1]);
+      x1 = std::min(x1, d.scissorBox[0] + d.scissorBox[2]);
+      y1 = std::min(y1, d.scissorBox[1] + d.scissorBox[3]);
+    }
+    gls::ScissorTest(true);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  } else {
+    gls::ScissorTest(d.scissor);
+    if (d.scissor) glScissor(d.scissorBox[0], d.scissorBox[1], d.scissorBox[2], d.scissorBox[3]);
+  }
+  if (recordedBlend) {
+    if (d.blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    glBlendFuncSeparate(GLenum(d.blendFunc[0]), GLenum(d.blendFunc[1]), GLenum(d.blendFunc[2]), GLenum(d.blendFunc[3]));
+  }
+}
+}  // namespace
+
+void GLObj::BeginRecord() {
+  gRecords.emplace_back();
+  gRecords.back().on = true;
+}
+
+uint64_t GLObj::EndRecord(std::vector<RecordedDraw>* draws) {
+  if (gRecords.empty()) return kFnvOffset;
+  Record r = std::move(gRecords.back());
+  gRecords.pop_back();
+  if (draws) draws->swap(r.draws);
+  return r.fnv.hash;
+}
+
+bool GLObj::Recording() {
+  return openRecord() != nullptr;
+}
+
+void GLObj::SuspendRecord() {
+  gRecords.emplace_back();  // off: draws go to the GL
+}
+
+void GLObj::ResumeRecord() {
+  if (!gRecords.empty() && !gRecords.back().on) gRecords.pop_back();
+}
+
+void GLObj::RecordClear(unsigned mask) {
+  Record* r = openRecord();
+  if (!r) return;
+  RecordedDraw d{};
+  d.clear = true;
+  d.clearMask = mask;
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, d.colour);
+  glGetIntegerv(GL_VIEWPORT, d.viewport);
+  d.bounds[0] = d.viewport[0];
+  d.bounds[1] = d.viewport[1];
+  d.bounds[2] = d.viewport[0] + d.viewport[2];
+  d.bounds[3] = d.viewport[1] + d.viewport[3];
+  Fnv f;
+  f.add(&d.clearMask, sizeof d.clearMask);
+  f.add(d.colour, sizeof d.colour);
+  f.add(d.viewport, sizeof d.viewport);
+  d.hash = f.hash;
+  r->fnv.add(&d.hash, sizeof d.hash);
+  r->draws.push_back(std::move(d));
+}
+
+void GLObj::Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend, const int* clip) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool scissor = GLG::gLScissor_test;
+  const bool blendOn = glIsEnabled(GL_BLEND) == GL_TRUE;
+  GLint blend[4] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+  if (recordedBlend) {
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[3]);
+  }
+  GLfloat clearColour[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  for (const RecordedDraw& d : draws) {
+    if (clip && (d.bounds[2] <= clip[0] || d.bounds[0] >= clip[2] || d.bounds[3] <= clip[1] || d.bounds[1] >= clip[3]))
+      continue;
+    if (d.clear) {
+      glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+      if (clip) {
+        gls::ScissorTest(true);
+        glScissor(clip[0], clip[1], clip[2] - clip[0], clip[3] - clip[1]);
+      } else {
+        gls::ScissorTest(false);
+      }
+      glClearColor(d.colour[0], d.colour[1], d.colour[2], d.colour[3]);
+      glClear(d.clearMask);
+      GLStats::Clear(clip ? uint64_t(clip[2] - clip[0]) * uint64_t(clip[3] - clip[1])
+                          : uint64_t(d.viewport[2]) * uint64_t(d.viewport[3]));
+      continue;
+    }
+    applyState(d, recordedBlend, clip);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(d.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(d.modelview);
+    glColor4fv(d.colour);
+    gls::Texture2D(d.texturing);
+    if (d.texturing) {
+      gls::BindTexture(d.texture);
+      gls::TexEnvMode(d.envMode);
+    }
+    glInterleavedArrays(d.format, 0, d.data.data());
+    if (d.antialias) glEnable(GL_MULTISAMPLE);
+    GLStats::DrawCall();
+    glDrawArrays(d.mode, 0, static_cast<GLsizei>(d.count));
+    if (d.antialias) glDisable(GL_MULTISAMPLE);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  if (recordedBlend) {
+    if (blendOn)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    glBlendFuncSeparate(GLenum(blend[0]), GLenum(blend[1]), GLenum(blend[2]), GLenum(blend[3]));
+  }
+  gls::ScissorTest(scissor);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void GLObj::recordMesh() {
+  Record* r = openRecord();
+  // The matrix as the draw would see it: the queued transforms applied.
+  glPushMatrix();
+  if (scaled_) glScalef(scale_[0], scale_[1], scale_[2]);
+  for (auto it = transforms_.rbegin(); it != transforms_.rend(); ++it) {
+    if (!it->rotation) {
+      glTranslatef(it->x, it->y, it->z);
+    } else {
+      if (it->x != 0.0f) glRotatef(it->x, 1.0f, 0.0f, 0.0f);
+      if (it->y != 0.0f) glRotatef(it->y, 0.0f, 1.0f, 0.0f);
+      if (it->z != 0.0f) glRotatef(it->z, 0.0f, 0.0f, 1.0f);
+    }
+  }
+  transforms_.clear();
+  RecordedDraw d;
+  glGetFloatv(GL_MODELVIEW_MATRIX, d.modelview);
+  glPopMatrix();
+  glGetFloatv(GL_PROJECTION_MATRIX, d.projection);
+  glGetFloatv(GL_CURRENT_COLOR, d.colour);
+  glGetIntegerv(GL_VIEWPORT, d.viewport);
+  d.scissor = GLG::gLScissor_test;
+  if (d.scissor)
+    glGetIntegerv(GL_SCISSOR_BOX, d.scissorBox);
+  else
+    d.scissorBox[0] = d.scissorBox[1] = d.scissorBox[2] = d.scissorBox[3] = 0;
+  d.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+  glGetIntegerv(GL_BLEND_SRC_RGB, &d.blendFunc[0]);
+  glGetIntegerv(GL_BLEND_DST_RGB, &d.blendFunc[1]);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &d.blendFunc[2]);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &d.blendFunc[3]);
+  // The texture state counts only while texturing is on: the texture left
+  // bound by whatever drew before does not change an untextured draw. What
+  // the texture holds counts through its object's version and the number of
+  // times anything wrote into that texture id.
+  d.texturing = GLG::gLTex2DEnabled;
+  d.texture = d.texturing ? GLG::gLTex2D : 0u;
+  d.envMode = d.texturing ? GLG::gLTexEnvMode : 0.0f;
+  const uint64_t version = d.texturing ? contentVersion() : 0u;
+  const uint64_t written = d.texturing ? gls::TextureGeneration(d.texture) : 0u;
+  d.format = vertex_.format;
+  d.mode = vertex_.mode;
+  d.count = vertex_.count;  // an index array is always 0 .. count - 1
+  d.antialias = antialias_;
+  const size_t words = size_t(vertex_.count) * FormatWords(vertex_.format);
+  d.data.assign(vertex_.data, vertex_.data + words);
+  // Field by field: a struct's padding would hash garbage.
+  Fnv f;
+  f.add(d.modelview, sizeof d.modelview);
+  f.add(d.projection, sizeof d.projection);
+  f.add(d.colour, sizeof d.colour);
+  f.add(d.viewport, sizeof d.viewport);
+  f.add(&d.scissor, sizeof d.scissor);
+  f.add(d.scissorBox, sizeof d.scissorBox);
+  f.add(&d.blend, sizeof d.blend);
+  f.add(d.blendFunc, sizeof d.blendFunc);
+  f.add(&d.texture, sizeof d.texture);
+  f.add(&d.texturing, sizeof d.texturing);
+  f.add(&d.envMode, sizeof d.envMode);
+  f.add(&version, sizeof version);
+  f.add(&written, sizeof written);
+  const unsigned mesh[4] = {vertex_.count, vertex_.format, vertex_.mode, antialias_ ? 1u : 0u};
+  f.add(mesh, sizeof mesh);
+  f.add(vertex_.data, words * sizeof(float));
+  d.hash = f.hash;
+  drawBounds(d, vertex_.data, vertex_.count, FormatWords(vertex_.format));
+  r->fnv.add(&d.hash, sizeof d.hash);
+  r->draws.push_back(std::move(d));
+}
+
 void GLObj::drawMesh() {
   if (!vertex_.data || !vertex_.format || !vertex_.count) {
     transforms_.clear();
+    return;
+  }
+  if (openRecord()) {
+    recordMesh();
     return;
   }
   glPushMatrix();

@@ -71,13 +71,69 @@ class GLObj {
   bool GetScaled() const { return scaled_; }
   void SetAntialias(bool on) { antialias_ = on; }
 
+  // Recording (display thread): between BeginRecord and EndRecord no draw
+  // reaches the GL; each one adds what it would draw (the matrix, viewport,
+  // scissor, colour, blend and texture state, the texture's content and the
+  // vertices) to a running hash, which EndRecord returns. A cached window
+  // (GLWindow::SetCached) renders its target again only when this hash of
+  // its drawing differs from the one it last rendered, and the screen
+  // (GLEnv, partial redraw) repaints only where its frame's draws differ
+  // from the last frame's.
+  // The draws recorded are kept as well (EndRecord hands them over), so that
+  // they can be rendered without drawing a second time in the frame (drawing
+  // code may step state once per frame: a held key's repeat).
+  // Records nest: a cached window records inside the screen's record, and a
+  // render into an off-screen target (SuspendRecord) draws for real inside
+  // either.
+  struct RecordedDraw {
+    float modelview[16];
+    float projection[16];
+    float colour[4];
+    int viewport[4];
+    bool scissor;
+    int scissorBox[4];
+    unsigned texture;
+    bool texturing;
+    float envMode;
+    bool blend;
+    int blendFunc[4];  // source and destination colour, source and destination alpha
+    unsigned format, mode, count;
+    bool antialias;
+    // A clear of the target instead of a draw (GLEnv's frame): colour, mask.
+    bool clear = false;
+    unsigned clearMask = 0;
+    uint64_t hash = 0;  // of everything above and the vertices
+    int bounds[4];      // pixels it can touch: x0, y0, x1, y1 (exclusive), GL's origin
+    std::vector<float> data;
+  };
+  static void BeginRecord();
+  static uint64_t EndRecord(std::vector<RecordedDraw>* draws);
+  // Whether draws are being recorded now (the innermost record).
+  static bool Recording();
+  // Draws go to the GL until ResumeRecord, whatever record is open (an
+  // off-screen target being rendered). Nests.
+  static void SuspendRecord();
+  static void ResumeRecord();
+  // Adds a clear of the whole target to the open record (GLEnv's frame).
+  static void RecordClear(unsigned mask);
+  // Sends recorded draws to the GL as they were recorded: with the blend
+  // function in force now (a cached window's premultiplied target), or with
+  // each draw's own (recordedBlend). A clip rectangle (x0, y0, x1, y1, GL's
+  // origin; null: none) limits them and skips the draws outside it.
+  static void Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend = false, const int* clip = nullptr);
+
  protected:
+  // Changes whenever the pixels this object draws change without its mesh
+  // changing (a texture replaced or rewritten); 0 for an untextured mesh.
+  virtual uint64_t contentVersion() const { return 0; }
   bool store(const float* data, unsigned count, unsigned mode, unsigned format, bool indexed);
   // Frees vertex data and indices only (Dispose of a textured object also frees its
   // texture, which a new mesh must keep).
   void clearMesh();
   // The untextured/textured-agnostic part of a draw: matrix, scale, transforms, arrays.
   void drawMesh();
+  // drawMesh while recording: hashes instead of drawing.
+  void recordMesh();
 
   bool textured_ = false;
   std::vector<vTransform> transforms_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gl/GLDrawState.h"
+#include "gl/GLObj.h"
 #include "gl/GLRelease.h"
 #include "gl/GLTex.h"
 
@@ -140,7 +141,16 @@ bool GLOffScreen::BeginScene() {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
+  // A target rendered while another one is (a cached row inside a window that
+  // renders off-screen) hands drawing back to that one, not to the screen.
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  previousFramebuffer_ = static_cast<unsigned>(previous);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  // What is drawn here goes into the target now, even while the screen's
+  // frame is being recorded; and whoever draws the target sees new pixels.
+  GLObj::SuspendRecord();
+  gls::TextureWritten(texture_);
   glViewport(0, 0, static_cast<GLsizei>(deviceW_), static_cast<GLsizei>(deviceH_));
   LoadProjection();
   camera_.Setup();
@@ -149,7 +159,9 @@ bool GLOffScreen::BeginScene() {
 
 void GLOffScreen::EndScene() {
   if (!texture_) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, GLEnv::GetMainFrameBuffer());
+  GLObj::ResumeRecord();
+  glBindFramebuffer(GL_FRAMEBUFFER, previousFramebuffer_);
+  previousFramebuffer_ = GLEnv::GetMainFrameBuffer();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

@@ -51,6 +51,7 @@ class GLOffScreen : public GLDC {
 
   unsigned texture_ = 0;
   unsigned framebuffer_ = 0;
+  unsigned previousFramebuffer_ = 0;  // bound again by EndScene
   unsigned depthBuffer_ = 0;
   unsigned format_;
   bool depth_ = false;

@@ -16,6 +16,8 @@ Counts Since(const Counts& before, const Counts& now) {
   d.clearedPixels = now.clearedPixels - before.clearedPixels;
   d.uploads = now.uploads - before.uploads;
   d.uploadedPixels = now.uploadedPixels - before.uploadedPixels;
+  d.repaints = now.repaints - before.repaints;
+  d.repaintedPixels = now.repaintedPixels - before.repaintedPixels;
   return d;
 }
 

@@ -17,13 +17,15 @@
 namespace GLStats {
 
 struct Counts {
-  uint64_t drawCalls = 0;       // glDrawArrays / glDrawElements of every mesh
-  uint64_t targetRenders = 0;   // off-screen windows rendered into their target
-  uint64_t targetPixels = 0;    // ...and the pixels of those targets
-  uint64_t clears = 0;          // glClear of the screen or of a target
-  uint64_t clearedPixels = 0;   // ...and the pixels they cleared
-  uint64_t uploads = 0;         // video frames written into a texture
-  uint64_t uploadedPixels = 0;  // ...and their pixels
+  uint64_t drawCalls = 0;        // glDrawArrays / glDrawElements of every mesh
+  uint64_t targetRenders = 0;    // off-screen windows rendered into their target
+  uint64_t targetPixels = 0;     // ...and the pixels of those targets
+  uint64_t clears = 0;           // glClear of the screen or of a target
+  uint64_t clearedPixels = 0;    // ...and the pixels they cleared
+  uint64_t uploads = 0;          // video frames written into a texture
+  uint64_t uploadedPixels = 0;   // ...and their pixels
+  uint64_t repaints = 0;         // frames that repainted part of the stage (partial redraw)
+  uint64_t repaintedPixels = 0;  // ...and the pixels of the rectangles they repainted
 };
 
 // The counts so far (display thread).
@@ -43,6 +45,11 @@ inline void Clear(uint64_t pixels) {
   Counts& c = Current();
   ++c.clears;
   c.clearedPixels += pixels;
+}
+inline void Repaint(uint64_t pixels) {
+  Counts& c = Current();
+  ++c.repaints;
+  c.repaintedPixels += pixels;
 }
 inline void Upload(uint64_t pixels) {
   Counts& c = Current();

@@ -57,6 +57,8 @@ bool GLTex::Stop() {
 }
 
 void GLTex::AssignTexture(unsigned id) {
+  // Also called after a video frame was written into the same texture.
+  ++version_;
   freeTexture();
   texture_ = id;
   ownsTexture_ = false;
@@ -93,6 +95,7 @@ void GLTex::SetTextureWrap(unsigned s, unsigned t) {
 
 void GLTex::SetupTex() {
   gls::BindTexture(texture_);
+  gls::TextureWritten(texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS_));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT_));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter_));
@@ -146,6 +149,7 @@ bool GLTex::LoadBitmap(const VBitmap& bitmap, unsigned density) {
 }
 
 bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned bpp, unsigned density) {
+  ++version_;
   freeTexture();
   enabled_ = false;
   if (!pixels || w == 0 || h == 0 || bpp < 1 || bpp > 4) return false;
@@ -205,6 +209,7 @@ bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned b
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(pw), static_cast<GLsizei>(ph), 0,
                format, GL_UNSIGNED_BYTE, upload);
+  gls::TextureWritten(texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, align);
   if (glGetError() != GL_NO_ERROR) {
     freeTexture();

@@ -84,9 +84,13 @@ class GLTex : public GLObj {
   bool GetEnabled() const { return enabled_; }
   bool OwnsTexture() const { return ownsTexture_; }
 
+ protected:
+  uint64_t contentVersion() const override { return version_; }
+
  private:
   void freeTexture();
 
+  uint64_t version_ = 0;  // bumped whenever the texture is replaced or reloaded
   VRGBA color_;
   unsigned bitmapW_ = 0;
   unsigned bitmapH_ = 0;

@@ -314,7 +314,14 @@ void GLWinMng::DoWindowsWork() {
   dispatchInput();
   RunPosted();
   RunTimers();
-  if (registry_.empty()) return;
+  GLEnv* env = GLEnv::GetMainEnv();
+  if (registry_.empty()) {
+    if (env) env->EndFrame();
+    return;
+  }
+  // A pass outside a frame (a test's pass that only deletes windows) draws
+  // straight into the window.
+  if (env && !env->FrameOpen()) env->BackBufferTouched();
   std::vector<GLWindow*> doomed;
   // By index, re-reading the size: windows registered by handlers during the walk
   // are handled in the same pass.
@@ -364,6 +371,8 @@ void GLWinMng::DoWindowsWork() {
       if (existLocked(w)) w->_draw();
   }
   if (depthWasOn) gls::DepthTest(true);
+  // A frame the screen records (partial redraw) is drawn now, where it changed.
+  if (env) env->EndFrame();
 }
 
 void GLWinMng::FreeAll() {

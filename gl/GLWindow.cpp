@@ -28,16 +28,52 @@ unsigned screenHeight() {
   return GLEnv::MainSize().height;
 }
 
+// Depth of cached renders under way: inside one, every draw keeps the target
+// premultiplied (PremultipliedBlend) and nothing changes the blend function.
+int gPremultiplied = 0;
+
 // While a window renders into an off-screen target whose alpha it must keep, the
 // target's alpha accumulates instead of being overwritten.
 struct SeparateBlend {
   bool on;
-  explicit SeparateBlend(bool enable) : on(enable) {
+  explicit SeparateBlend(bool enable) : on(enable && gPremultiplied == 0) {
     if (on) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE);
   }
   ~SeparateBlend() {
     if (on) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
+};
+
+// A cached target holds premultiplied colour: over (c, a) the target becomes
+// (c a + C (1 - a), a + A (1 - a)), and composing it with (ONE,
+// ONE_MINUS_SRC_ALPHA) gives exactly what the same draws would have given
+// straight over the scene, however many layers were translucent.
+// The blend function in force, put back when the scope ends.
+struct KeepBlend {
+  GLint src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA, srcA = GL_SRC_ALPHA, dstA = GL_ONE_MINUS_SRC_ALPHA;
+  KeepBlend() {
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
+  }
+  ~KeepBlend() { glBlendFuncSeparate(GLenum(src), GLenum(dst), GLenum(srcA), GLenum(dstA)); }
+  KeepBlend(const KeepBlend&) = delete;
+  KeepBlend& operator=(const KeepBlend&) = delete;
+};
+
+struct PremultipliedBlend {
+  bool on;
+  explicit PremultipliedBlend(bool enable) : on(enable) {
+    if (!on) return;
+    ++gPremultiplied;
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  ~PremultipliedBlend() {
+    if (on) --gPremultiplied;
+  }
+  PremultipliedBlend(const PremultipliedBlend&) = delete;
+  PremultipliedBlend& operator=(const PremultipliedBlend&) = delete;
 };
 
 void wholeScreenViewport() {
@@ -513,6 +549,14 @@ void GLWindow::Invalidate() {
   }
 }
 
+void GLWindow::SetCached(bool on) {
+  VRedraw::Mark();
+  vMutexLocker lock(gWinMng.lock_);
+  cached_ = on;
+  cacheStale_ = true;
+  SetOffScreenEnabled(on);
+}
+
 void GLWindow::Translate(float x, float y, float z) {
   VRedraw::Mark();
   vMutexLocker lock(gWinMng.lock_);
@@ -603,6 +647,12 @@ void GLWindow::_draw() {
   _updateWRect();
   if (!visible_ || !created_) return;
   if (offscreen_) {
+    if (cached_ && !refreshCache()) {
+      quad_.ClearTransforms();
+      frameTranslations_.clear();
+      transformed_ = false;
+      return;
+    }
     drawOffScreenQuad();
     return;
   }
@@ -673,7 +723,13 @@ void GLWindow::drawOffScreenQuad() {
   if (drawable) {
     // After this frame's own transforms, the quad moves to the window's position.
     quad_.Translate(posX_, posY_, 0.0f);
-    quad_.Draw();
+    if (cached_) {
+      KeepBlend keep;
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the target is premultiplied
+      quad_.Draw();
+    } else {
+      quad_.Draw();
+    }
     if (ownFrame) {
       glMatrixMode(GL_PROJECTION);
       glPopMatrix();
@@ -693,10 +749,33 @@ void GLWindow::drawOffScreenQuad() {
 void GLWindow::_invalidate() {
   state_ = kIdle;
   if (!offscreen_ || !created_) return;
+  if (cached_)
+    cacheStale_ = true;  // rendered when a frame shows it (refreshCache)
+  else
+    renderTarget();
+  // Off-screen ancestors take up the new image, once every sibling has rendered.
+  GLWindow* p = parent_;
+  if (!p || !p->offscreen_) return;
+  if (p->state_ != kIdle && p->state_ != kRenderPending) return;
+  for (GLWindow* sibling : p->children_)
+    if (sibling != this && sibling->state_ == kRenderPending) return;
+  p->_invalidate();
+}
+
+void GLWindow::renderTarget() {
   const float sh = float(screenHeight());
   GLText::SetGScale(sh / float(height_), sh / float(height_), 1.0f);
   if (target_.BeginScene()) {
-    if (quad_.GetTexture() != target_.GetTexture()) quad_.AssignTexture(target_.GetTexture());
+    if (quad_.GetTexture() != target_.GetTexture()) {
+      quad_.AssignTexture(target_.GetTexture());
+      // Texel for pixel: the quad sits on whole pixels, and a scroll by a
+      // fraction of one shows the nearest texel rather than a blur.
+      if (cached_) {
+        gls::BindTexture(target_.GetTexture());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      }
+    }
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     // The image is composed over the scene later: start from transparent.
@@ -710,27 +789,110 @@ void GLWindow::_invalidate() {
     GLStats::TargetRender(pixels);
     GLCamera* cam = GetCamera();
     {
-      SeparateBlend blend(format_ == GL_RGBA && preserveAlpha_);
-      OnDraw(this, cam, -1);
-      if (draw_.fn) draw_.fn(this, cam, -1, draw_.user);
+      KeepBlend keep;
+      PremultipliedBlend premultiplied(cached_);
+      {
+        SeparateBlend blend(format_ == GL_RGBA && preserveAlpha_);
+        OnDraw(this, cam, -1);
+        if (draw_.fn) draw_.fn(this, cam, -1, draw_.user);
+      }
+      const bool wasOff = gDrawinOff;
+      gDrawinOff = true;
+      const std::vector<GLWindow*> kids = children_;
+      for (GLWindow* c : kids)
+        if (gWinMng.existLocked(c)) c->_draw();
+      gDrawinOff = wasOff;
     }
-    const bool wasOff = gDrawinOff;
-    gDrawinOff = true;
-    const std::vector<GLWindow*> kids = children_;
-    for (GLWindow* c : kids)
-      if (gWinMng.existLocked(c)) c->_draw();
-    gDrawinOff = wasOff;
     target_.EndScene();
     gls::ScissorTest(scissor);
   }
   GLText::SetGScale(1.0f, 1.0f, 1.0f);
-  // Off-screen ancestors take up the new image, once every sibling has rendered.
-  GLWindow* p = parent_;
-  if (!p || !p->offscreen_) return;
-  if (p->state_ != kIdle && p->state_ != kRenderPending) return;
-  for (GLWindow* sibling : p->children_)
-    if (sibling != this && sibling->state_ == kRenderPending) return;
-  p->_invalidate();
+}
+
+uint64_t GLWindow::recordDrawing() {
+  // The same frame as renderTarget sets up, without binding the target.
+  const float sh = float(screenHeight());
+  GLText::SetGScale(sh / float(height_), sh / float(height_), 1.0f);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glViewport(0, 0, width_, height_);
+  target_.LoadProjection();
+  GLCamera* cam = GetCamera();
+  cam->Setup();
+  const bool scissor = GLG::gLScissor_test;
+  GLObj::BeginRecord();
+  OnDraw(this, cam, -1);
+  if (draw_.fn) draw_.fn(this, cam, -1, draw_.user);
+  const bool wasOff = gDrawinOff;
+  gDrawinOff = true;
+  const std::vector<GLWindow*> kids = children_;
+  for (GLWindow* c : kids)
+    if (gWinMng.existLocked(c)) c->_draw();
+  gDrawinOff = wasOff;
+  const uint64_t hash = GLObj::EndRecord(&recorded_);
+  gls::ScissorTest(scissor);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  GLText::SetGScale(1.0f, 1.0f, 1.0f);
+  return hash;
+}
+
+bool GLWindow::refreshCache() {
+  // Outside the parent's visible area: nothing to show, nothing to render.
+  if (parent_) {
+    if (isInvalid(hit_) || isInvalid(parent_->hit_)) return false;
+    const BiInt rel = parent_->relativePosition();
+    const GLRect area = parent_->visibleArea();
+    const int left = rel.x + hit_.left, top = rel.y + hit_.top;
+    if (left >= area.right || top >= area.bottom || left + width_ <= area.left || top + height_ <= area.top)
+      return false;
+  }
+  // The window and its children draw once per frame, here; what they drew
+  // goes into the target only when it differs from what the target holds.
+  const uint64_t hash = recordDrawing();
+  if (cacheStale_ || hash != cacheHash_ || quad_.GetTexture() != target_.GetTexture() || !target_.GetTexture()) {
+    renderRecorded();
+    cacheHash_ = hash;
+    cacheStale_ = false;
+  }
+  recorded_.clear();
+  return true;
+}
+
+void GLWindow::renderRecorded() {
+  if (!target_.BeginScene()) return;
+  if (quad_.GetTexture() != target_.GetTexture()) {
+    quad_.AssignTexture(target_.GetTexture());
+    // Texel for pixel: the quad sits on whole pixels, and a scroll by a
+    // fraction of one shows the nearest texel rather than a blur.
+    gls::BindTexture(target_.GetTexture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  }
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  const bool scissor = GLG::gLScissor_test;
+  gls::ScissorTest(false);
+  glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  const uint64_t pixels = uint64_t(width_) * uint64_t(height_);
+  GLStats::Clear(pixels);
+  GLStats::TargetRender(pixels);
+  {
+    KeepBlend keep;
+    PremultipliedBlend premultiplied(true);
+    GLObj::Replay(recorded_);
+  }
+  target_.EndScene();
+  gls::ScissorTest(scissor);
 }
 
 // --- delivery ---

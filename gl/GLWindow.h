@@ -217,6 +217,17 @@ class GLWindow {
   void SetPreserveAlpha(bool on) { preserveAlpha_ = on; }
   // Marks an idle off-screen window for re-rendering in the next pass.
   void Invalidate();
+  // A cached window is an off-screen window that keeps itself up to date:
+  // each frame that shows it, it records what it and its children would draw
+  // (GLObj::BeginRecord) and renders its target again only when that
+  // differs from what the target holds, or when it was marked; a frame that
+  // only moves it (its parent's camera scrolls) draws its quad alone. It is
+  // neither recorded nor rendered while it lies outside its parent's visible
+  // area. The target keeps premultiplied colour, so the composed picture is
+  // the one the window would have drawn straight to the screen. Display
+  // thread, or under the lock.
+  void SetCached(bool on);
+  bool GetCached() const { return cached_; }
   // One-frame transforms of the off-screen quad.
   void Translate(float x, float y, float z);
   void RotateDeg(float ax, float ay, float az);
@@ -313,6 +324,17 @@ class GLWindow {
   void _reshape();
   void buildQuad();
   void drawOffScreenQuad();
+  // Renders the target (the body of _invalidate).
+  void renderTarget();
+  // A cached window's step of _draw: false when it is not to be drawn this
+  // frame (outside its parent's visible area); renders the target when its
+  // recorded drawing changed.
+  bool refreshCache();
+  // Runs the window's and its children's drawing once, recording it
+  // (GLObj::BeginRecord) into recorded_; returns its hash.
+  uint64_t recordDrawing();
+  // Renders the target from recorded_.
+  void renderRecorded();
   bool markParentForRender();
   // Sum of the hit rectangles' corners up to (not including) the nearest off-screen
   // ancestor: where this window sits in the target it is drawn into.
@@ -333,7 +355,11 @@ class GLWindow {
   bool firstCreation_ = false;
   bool deferred_ = true;
   bool offscreen_ = false;
-  unsigned format_ = 6408;  // GL_RGBA
+  bool cached_ = false;
+  bool cacheStale_ = true;                     // a cached window marked, or never rendered
+  uint64_t cacheHash_ = 0;                     // the recorded drawing its target holds
+  std::vector<GLObj::RecordedDraw> recorded_;  // this frame's drawing, until rendered
+  unsigned format_ = 6408;                     // GL_RGBA
   bool depth_ = false;
   bool preserveAlpha_ = true;
   std::vector<BiVector> frameTranslations_;

@@ -94,6 +94,7 @@ unsigned uploadLA(unsigned side_w, unsigned side_h, const uint8_t* data) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, static_cast<GLsizei>(side_w), static_cast<GLsizei>(side_h), 0,
                GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data);
+  gls::TextureWritten(id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, align);
   return id;
 }

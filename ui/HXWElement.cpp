@@ -34,6 +34,10 @@ HXWElement::HXWElement(HXLISTELEMENT* le, int w, int h, int x, int y, bool secon
   if (le_) {
     for (const wchar_t* c = le_->name; *c; ++c) title_.push_back(*c == 0x20AC ? wchar_t(0x80) : *c);
   }
+  // Rendered once into its own target and composed from there: scrolling
+  // the list moves the quad, and a change inside the row renders this row
+  // alone (GLWindow::SetCached).
+  SetCached(true);
   Create(w, h, parent);
   SetPositionLT(x, y);
 }

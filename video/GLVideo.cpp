@@ -198,6 +198,14 @@ void GLVideo::Dispose(bool keepTextures) {
 
 // --- information ------------------------------------------------------------
 
+int64_t GLVideo::MsToNextFrame() const {
+  if (seeking_ || paused_) return -1;
+  auto dec = decoder();
+  if (!dec) return -1;
+  const int64_t us = dec->UsToNextVFrame();
+  return us < 0 ? -1 : (us + 999) / 1000;
+}
+
 float GLVideo::GetVideoFrameRate() const {
   auto dec = decoder();
   return dec ? dec->GetFrameRate() : 0.0f;
@@ -293,6 +301,7 @@ bool GLVideo::upload(const VAVFrame& frame) {
   } else if (!createTex(slot, frame)) {
     return false;
   }
+  gls::TextureWritten(slot.id);
   AssignTexture(slot.id);
   // A Stop on another thread since this frame was fetched wins.
   if (stopped_) GLTex::Stop();

@@ -133,6 +133,11 @@ class GLVideo : public GLTex, public ALObj {
   unsigned GetBitmapWidth() const { return unsigned(regionW_.load()); }
   unsigned GetBitmapHeight() const { return unsigned(regionH_.load()); }
   float GetVideoFrameRate() const;
+  // Milliseconds until the next decoded picture falls due (0: one is due
+  // now), so that its owner asks for the frame that shows it rather than for
+  // every display frame; -1 without a decoder, while paused or stopped, or
+  // when no later picture is decoded yet.
+  int64_t MsToNextFrame() const;
   int GetAudioFrameRate() const;
   float GetPointAspect() const;
   float GetDisplayAspect() const;

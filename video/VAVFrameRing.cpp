@@ -69,6 +69,14 @@ VAVFramePtr VAVFrameRing::TakeDue(int64_t timeUs) {
   return best;
 }
 
+int64_t VAVFrameRing::NextAfter(int64_t timeUs) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int64_t next = -1;
+  for (const auto& f : frames_)
+    if (f->timeUs > timeUs && (next < 0 || f->timeUs < next)) next = f->timeUs;
+  return next;
+}
+
 VAVFramePtr VAVFrameRing::TakeOldestDue(int64_t timeUs) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto oldest = frames_.end();

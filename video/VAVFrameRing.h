@@ -62,6 +62,9 @@ class VAVFrameRing {
   // Removes and returns only the oldest frame due at `timeUs` (sound must not
   // skip chunks the way pictures may).
   VAVFramePtr TakeOldestDue(int64_t timeUs);
+  // Time of the earliest frame stored that is not yet due at `timeUs`; -1
+  // when there is none.
+  int64_t NextAfter(int64_t timeUs) const;
   // Time of the newest frame stored (or set by SetNewestTime).
   int64_t NewestTime() const;
   void SetNewestTime(int64_t timeUs);

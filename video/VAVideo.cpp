@@ -2,6 +2,9 @@
 // and decoder threads and Seek are in VAVideoThreads.cpp.
 #include "video/VAVideo.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -428,6 +431,13 @@ int64_t VAVideo::StreamTimeUs() const {
 VAVFramePtr VAVideo::GetVFrame() {
   if (!clockRunning_) return nullptr;
   return videoRing_.TakeDue(StreamTimeUs());
+}
+
+int64_t VAVideo::UsToNextVFrame() const {
+  if (!clockRunning_) return -1;
+  const int64_t earliest = videoRing_.NextAfter(std::numeric_limits<int64_t>::min());
+  if (earliest < 0) return -1;
+  return std::max<int64_t>(0, earliest - StreamTimeUs());
 }
 
 VAVFramePtr VAVideo::GetVFrame(int64_t t) {

@@ -133,6 +133,9 @@ class VAVideo {
   // chunk (sound is never skipped).
   VAVFramePtr GetVFrame();
   VAVFramePtr GetVFrame(int64_t streamTimeUs);
+  // Microseconds until the next picture stored falls due (0: one is due
+  // now); -1 while the clock is stopped or no later picture is decoded yet.
+  int64_t UsToNextVFrame() const;
   VAVFramePtr GetAFrame();
   VAVFramePtr GetAFrame(int64_t streamTimeUs);
 

@@ -5,7 +5,12 @@
 //     first frame;
 //   - CPU of a core over an idle stretch on the demo menu, against the bare
 //     window drawing every frame at 60 fps and drawing only on events;
-//   - resident memory on the demo menu, against the bare window.
+//   - resident memory on the demo menu, against the bare window;
+//   - CPU per second of video while the demo's camera row (DEMO -> Cameras
+//     -> Entrance) plays its clip, against ffplay playing the same clip in a
+//     window of the row's size (266 x 200) and against the floor: the bare
+//     window uploading and drawing the same pictures at that size
+//     (bench_bare_window video, fed by ffmpeg at the clip's rate).
 // The idle stretch is 20 s (OXA_BENCH_IDLE_SECONDS changes it). Each case is
 // one run of the real processes; the counters carry the figures, and a summary
 // with the ratios is printed at the end.
@@ -313,6 +318,125 @@ void BM_Idle_ProgramDemoMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_Idle_ProgramDemoMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+const std::string kClip = std::string(OXA_RESOURCES_DIR) + "/demo_camera.mp4";
+
+// User + system CPU seconds of a process and all its descendants.
+double treeCpuSeconds(pid_t root) {
+  std::map<pid_t, pid_t> parent;
+  std::map<pid_t, double> cpu;
+  const long tick = sysconf(_SC_CLK_TCK);
+  for (const std::string& pidText : [] {
+         std::vector<std::string> v;
+         std::istringstream ls(run("ls /proc"));
+         for (std::string e; ls >> e;)
+           if (e.find_first_not_of("0123456789") == std::string::npos) v.push_back(e);
+         return v;
+       }()) {
+    std::ifstream in("/proc/" + pidText + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = all.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream f(all.substr(close + 2));
+    std::string field;
+    pid_t ppid = 0;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && (f >> field); ++i) {
+      if (i == 4) ppid = static_cast<pid_t>(std::stol(field));
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    parent[pid] = ppid;
+    cpu[pid] = static_cast<double>(utime + stime) / static_cast<double>(tick);
+  }
+  double sum = 0;
+  for (const auto& kv : cpu) {
+    for (pid_t p = kv.first; p > 1; p = parent.count(p) ? parent[p] : 0) {
+      if (p == root) {
+        sum += kv.second;
+        break;
+      }
+    }
+  }
+  return sum;
+}
+
+// CPU share of one core of a process tree over the measured stretch; also
+// CPU seconds per second of video, the clip playing in real time.
+void measurePlayback(benchmark::State& state, pid_t root, const std::string& name) {
+  const double cpu0 = treeCpuSeconds(root);
+  const long long t0 = nowNs();
+  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds()));
+  const double seconds = static_cast<double>(nowNs() - t0) / 1e9;
+  const double cpu = (treeCpuSeconds(root) - cpu0) / seconds * 100.0;
+  state.counters["cpu_percent"] = cpu;
+  state.counters["cpu_s_per_video_s"] = cpu / 100.0;
+  gFigures[name + "_cpu_percent"] = cpu;
+}
+
+void BM_Camera_Ffplay(benchmark::State& state) {
+  if (!haveDisplay(state)) return;
+  for (auto _ : state) {
+    Child c({"/usr/bin/ffplay", "-loglevel", "quiet", "-x", "266", "-y", "200", "-loop", "0", "-an", kClip}, {});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    measurePlayback(state, c.Pid(), "ffplay");
+    state.SetIterationTime(idleSeconds());
+  }
+}
+BENCHMARK(BM_Camera_Ffplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Camera_Floor(benchmark::State& state) {
+  if (!haveDisplay(state)) return;
+  for (auto _ : state) {
+    // The clip is 320 x 240; ffmpeg decodes it at its own rate, looping.
+    Child c({"/bin/sh", "-c",
+             "exec ffmpeg -loglevel quiet -re -stream_loop -1 -i '" + kClip +
+                 "' -an -f rawvideo -pix_fmt rgb24 -s 320x240 - | '" + kBare + "' video 320 240"},
+            {});
+    if (c.WaitTrace("first-frame", 20000) < 0) return state.SkipWithError("no picture");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measurePlayback(state, c.Pid(), "floor");
+    state.SetIterationTime(idleSeconds());
+  }
+}
+BENCHMARK(BM_Camera_Floor)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The program playing the camera; `partialRedraw` repaints only what changed
+// (the program's measurement switch).
+void playCamera(benchmark::State& state, bool partialRedraw, const std::string& name) {
+  if (!haveDisplay(state)) return;
+  for (auto _ : state) {
+    ProgramTree tree;
+    std::map<std::string, std::string> env = tree.Env();
+    if (partialRedraw) env["OXA_PARTIAL_REDRAW"] = "1";
+    Child c(tree.Argv(), env);
+    if (c.WaitTrace("welcome-drawn", 30000) < 0) return state.SkipWithError("no welcome frame");
+    std::string win = run("xdotool search --all --pid " + std::to_string(c.Pid()) + " --name '^oxa remote$' | head -1");
+    if (win.empty()) return state.SkipWithError("no window");
+    win = win.substr(0, win.find('\n'));
+    // DEMO; then Cameras (the fifth menu icon); then the "Entrance camera"
+    // row, which opens the window of its camera.
+    run("xdotool mousemove --window " + win + " 160 300 click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    run("xdotool mousemove --window " + win + " 160 445 click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    run("xdotool mousemove --window " + win + " 120 131 click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    measurePlayback(state, c.Pid(), name);
+    state.SetIterationTime(idleSeconds());
+  }
+}
+
+void BM_Camera_Program(benchmark::State& state) {
+  playCamera(state, false, "program_camera");
+}
+BENCHMARK(BM_Camera_Program)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Camera_ProgramPartialRedraw(benchmark::State& state) {
+  playCamera(state, true, "program_camera_partial");
+}
+BENCHMARK(BM_Camera_ProgramPartialRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -333,5 +457,14 @@ int main(int argc, char** argv) {
   std::printf("  resident memory: program %.1f MB, bare window %.1f MB, ratio %.2f (goal <= 1.15)\n",
               f("program_demo_menu_rss_mb"), f("bare_continuous_rss_mb"),
               ratio(f("program_demo_menu_rss_mb"), f("bare_continuous_rss_mb")));
+  std::printf(
+      "  camera playback over %d s: program %.1f %% of a core, ffplay at 266 x 200 %.1f %%, ratio %.2f (goal <= 1.5); "
+      "floor (bare window uploading and drawing the pictures) %.1f %%, program / floor %.2f\n",
+      idleSeconds(), f("program_camera_cpu_percent"), f("ffplay_cpu_percent"),
+      ratio(f("program_camera_cpu_percent"), f("ffplay_cpu_percent")), f("floor_cpu_percent"),
+      ratio(f("program_camera_cpu_percent"), f("floor_cpu_percent")));
+  std::printf("  camera playback with partial redraw: %.1f %% of a core, ratio to ffplay %.2f\n",
+              f("program_camera_partial_cpu_percent"),
+              ratio(f("program_camera_partial_cpu_percent"), f("ffplay_cpu_percent")));
   return 0;
 }

@@ -44,6 +44,11 @@ struct Stage {
     if (!ctx->Ok()) return;
     env.reset(new GLEnv());
     env->SetWindow(ctx.get());
+    // The program's stage: the window's size at scale 1.
+    GLStageGeometry g;
+    g.logicalWidth = g.deviceWidth = g.windowWidth = 320;
+    g.logicalHeight = g.deviceHeight = g.windowHeight = 480;
+    env->SetStage(g);
     env->SetClearMode(GL_COLOR_BUFFER_BIT);
     env->SetDepthTest(false);
     camera->Setup();
@@ -86,6 +91,7 @@ class DrawCounters {
   void Report(benchmark::State& state, double frames) const {
     const GLStats::Counts d = GLStats::Since(before_, GLStats::Current());
     state.counters["draw_calls"] = double(d.drawCalls) / frames;
+    state.counters["repainted_pixels"] = double(d.repaintedPixels) / frames;
     state.counters["targets"] = double(d.targetRenders) / frames;
     state.counters["pixels"] = double(fragments_ + d.clearedPixels) / frames;
   }
@@ -113,12 +119,16 @@ inline double& emptyFrameCpu() {
   return seconds;
 }
 
+// The empty frame clears the whole stage and runs the window pass: with
+// partial redraw off, so that it stays what the ratio has always been taken
+// against (with it on, an empty frame after the first draws nothing).
 inline void BM_EmptyFrame(benchmark::State& state) {
   Stage& s = stage();
   if (!s.ok) {
     state.SkipWithError("no GL context");
     return;
   }
+  s.env->SetPartialRedraw(false);
   const double start = cpuSeconds();
   for (auto _ : state) s.Frame();
   emptyFrameCpu() = (cpuSeconds() - start) / static_cast<double>(state.iterations());
@@ -131,6 +141,7 @@ inline void BM_EmptyFrame(benchmark::State& state) {
     counts.End();
   }
   counts.Report(state, 20.0);
+  s.env->SetPartialRedraw(true);
 }
 
 // A description with one icon opening one window of forty rows of `tag`.
@@ -154,6 +165,8 @@ struct Drag {
 
 // Opens the window of `xml`, asks `plan` where to drag in it (an empty plan
 // skips with `why`), drags one step per frame and reports CPU per frame.
+// The benchmark's argument: 1 the program's partial redraw, 0 every frame
+// repainted whole.
 inline void RunDrag(benchmark::State& state, const std::string& xml, const std::function<Drag(HXWindow*)>& plan,
                     const char* why) {
   Stage& s = stage();
@@ -161,6 +174,7 @@ inline void RunDrag(benchmark::State& state, const std::string& xml, const std::
     state.SkipWithError("no GL context");
     return;
   }
+  s.env->SetPartialRedraw(state.range(0) != 0);
   HXMENUDESC* root = hx_build_tree(xml.c_str());
   HXWindow* w = new HXWindow(root->icons[0].window, HXDEF::hxwindow_wsize, HXDEF::hxwindow_hsize, HXDEF::hxwindow_lpos,
                              HXDEF::hxwindow_tpos, nullptr, nullptr);

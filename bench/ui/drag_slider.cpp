@@ -27,5 +27,5 @@ void BM_DragOneOfFortySliderRows(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(rowbench::BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DragOneOfFortySliderRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragOneOfFortySliderRows)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -24,5 +24,5 @@ void BM_ScrollFortySwitchRows(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(rowbench::BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollFortySwitchRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollFortySwitchRows)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "elements/CameraScene.h"
+#include "gl/GLStats.h"
 #include "support/FrameCapture.h"
 
 namespace {
@@ -220,6 +221,31 @@ TEST_F(Camera, DemoPlaysTheShippedClipWhateverTheParameterSays) {
   EXPECT_GT(Spread(later, PictureRect(cam, 320, 240)), 100);
   EXPECT_NE(first.rgba, later.rgba);
   SavePng(later, std::string(OXA_BUILD_DIR) + "/camera_demo.png", nullptr);
+}
+
+TEST_F(Camera, APictureRendersOnlyItsRow) {
+  vglobe::gdemo = true;
+  HXCamera* cam = OpenCamera(200);  // two camera rows, one page each: one shows
+  ASSERT_NE(cam, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return cam->GetUploadCount() >= 2; }, 20)) << "state " << cam->GetState();
+  uint64_t renders = 0, rendersWithoutPicture = 0;
+  const uint64_t seen = cam->GetUploadCount();
+  // Every frame counted (FramesUntil would draw one more of its own per poll,
+  // uncounted, in which pictures arrive too).
+  ASSERT_TRUE(testwait::Eventually(
+      [&] {
+        const GLStats::Counts before = GLStats::Current();
+        const uint64_t uploads = cam->GetUploadCount();
+        Frame();
+        const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
+        renders += d.targetRenders;
+        if (cam->GetUploadCount() == uploads) rendersWithoutPicture += d.targetRenders;
+        EXPECT_LE(d.targetRenders, 1u) << "the camera's row alone";
+        return cam->GetUploadCount() >= seen + 10;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(5)));
+  EXPECT_GE(renders, 10u);
+  EXPECT_EQ(rendersWithoutPicture, 0u) << "a frame without a new picture renders nothing";
 }
 
 TEST_F(Camera, AllPicturesTurnTogether) {

@@ -52,11 +52,21 @@ class Scene : public stagetest::StageScene {
   void SetUp() override {
     StageScene::SetUp();
     if (HasFatalFailure()) return;  // no stage
+    // Drawn as the program draws: on a stage whose frames repaint only what
+    // changed (each test's frames after its first are partial), so every
+    // frame read here also checks that nothing changed is missed.
+    GLEnv& env = Stage::Get().Scene().Env();
+    GLStageGeometry g;
+    g.logicalWidth = g.deviceWidth = g.windowWidth = stagetest::kStageWidth;
+    g.logicalHeight = g.deviceHeight = g.windowHeight = stagetest::kStageHeight;
+    env.SetStage(g);
+    env.SetPartialRedraw(true);
     vglobe::gdemo = false;
     HXData::SetLink(&link_);
   }
   void TearDown() override {
     StageScene::TearDown();
+    if (Stage::Get().Ok()) Stage::Get().Scene().Env().SetPartialRedraw(false);
     if (root_) free_menu(root_);
     root_ = nullptr;
     HXData::SetLink(nullptr);
