@@ -379,11 +379,9 @@ void GLObj::Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend, c
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
-void GLObj::recordMesh() {
-  Record* r = openRecord();
-  // The matrix as the draw would see it: the queued transforms applied.
-  glPushMatrix();
-  if (scaled_) glScalef(scale_[0], scale_[1], scale_[2]);
+void GLObj::applyQueuedTransforms() {
+  // The first transform queued is the first applied to the vertices, so the
+  // matrix takes them in reverse order.
   for (auto it = transforms_.rbegin(); it != transforms_.rend(); ++it) {
     if (!it->rotation) {
       glTranslatef(it->x, it->y, it->z);
@@ -394,6 +392,14 @@ void GLObj::recordMesh() {
     }
   }
   transforms_.clear();
+}
+
+void GLObj::recordMesh() {
+  Record* r = openRecord();
+  // The matrix as the draw would see it: the queued transforms applied.
+  glPushMatrix();
+  if (scaled_) glScalef(scale_[0], scale_[1], scale_[2]);
+  applyQueuedTransforms();
   RecordedDraw d;
   glGetFloatv(GL_MODELVIEW_MATRIX, d.modelview);
   glPopMatrix();
@@ -463,18 +469,7 @@ void GLObj::drawMesh() {
     gls::Normalize(true);
     glScalef(scale_[0], scale_[1], scale_[2]);
   }
-  // The first transform queued is the first applied to the vertices, so the
-  // matrix takes them in reverse order.
-  for (auto it = transforms_.rbegin(); it != transforms_.rend(); ++it) {
-    if (!it->rotation) {
-      glTranslatef(it->x, it->y, it->z);
-    } else {
-      if (it->x != 0.0f) glRotatef(it->x, 1.0f, 0.0f, 0.0f);
-      if (it->y != 0.0f) glRotatef(it->y, 0.0f, 1.0f, 0.0f);
-      if (it->z != 0.0f) glRotatef(it->z, 0.0f, 0.0f, 1.0f);
-    }
-  }
-  transforms_.clear();
+  applyQueuedTransforms();
   glInterleavedArrays(vertex_.format, 0, vertex_.data);
   if (antialias_) glEnable(GL_MULTISAMPLE);
   GLStats::DrawCall();

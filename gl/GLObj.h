@@ -134,6 +134,8 @@ class GLObj {
   void drawMesh();
   // drawMesh while recording: hashes instead of drawing.
   void recordMesh();
+  // Multiplies the current matrix by the queued transforms, then forgets them.
+  void applyQueuedTransforms();
 
   bool textured_ = false;
   std::vector<vTransform> transforms_;

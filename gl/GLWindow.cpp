@@ -762,31 +762,37 @@ void GLWindow::_invalidate() {
   p->_invalidate();
 }
 
+bool GLWindow::beginTargetScene(bool nearest, bool& scissor) {
+  if (!target_.BeginScene()) return false;
+  if (quad_.GetTexture() != target_.GetTexture()) {
+    quad_.AssignTexture(target_.GetTexture());
+    // Texel for pixel: the quad sits on whole pixels, and a scroll by a
+    // fraction of one shows the nearest texel rather than a blur.
+    if (nearest) {
+      gls::BindTexture(target_.GetTexture());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+  }
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  // The image is composed over the scene later: start from transparent.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  scissor = GLG::gLScissor_test;
+  gls::ScissorTest(false);
+  glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  const uint64_t pixels = uint64_t(width_) * uint64_t(height_);
+  GLStats::Clear(pixels);
+  GLStats::TargetRender(pixels);
+  return true;
+}
+
 void GLWindow::renderTarget() {
   const float sh = float(screenHeight());
   GLText::SetGScale(sh / float(height_), sh / float(height_), 1.0f);
-  if (target_.BeginScene()) {
-    if (quad_.GetTexture() != target_.GetTexture()) {
-      quad_.AssignTexture(target_.GetTexture());
-      // Texel for pixel: the quad sits on whole pixels, and a scroll by a
-      // fraction of one shows the nearest texel rather than a blur.
-      if (cached_) {
-        gls::BindTexture(target_.GetTexture());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      }
-    }
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    // The image is composed over the scene later: start from transparent.
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    const bool scissor = GLG::gLScissor_test;
-    gls::ScissorTest(false);
-    glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    const uint64_t pixels = uint64_t(width_) * uint64_t(height_);
-    GLStats::Clear(pixels);
-    GLStats::TargetRender(pixels);
+  bool scissor = false;
+  if (beginTargetScene(cached_, scissor)) {
     GLCamera* cam = GetCamera();
     {
       KeepBlend keep;
@@ -867,25 +873,8 @@ bool GLWindow::refreshCache() {
 }
 
 void GLWindow::renderRecorded() {
-  if (!target_.BeginScene()) return;
-  if (quad_.GetTexture() != target_.GetTexture()) {
-    quad_.AssignTexture(target_.GetTexture());
-    // Texel for pixel: the quad sits on whole pixels, and a scroll by a
-    // fraction of one shows the nearest texel rather than a blur.
-    gls::BindTexture(target_.GetTexture());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  }
-  GLfloat clear[4];
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  const bool scissor = GLG::gLScissor_test;
-  gls::ScissorTest(false);
-  glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
-  glClearColor(clear[0], clear[1], clear[2], clear[3]);
-  const uint64_t pixels = uint64_t(width_) * uint64_t(height_);
-  GLStats::Clear(pixels);
-  GLStats::TargetRender(pixels);
+  bool scissor = false;
+  if (!beginTargetScene(true, scissor)) return;
   {
     KeepBlend keep;
     PremultipliedBlend premultiplied(true);

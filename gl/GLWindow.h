@@ -325,6 +325,9 @@ class GLWindow {
   void buildQuad();
   void drawOffScreenQuad();
   // Renders the target (the body of _invalidate).
+  // Binds the target and clears it to transparent with the scissor off (its
+  // state before is handed back); false when there is no target.
+  bool beginTargetScene(bool nearest, bool& scissor);
   void renderTarget();
   // A cached window's step of _draw: false when it is not to be drawn this
   // frame (outside its parent's visible area); renders the target when its
