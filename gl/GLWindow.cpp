@@ -762,6 +762,16 @@ void GLWindow::_invalidate() {
   p->_invalidate();
 }
 
+void GLWindow::drawChildrenIntoTarget() {
+  // Children draw into this window's image, not onto the screen.
+  const bool wasOff = gDrawinOff;
+  gDrawinOff = true;
+  const std::vector<GLWindow*> kids = children_;
+  for (GLWindow* c : kids)
+    if (gWinMng.existLocked(c)) c->_draw();
+  gDrawinOff = wasOff;
+}
+
 bool GLWindow::beginTargetScene(bool nearest, bool& scissor) {
   if (!target_.BeginScene()) return false;
   if (quad_.GetTexture() != target_.GetTexture()) {
@@ -802,12 +812,7 @@ void GLWindow::renderTarget() {
         OnDraw(this, cam, -1);
         if (draw_.fn) draw_.fn(this, cam, -1, draw_.user);
       }
-      const bool wasOff = gDrawinOff;
-      gDrawinOff = true;
-      const std::vector<GLWindow*> kids = children_;
-      for (GLWindow* c : kids)
-        if (gWinMng.existLocked(c)) c->_draw();
-      gDrawinOff = wasOff;
+      drawChildrenIntoTarget();
     }
     target_.EndScene();
     gls::ScissorTest(scissor);
@@ -833,12 +838,7 @@ uint64_t GLWindow::recordDrawing() {
   GLObj::BeginRecord();
   OnDraw(this, cam, -1);
   if (draw_.fn) draw_.fn(this, cam, -1, draw_.user);
-  const bool wasOff = gDrawinOff;
-  gDrawinOff = true;
-  const std::vector<GLWindow*> kids = children_;
-  for (GLWindow* c : kids)
-    if (gWinMng.existLocked(c)) c->_draw();
-  gDrawinOff = wasOff;
+  drawChildrenIntoTarget();
   const uint64_t hash = GLObj::EndRecord(&recorded_);
   gls::ScissorTest(scissor);
   glMatrixMode(GL_PROJECTION);

@@ -328,6 +328,7 @@ class GLWindow {
   // Binds the target and clears it to transparent with the scissor off (its
   // state before is handed back); false when there is no target.
   bool beginTargetScene(bool nearest, bool& scissor);
+  void drawChildrenIntoTarget();
   void renderTarget();
   // A cached window's step of _draw: false when it is not to be drawn this
   // frame (outside its parent's visible area); renders the target when its

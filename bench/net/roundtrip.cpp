@@ -58,6 +58,26 @@ class EchoClient : public obrin::obrBrekClient {
   uint32_t last = 0;
 };
 
+// Times each change from its send to its echo reaching the waiting caller.
+void timeEchoes(benchmark::State& state, EchoClient& client) {
+  std::vector<double> us;
+  uint32_t seq = 0;
+  for (auto _ : state) {
+    ++seq;
+    const auto t0 = Clock::now();
+    client.Send_MarlotParameterChange(5, &seq, 4);
+    if (!client.WaitFor(seq)) {
+      state.SkipWithError("no echo");
+      break;
+    }
+    const double d = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    us.push_back(d);
+    state.SetIterationTime(d / 1e6);
+  }
+  reportPercentiles(state, us);
+  client.Close();
+}
+
 // A change and its echo through oxa-sim. The first figure is the link's: the
 // simulator runs quiet, as a server would not write a console line for each
 // change. The second keeps its default log of every frame (one more write a
@@ -76,22 +96,7 @@ void setEchoThroughSimulator(benchmark::State& state, bool quiet) {
     state.SkipWithError("login failed");
     return;
   }
-  std::vector<double> us;
-  uint32_t seq = 0;
-  for (auto _ : state) {
-    ++seq;
-    const auto t0 = Clock::now();
-    client.Send_MarlotParameterChange(5, &seq, 4);
-    if (!client.WaitFor(seq)) {
-      state.SkipWithError("no echo");
-      break;
-    }
-    const double d = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    us.push_back(d);
-    state.SetIterationTime(d / 1e6);
-  }
-  reportPercentiles(state, us);
-  client.Close();
+  timeEchoes(state, client);
 }
 void BM_SetEchoThroughSimulator(benchmark::State& state) {
   setEchoThroughSimulator(state, true);
@@ -183,22 +188,7 @@ void BM_SetEchoThroughForwardingPeer(benchmark::State& state) {
     state.SkipWithError("login failed");
     return;
   }
-  std::vector<double> us;
-  uint32_t seq = 0;
-  for (auto _ : state) {
-    ++seq;
-    const auto t0 = Clock::now();
-    client.Send_MarlotParameterChange(5, &seq, 4);
-    if (!client.WaitFor(seq)) {
-      state.SkipWithError("no echo");
-      break;
-    }
-    const double d = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    us.push_back(d);
-    state.SetIterationTime(d / 1e6);
-  }
-  reportPercentiles(state, us);
-  client.Close();
+  timeEchoes(state, client);
 }
 BENCHMARK(BM_SetEchoThroughForwardingPeer)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
