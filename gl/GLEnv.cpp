@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -19,11 +20,9 @@
 std::atomic<GLEnv*> GLEnv::gGLEnv{nullptr};
 
 GLEnv::GLEnv() : clearMask_(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) {
-  // Off unless asked for: on the software renderer the copies between the
-  // window and the stage target that keep the last frame across a swap cost
-  // more than they save on a playing camera (see bench/desktop). The
-  // variable turns it on for measurements.
-  partial_ = std::getenv("OXA_PARTIAL_REDRAW") != nullptr;
+  // On unless OXA_PARTIAL_REDRAW=0 (for measuring the difference).
+  const char* partial = std::getenv("OXA_PARTIAL_REDRAW");
+  partial_ = !(partial && std::strcmp(partial, "0") == 0);
   GLEnv* none = nullptr;
   gGLEnv.compare_exchange_strong(none, this, std::memory_order_acq_rel);
 }
@@ -69,7 +68,7 @@ void GLEnv::SetWindow(GLSurface* window) {
   }
   lastFrame_.clear();
   forceFull_ = true;
-  unsaved_ = Damage();
+  unsaved_ = unpresented_ = Damage();
   if (!window) return;
   window_ = window;
   window->MakeCurrent(true);
@@ -113,10 +112,14 @@ void GLEnv::SetContextCurrent(bool current) {
 void GLEnv::Swap() {
   if (!window_) return;
   EndFrame();  // a frame without a window pass
-  if (throughTarget_) present();
+  if (throughTarget_)
+    present();
+  else if (presentDamage())
+    return;
   saveFrame();
   window_->Swap();
   backValid_ = false;  // after a swap the back buffer's content is undefined
+  unpresented_ = Damage();
 }
 
 void GLEnv::Clear() {
@@ -148,6 +151,7 @@ void GLEnv::Clear() {
     }
     lastFrame_.clear();
     forceFull_ = true;
+    backValid_ = false;  // a whole frame, drawn straight: swapped whole
   }
   glClear(clearMask_);
   GLStats::Clear(uint64_t(GetContextSize().width) * GetContextSize().height);
@@ -494,20 +498,28 @@ void GLEnv::EndFrame() {
     GLObj::Replay(frame, true, clip);
     gls::DepthTest(depth);
     GLStats::Repaint(uint64_t(d.Pixels()));
-    // Kept for the stage target's copy, made when the frame is presented.
-    if (unsaved_.Empty()) {
-      unsaved_ = d;
-    } else {
-      unsaved_.x0 = std::min(unsaved_.x0, d.x0);
-      unsaved_.y0 = std::min(unsaved_.y0, d.y0);
-      unsaved_.x1 = std::max(unsaved_.x1, d.x1);
-      unsaved_.y1 = std::max(unsaved_.y1, d.y1);
-    }
+    // Kept for the stage target's copy, made before a swap, and for the
+    // screen, where a presentation by parts copies it.
+    unsaved_.Add(d);
+    unpresented_.Add(d);
   }
   gls::ScissorTest(scissor);
   backValid_ = true;
   lastFrame_.swap(frame);
   glViewport(0, 0, w, h);
+}
+
+bool GLEnv::presentDamage() {
+  // Only what the frames since the last presentation repainted goes to the
+  // screen; the back buffer keeps the whole frame for the next one to draw
+  // over, so nothing is copied to the stage target and back.
+  if (!partial_ || !stageSet_ || !backValid_ || !window_->CanPresentRects()) return false;
+  const Damage d = unpresented_;
+  const int rect[4] = {d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+  if (!window_->PresentRects(rect, d.Empty() ? 0 : 1)) return false;
+  unpresented_ = Damage();
+  GLStats::Present(uint64_t(d.Pixels()));
+  return true;
 }
 
 void GLEnv::saveFrame() {

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <cstdint>
 
+#include <algorithm>
 #include <vector>
 
 #include "gl/GLEventMng.h"
@@ -148,11 +149,14 @@ class GLEnv : public GLDC {
   // pass calls it when it ends, Swap() when it did not run) compares them
   // with the last frame's and clears and draws again, clipped, only the
   // rectangle where they differ (its damage), in the window over the last
-  // frame. The stage target keeps a copy of the last frame, put back in the
-  // window after a swap. Whatever is drawn is compared, so a change nobody announced is
+  // frame. Where the window can show parts of its back buffer
+  // (GLSurface::PresentRects), Swap() shows just what the frames repainted
+  // and the back buffer keeps the whole frame; elsewhere the stage target
+  // keeps a copy of the last frame, put back in the window after a swap.
+  // Whatever is drawn is compared, so a change nobody announced is
   // repainted too; the stage's first frame, a new stage target and a rebound
-  // window repaint everything. Off by default (the environment variable
-  // OXA_PARTIAL_REDRAW turns it on at start). Display thread.
+  // window repaint everything. On by default; OXA_PARTIAL_REDRAW=0 turns it
+  // off at start (for measuring). Display thread.
   void SetPartialRedraw(bool on);
   bool GetPartialRedraw() const { return partial_; }
   // The next frame repaints the whole stage.
@@ -171,6 +175,18 @@ class GLEnv : public GLDC {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     long long Pixels() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+    // Grows to hold `o` too.
+    void Add(const Damage& o) {
+      if (o.Empty()) return;
+      if (Empty()) {
+        *this = o;
+        return;
+      }
+      x0 = std::min(x0, o.x0);
+      y0 = std::min(y0, o.y0);
+      x1 = std::max(x1, o.x1);
+      y1 = std::max(y1, o.y1);
+    }
   };
   Damage LastDamage() const { return lastDamage_; }
 
@@ -223,7 +239,9 @@ class GLEnv : public GLDC {
   bool forceFull_ = true;
   bool backValid_ = false;  // the window's back buffer holds the last frame (no swap since)
   Damage lastDamage_;
-  Damage unsaved_;  // repainted in the window, not yet copied to the stage target
+  Damage unsaved_;      // repainted in the window, not yet copied to the stage target
+  Damage unpresented_;  // repainted in the window, not yet shown
+  bool presentDamage();
   void saveFrame();
   std::vector<GLObj::RecordedDraw> lastFrame_;  // what the stage target holds
   Damage damageAgainstLast(const std::vector<GLObj::RecordedDraw>& frame) const;

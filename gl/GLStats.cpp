@@ -18,6 +18,8 @@ Counts Since(const Counts& before, const Counts& now) {
   d.uploadedPixels = now.uploadedPixels - before.uploadedPixels;
   d.repaints = now.repaints - before.repaints;
   d.repaintedPixels = now.repaintedPixels - before.repaintedPixels;
+  d.presents = now.presents - before.presents;
+  d.presentedPixels = now.presentedPixels - before.presentedPixels;
   return d;
 }
 

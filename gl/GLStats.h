@@ -26,6 +26,8 @@ struct Counts {
   uint64_t uploadedPixels = 0;   // ...and their pixels
   uint64_t repaints = 0;         // frames that repainted part of the stage (partial redraw)
   uint64_t repaintedPixels = 0;  // ...and the pixels of the rectangles they repainted
+  uint64_t presents = 0;         // frames shown by parts, without a swap
+  uint64_t presentedPixels = 0;  // ...and the pixels copied to the screen
 };
 
 // The counts so far (display thread).
@@ -50,6 +52,11 @@ inline void Repaint(uint64_t pixels) {
   Counts& c = Current();
   ++c.repaints;
   c.repaintedPixels += pixels;
+}
+inline void Present(uint64_t pixels) {
+  Counts& c = Current();
+  ++c.presents;
+  c.presentedPixels += pixels;
 }
 inline void Upload(uint64_t pixels) {
   Counts& c = Current();

@@ -15,6 +15,16 @@ class GLSurface {
   virtual bool MakeCurrent(bool current) = 0;
   // Presents the back buffer.
   virtual void Swap() = 0;
+  // Shows only `count` rectangles of the back buffer (x, y, width, height in
+  // pixels from the bottom-left) and leaves the back buffer as it is, so the
+  // next frame draws over this one. False when the surface cannot: the frame
+  // is then presented with Swap().
+  virtual bool PresentRects(const int* rects, int count) {
+    (void)rects;
+    (void)count;
+    return false;
+  }
+  virtual bool CanPresentRects() const { return false; }
   // The drawable's size in pixels (viewport). Callable from any thread.
   virtual void GetPixelSize(int& width, int& height) const = 0;
   // Asks for the keyboard focus. Callable from any thread: a platform that may

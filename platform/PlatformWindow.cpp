@@ -129,7 +129,10 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
   glfwSetCharCallback(window_, &PlatformWindow::onChar);
   // The desktop may lose what the window showed (uncovered, resized, focus):
   // the display loop, which draws only on changes, must draw it again.
-  glfwSetWindowRefreshCallback(window_, [](GLFWwindow*) { VRedraw::Mark(); });
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
+    self(w)->partialPresent_.MarkExposed();
+    VRedraw::Mark();
+  });
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
     self(w)->focused_ = focused == GLFW_TRUE;
     VRedraw::Mark();
@@ -309,6 +312,7 @@ float PlatformWindow::PrimaryMonitorScale() {
 
 void PlatformWindow::Destroy() {
   if (!window_) return;
+  partialPresent_.Unbind();
   glfwDestroyWindow(window_);
   window_ = nullptr;
 }
@@ -347,6 +351,7 @@ bool PlatformWindow::MakeCurrent(bool current) {
   }
   glfwMakeContextCurrent(window_);
   if (glfwGetCurrentContext() != window_) return false;
+  if (!partialPresent_.Available()) partialPresent_.Bind(window_);
   // The display loop paces the frames itself; a swap that also waited for
   // the vertical blank would halve the rate whenever the two drift apart.
   if (!swapIntervalSet_.exchange(true)) glfwSwapInterval(0);
@@ -355,6 +360,10 @@ bool PlatformWindow::MakeCurrent(bool current) {
 
 void PlatformWindow::Swap() {
   if (window_) glfwSwapBuffers(window_);
+}
+
+bool PlatformWindow::PresentRects(const int* rects, int count) {
+  return window_ && partialPresent_.Present(rects, count, fbWidth_.load(), fbHeight_.load());
 }
 
 void PlatformWindow::GetPixelSize(int& width, int& height) const {

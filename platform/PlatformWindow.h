@@ -20,6 +20,7 @@
 #include "gl/GLSurface.h"
 #include "platform/PlatformInput.h"
 #include "platform/PlatformInputTranslator.h"
+#include "platform/PlatformPartialPresent.h"
 
 struct GLFWwindow;
 struct GLFWmonitor;
@@ -96,6 +97,8 @@ class PlatformWindow : public GLSurface {
   // GLSurface
   bool MakeCurrent(bool current) override;
   void Swap() override;
+  bool PresentRects(const int* rects, int count) override;
+  bool CanPresentRects() const override { return partialPresent_.Available(); }
   void GetPixelSize(int& width, int& height) const override;
   void TakeFocus() override;
   void* GetNativeContext() const override { return window_; }
@@ -143,4 +146,5 @@ class PlatformWindow : public GLSurface {
   std::atomic<bool> swapIntervalSet_{false};
   std::unique_ptr<Router> router_;
   PlatformInputTranslator translator_;
+  PlatformPartialPresent partialPresent_;  // the display thread's, but for MarkExposed
 };

@@ -401,14 +401,14 @@ void BM_Camera_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Camera_Floor)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// The program playing the camera; `partialRedraw` repaints only what changed
-// (the program's measurement switch).
+// The program playing the camera; without `partialRedraw` every frame is
+// repainted and swapped whole (the program's measurement switch).
 void playCamera(benchmark::State& state, bool partialRedraw, const std::string& name) {
   if (!haveDisplay(state)) return;
   for (auto _ : state) {
     ProgramTree tree;
     std::map<std::string, std::string> env = tree.Env();
-    if (partialRedraw) env["OXA_PARTIAL_REDRAW"] = "1";
+    if (!partialRedraw) env["OXA_PARTIAL_REDRAW"] = "0";
     Child c(tree.Argv(), env);
     if (c.WaitTrace("welcome-drawn", 30000) < 0) return state.SkipWithError("no welcome frame");
     std::string win = run("xdotool search --all --pid " + std::to_string(c.Pid()) + " --name '^oxa remote$' | head -1");
@@ -428,14 +428,14 @@ void playCamera(benchmark::State& state, bool partialRedraw, const std::string& 
 }
 
 void BM_Camera_Program(benchmark::State& state) {
-  playCamera(state, false, "program_camera");
+  playCamera(state, true, "program_camera");
 }
 BENCHMARK(BM_Camera_Program)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_Camera_ProgramPartialRedraw(benchmark::State& state) {
-  playCamera(state, true, "program_camera_partial");
+void BM_Camera_ProgramFullRedraw(benchmark::State& state) {
+  playCamera(state, false, "program_camera_full");
 }
-BENCHMARK(BM_Camera_ProgramPartialRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Camera_ProgramFullRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -463,8 +463,8 @@ int main(int argc, char** argv) {
       idleSeconds(), f("program_camera_cpu_percent"), f("ffplay_cpu_percent"),
       ratio(f("program_camera_cpu_percent"), f("ffplay_cpu_percent")), f("floor_cpu_percent"),
       ratio(f("program_camera_cpu_percent"), f("floor_cpu_percent")));
-  std::printf("  camera playback with partial redraw: %.1f %% of a core, ratio to ffplay %.2f\n",
-              f("program_camera_partial_cpu_percent"),
-              ratio(f("program_camera_partial_cpu_percent"), f("ffplay_cpu_percent")));
+  std::printf("  camera playback repainting whole frames: %.1f %% of a core, ratio to ffplay %.2f\n",
+              f("program_camera_full_cpu_percent"),
+              ratio(f("program_camera_full_cpu_percent"), f("ffplay_cpu_percent")));
   return 0;
 }

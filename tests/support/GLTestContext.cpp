@@ -48,3 +48,14 @@ void GLTestContext::Swap() {
   window_.Swap();
   swaps_.fetch_add(1);
 }
+
+bool GLTestContext::PresentRects(const int* rects, int count) {
+  if (!window_.CanPresentRects()) return false;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex_);
+    if (beforeSwap_) beforeSwap_();
+  }
+  if (!window_.PresentRects(rects, count)) return false;
+  swaps_.fetch_add(1);
+  return true;
+}

@@ -49,6 +49,9 @@ class GLTestContext : public GLSurface {
   // GLSurface
   bool MakeCurrent(bool current) override { return window_.MakeCurrent(current); }
   void Swap() override;
+  // A frame shown by parts counts as a swap: it is a presented frame.
+  bool PresentRects(const int* rects, int count) override;
+  bool CanPresentRects() const override { return window_.CanPresentRects(); }
   void GetPixelSize(int& width, int& height) const override { window_.GetPixelSize(width, height); }
   void TakeFocus() override { window_.TakeFocus(); }
   void* GetNativeContext() const override { return window_.GetNativeContext(); }

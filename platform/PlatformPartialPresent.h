@@ -1,0 +1,42 @@
+// PlatformPartialPresent — shows parts of a window's back buffer without a
+// swap, where the window system can (GLX_MESA_copy_sub_buffer on X11).
+//
+// A frame that changed a small part of the window is presented by copying
+// that part alone: the back buffer keeps the whole frame, so the next frame
+// draws over it and nothing has to be kept or copied back elsewhere. On a
+// software renderer the full swap of a panel-sized window costs as much as
+// drawing a camera's picture, so this halves what a playing camera costs.
+//
+// Threads: Bind() and Present() on the thread the window's context is
+// current on; MarkExposed() from any thread (the platform's event loop).
+#pragma once
+
+#include <atomic>
+
+struct GLFWwindow;
+
+class PlatformPartialPresent {
+ public:
+  // Looks the extension up for the window's context, current on the calling
+  // thread. Without it (another window system, another driver) Available()
+  // stays false and frames are swapped whole.
+  void Bind(GLFWwindow* window);
+  void Unbind();
+  bool Available() const { return copy_ != nullptr; }
+
+  // Copies `count` rectangles (x, y, width, height; pixels from the window's
+  // bottom-left, as GL counts) to the screen. After the window system lost
+  // what it showed (MarkExposed), the whole window is copied once. False
+  // when it cannot present: the caller swaps.
+  bool Present(const int* rects, int count, int windowWidth, int windowHeight);
+
+  // The window system no longer shows the last frame (uncovered, mapped).
+  void MarkExposed() { exposed_.store(true, std::memory_order_release); }
+
+ private:
+  typedef void (*CopySubBuffer)(void* display, unsigned long drawable, int x, int y, int width, int height);
+  CopySubBuffer copy_ = nullptr;
+  void* display_ = nullptr;
+  unsigned long drawable_ = 0;
+  std::atomic<bool> exposed_{true};
+};
