@@ -218,12 +218,21 @@ void drawBounds(GLObj::RecordedDraw& d, const float* data, unsigned count, unsig
     maxY = std::max(maxY, wy);
   }
   if (!behind && minX < 1e9f && maxX > -1e9f && minY < 1e9f && maxY > -1e9f) {
-    // A fragment is drawn when its pixel's centre is covered: the pixels
-    // from floor(min) up to ceil(max) hold every one that can be.
-    x0 = std::max(x0, int(std::floor(minX)) - margin);
-    y0 = std::max(y0, int(std::floor(minY)) - margin);
-    x1 = std::min(x1, int(std::ceil(maxX)) + margin);
-    y1 = std::min(y1, int(std::ceil(maxY)) + margin);
+    if (thin) {
+      x0 = std::max(x0, int(std::floor(minX)) - margin);
+      y0 = std::max(y0, int(std::floor(minY)) - margin);
+      x1 = std::min(x1, int(std::ceil(maxX)) + margin);
+      y1 = std::min(y1, int(std::ceil(maxY)) + margin);
+    } else {
+      // A filled shape draws the pixels whose centres it covers: those
+      // with a centre between min and max, and a hair beyond for the
+      // rasteriser's snapping of the vertices.
+      constexpr float kSnap = 1.0f / 64.0f;
+      x0 = std::max(x0, int(std::ceil(minX - 0.5f - kSnap)));
+      y0 = std::max(y0, int(std::ceil(minY - 0.5f - kSnap)));
+      x1 = std::min(x1, int(std::floor(maxX - 0.5f + kSnap)) + 1);
+      y1 = std::min(y1, int(std::floor(maxY - 0.5f + kSnap)) + 1);
+    }
   }
   if (d.scissor) {
     x0 = std::max(x0, d.scissorBox[0]);
@@ -237,6 +246,89 @@ void drawBounds(GLObj::RecordedDraw& d, const float* data, unsigned count, unsig
   d.bounds[1] = y0;
   d.bounds[2] = x1;
   d.bounds[3] = y1;
+}
+
+// Whether the draw leaves alpha 1 wherever it draws and its pixels do not
+// depend on what was under them: filled (no lines, no multisampled edges),
+// one colour of alpha 1 or an opaque texture under a mode that keeps the
+// alpha, and no blending or a blend that then copies the source.
+bool drawsOpaque(const GLObj::RecordedDraw& d, bool textureOpaque) {
+  const bool filled = d.mode == GL_TRIANGLES || d.mode == GL_TRIANGLE_STRIP || d.mode == GL_TRIANGLE_FAN ||
+                      d.mode == GL_QUADS || d.mode == GL_QUAD_STRIP || d.mode == GL_POLYGON;
+  const bool oneColour = d.format == GL_V2F || d.format == GL_V3F || d.format == GL_T2F_V3F;
+  if (!filled || !oneColour || d.antialias || d.colour[3] < 1.0f) return false;
+  if (d.texturing && (!textureOpaque || (d.envMode != float(GL_MODULATE) && d.envMode != float(GL_REPLACE))))
+    return false;
+  if (!d.blend) return true;
+  const bool src = d.blendFunc[0] == GL_SRC_ALPHA || d.blendFunc[0] == GL_ONE;
+  const bool srcAlpha = d.blendFunc[2] == GL_SRC_ALPHA || d.blendFunc[2] == GL_ONE;
+  // With a source alpha of 1 the destination's alpha adds nothing or, with
+  // GL_ONE, is clamped away (the targets are 8-bit unsigned normalised).
+  const bool dstAlpha =
+      d.blendFunc[3] == GL_ONE_MINUS_SRC_ALPHA || d.blendFunc[3] == GL_ZERO || d.blendFunc[3] == GL_ONE;
+  return src && srcAlpha && d.blendFunc[1] == GL_ONE_MINUS_SRC_ALPHA && dstAlpha;
+}
+
+// The pixels a four-corner rectangle square to the screen certainly fills
+// (their centres inside it), within its viewport and scissor; left empty for
+// any other shape.
+void coveredRect(GLObj::RecordedDraw& d, const float* data, unsigned words) {
+  d.covered[0] = d.covered[1] = d.covered[2] = d.covered[3] = 0;
+  const bool strip = d.mode == GL_TRIANGLE_STRIP;
+  if (d.count != 4 || !(strip || d.mode == GL_TRIANGLE_FAN || d.mode == GL_QUADS)) return;
+  float mvp[16];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float v = 0.0f;
+      for (int k = 0; k < 4; ++k) v += d.projection[k * 4 + r] * d.modelview[c * 4 + k];
+      mvp[c * 4 + r] = v;
+    }
+  const bool xy = d.format == GL_V2F;
+  const unsigned at = words - (xy ? 2u : 3u);
+  const int* vp = d.viewport;
+  float wx[4], wy[4];
+  for (unsigned i = 0; i < 4; ++i) {
+    const float* p = data + size_t(i) * words + at;
+    const float x = p[0], y = p[1], z = xy ? 0.0f : p[2];
+    const float cw = mvp[3] * x + mvp[7] * y + mvp[11] * z + mvp[15];
+    if (!(cw > 1e-6f)) return;
+    wx[i] = float(vp[0]) + ((mvp[0] * x + mvp[4] * y + mvp[8] * z + mvp[12]) / cw + 1.0f) * 0.5f * float(vp[2]);
+    wy[i] = float(vp[1]) + ((mvp[1] * x + mvp[5] * y + mvp[9] * z + mvp[13]) / cw + 1.0f) * 0.5f * float(vp[3]);
+  }
+  const float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
+  const float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
+  constexpr float kEps = 1e-3f;
+  auto near = [](float a, float b) { return std::fabs(a - b) <= kEps; };
+  // Each corner on one of the two x and one of the two y edges...
+  for (int i = 0; i < 4; ++i)
+    if (!(near(wx[i], minX) || near(wx[i], maxX)) || !(near(wy[i], minY) || near(wy[i], maxY))) return;
+  // ...and the corners in an order that fills it: a strip's first and last
+  // are opposite; a fan's or quad's first and third.
+  const int o = strip ? 3 : 2;
+  if (near(wx[0], wx[o]) || near(wy[0], wy[o])) return;
+  if (strip ? (near(wx[1], wx[2]) || near(wy[1], wy[2])) : (near(wx[1], wx[3]) || near(wy[1], wy[3]))) return;
+  // A pixel is filled when its centre lies inside.
+  int x0 = int(std::ceil(minX - 0.5f + kEps)), x1 = int(std::floor(maxX - 0.5f - kEps)) + 1;
+  int y0 = int(std::ceil(minY - 0.5f + kEps)), y1 = int(std::floor(maxY - 0.5f - kEps)) + 1;
+  x0 = std::max(x0, vp[0]);
+  y0 = std::max(y0, vp[1]);
+  x1 = std::min(x1, vp[0] + vp[2]);
+  y1 = std::min(y1, vp[1] + vp[3]);
+  if (d.scissor) {
+    x0 = std::max(x0, d.scissorBox[0]);
+    y0 = std::max(y0, d.scissorBox[1]);
+    x1 = std::min(x1, d.scissorBox[0] + d.scissorBox[2]);
+    y1 = std::min(y1, d.scissorBox[1] + d.scissorBox[3]);
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  d.covered[0] = x0;
+  d.covered[1] = y0;
+  d.covered[2] = x1;
+  d.covered[3] = y1;
+}
+
+bool contains(const int* outer, const int* inner) {
+  return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
 }
 
 void applyState(const GLObj::RecordedDraw& d, bool recordedBlend, const int* clip) {
@@ -325,13 +417,37 @@ void GLObj::Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend, c
   }
   GLfloat clearColour[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  // Within a clip, the draws a later opaque draw hides there (the few
+  // nearest opaque rectangles are enough: a picture, a row's background).
+  std::vector<char> hidden;
+  if (clip) {
+    hidden.assign(draws.size(), 0);
+    constexpr int kCovers = 8;
+    int covers[kCovers][4];
+    int n = 0;
+    for (size_t i = draws.size(); i-- > 0;) {
+      const RecordedDraw& d = draws[i];
+      const int b[4] = {std::max(d.bounds[0], clip[0]), std::max(d.bounds[1], clip[1]), std::min(d.bounds[2], clip[2]),
+                        std::min(d.bounds[3], clip[3])};
+      if (b[2] <= b[0] || b[3] <= b[1]) continue;
+      for (int k = 0; k < n && !hidden[i]; ++k) hidden[i] = contains(covers[k], b);
+      if (hidden[i] || !d.opaque || d.covered[2] <= d.covered[0] || n == kCovers) continue;
+      covers[n][0] = std::max(d.covered[0], clip[0]);
+      covers[n][1] = std::max(d.covered[1], clip[1]);
+      covers[n][2] = std::min(d.covered[2], clip[2]);
+      covers[n][3] = std::min(d.covered[3], clip[3]);
+      ++n;
+    }
+  }
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  for (const RecordedDraw& d : draws) {
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const RecordedDraw& d = draws[i];
     if (clip && (d.bounds[2] <= clip[0] || d.bounds[0] >= clip[2] || d.bounds[3] <= clip[1] || d.bounds[1] >= clip[3]))
       continue;
+    if (clip && hidden[i]) continue;
     if (d.clear) {
       glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
       if (clip) {
@@ -377,6 +493,54 @@ void GLObj::Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend, c
   }
   gls::ScissorTest(scissor);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void GLObj::MoveRecorded(RecordedDraw& d, int dx, int dy, const int* box) {
+  d.viewport[0] += dx;
+  d.viewport[1] += dy;
+  int b[4] = {box[0], box[1], box[2], box[3]};
+  if (d.scissor) {
+    b[0] = std::max(b[0], d.scissorBox[0] + dx);
+    b[1] = std::max(b[1], d.scissorBox[1] + dy);
+    b[2] = std::min(b[2], d.scissorBox[0] + dx + d.scissorBox[2]);
+    b[3] = std::min(b[3], d.scissorBox[1] + dy + d.scissorBox[3]);
+  }
+  b[2] = std::max(b[2], b[0]);
+  b[3] = std::max(b[3], b[1]);
+  d.scissor = true;
+  d.scissorBox[0] = b[0];
+  d.scissorBox[1] = b[1];
+  d.scissorBox[2] = b[2] - b[0];
+  d.scissorBox[3] = b[3] - b[1];
+  for (int* r : {d.bounds, d.covered}) {
+    if (r == d.covered && (r[2] <= r[0] || r[3] <= r[1])) continue;
+    r[0] = std::max(r[0] + dx, b[0]);
+    r[1] = std::max(r[1] + dy, b[1]);
+    r[2] = std::min(r[2] + dx, b[2]);
+    r[3] = std::min(r[3] + dy, b[3]);
+    if (r[2] < r[0]) r[2] = r[0];
+    if (r[3] < r[1]) r[3] = r[1];
+  }
+  Fnv f;
+  f.add(&d.hash, sizeof d.hash);
+  f.add(d.viewport, sizeof d.viewport);
+  f.add(d.scissorBox, sizeof d.scissorBox);
+  d.hash = f.hash;
+}
+
+uint64_t GLObj::HashDraws(const std::vector<RecordedDraw>& draws) {
+  Fnv f;
+  for (const RecordedDraw& d : draws) f.add(&d.hash, sizeof d.hash);
+  return f.hash;
+}
+
+void GLObj::Emit(const RecordedDraw& draw) {
+  if (Record* r = openRecord()) {
+    r->fnv.add(&draw.hash, sizeof draw.hash);
+    r->draws.push_back(draw);
+    return;
+  }
+  Replay(std::vector<RecordedDraw>{draw}, true);
 }
 
 void GLObj::applyQueuedTransforms() {
@@ -451,6 +615,9 @@ void GLObj::recordMesh() {
   f.add(vertex_.data, words * sizeof(float));
   d.hash = f.hash;
   drawBounds(d, vertex_.data, vertex_.count, FormatWords(vertex_.format));
+  d.opaque = drawsOpaque(d, opaqueContent());
+  if (d.opaque) coveredRect(d, vertex_.data, FormatWords(vertex_.format));
+  d.live = liveContent();
   r->fnv.add(&d.hash, sizeof d.hash);
   r->draws.push_back(std::move(d));
 }

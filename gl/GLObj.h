@@ -99,6 +99,16 @@ class GLObj {
     int blendFunc[4];  // source and destination colour, source and destination alpha
     unsigned format, mode, count;
     bool antialias;
+    // It leaves alpha 1 on every pixel it draws, and what it draws there does
+    // not depend on what was there (`opaque`); `covered` (x0, y0, x1, y1,
+    // exclusive; empty unless it is a rectangle square to the screen) holds
+    // pixels it certainly draws: a draw wholly under it cannot show.
+    bool opaque = false;
+    int covered[4] = {0, 0, 0, 0};
+    // Its pixels change on their own, frame after frame (a playing picture):
+    // a cached window draws it straight onto the screen, over its image,
+    // rather than render the image again for each of its pictures.
+    bool live = false;
     // A clear of the target instead of a draw (GLEnv's frame): colour, mask.
     bool clear = false;
     unsigned clearMask = 0;
@@ -120,12 +130,27 @@ class GLObj {
   // function in force now (a cached window's premultiplied target), or with
   // each draw's own (recordedBlend). A clip rectangle (x0, y0, x1, y1, GL's
   // origin; null: none) limits them and skips the draws outside it.
+  // With a clip, a draw that a later opaque one hides wholly inside the clip
+  // is left out: it could not change a pixel.
   static void Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend = false, const int* clip = nullptr);
+  // Adds a recorded draw to the open record, as if drawn now; with no record
+  // open it is drawn (with its own blend function).
+  static void Emit(const RecordedDraw& draw);
+  // A draw recorded for an image moved to where the image lands on the
+  // screen: its viewport shifted by (dx, dy) and its pixels kept inside
+  // `box` (x0, y0, x1, y1), as the image's edges kept them.
+  static void MoveRecorded(RecordedDraw& draw, int dx, int dy, const int* box);
+  // The hash a record of these draws would give.
+  static uint64_t HashDraws(const std::vector<RecordedDraw>& draws);
 
  protected:
   // Changes whenever the pixels this object draws change without its mesh
   // changing (a texture replaced or rewritten); 0 for an untextured mesh.
   virtual uint64_t contentVersion() const { return 0; }
+  // Whether every texel of the texture it draws with has alpha 1.
+  virtual bool opaqueContent() const { return false; }
+  // Whether its pixels change on their own (see RecordedDraw::live).
+  virtual bool liveContent() const { return false; }
   bool store(const float* data, unsigned count, unsigned mode, unsigned format, bool indexed);
   // Frees vertex data and indices only (Dispose of a textured object also frees its
   // texture, which a new mesh must keep).

@@ -724,9 +724,12 @@ void GLWindow::drawOffScreenQuad() {
     // After this frame's own transforms, the quad moves to the window's position.
     quad_.Translate(posX_, posY_, 0.0f);
     if (cached_) {
-      KeepBlend keep;
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the target is premultiplied
-      quad_.Draw();
+      {
+        KeepBlend keep;
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the target is premultiplied
+        quad_.Draw();
+      }
+      for (const GLObj::RecordedDraw& d : live_) GLObj::Emit(d);
     } else {
       quad_.Draw();
     }
@@ -742,6 +745,7 @@ void GLWindow::drawOffScreenQuad() {
     // Queued transforms apply to one frame only, drawn or not.
     quad_.ClearTransforms();
   }
+  live_.clear();
   frameTranslations_.clear();
   transformed_ = false;
 }
@@ -862,7 +866,7 @@ bool GLWindow::refreshCache() {
   }
   // The window and its children draw once per frame, here; what they drew
   // goes into the target only when it differs from what the target holds.
-  const uint64_t hash = recordDrawing();
+  const uint64_t hash = takeLiveDraws(recordDrawing());
   if (cacheStale_ || hash != cacheHash_ || quad_.GetTexture() != target_.GetTexture() || !target_.GetTexture()) {
     renderRecorded();
     cacheHash_ = hash;
@@ -870,6 +874,54 @@ bool GLWindow::refreshCache() {
   }
   recorded_.clear();
   return true;
+}
+
+uint64_t GLWindow::takeLiveDraws(uint64_t hash) {
+  live_.clear();
+  // Only where the image is shown texel for pixel at its own place: a parent
+  // drawn on the screen, no transform this frame, the stage at scale 1 here.
+  if (!parent_ || parent_->offscreen_ || transformed_ || quad_.QueuedTransforms() != 0 || !frameTranslations_.empty())
+    return hash;
+  const auto isLive = [](const GLObj::RecordedDraw& d) { return d.live && d.opaque && !d.clear; };
+  if (std::none_of(recorded_.begin(), recorded_.end(), isLive)) return hash;
+  const BiInt ts = targetSize();
+  const BiInt rel = parent_->relativePosition();
+  const int left = rel.x + hit_.left, top = rel.y + hit_.top;
+  int place[4];
+  GLEnv::MapRect(left, ts.y - top - height_, width_, height_, place);
+  if (place[2] != width_ || place[3] != height_) return hash;
+  const GLRect area = parent_->visibleArea();
+  int shown[4];
+  GLEnv::MapRect(area.left, ts.y - area.top - area.Height(), area.Width(), area.Height(), shown);
+  const int box[4] = {std::max(place[0], shown[0]), std::max(place[1], shown[1]),
+                      std::min(place[0] + place[2], shown[0] + shown[2]),
+                      std::min(place[1] + place[3], shown[1] + shown[3])};
+  // A live draw leaves the image only when nothing the image draws after it
+  // overlaps it: drawn over the image, it must still be on top.
+  const auto overlap = [](const int* a, const int* b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  };
+  std::vector<char> out(recorded_.size(), 0);
+  for (size_t i = recorded_.size(); i-- > 0;) {
+    if (!isLive(recorded_[i])) continue;
+    bool covered = false;
+    for (size_t j = i + 1; j < recorded_.size() && !covered; ++j)
+      covered = !out[j] && overlap(recorded_[i].bounds, recorded_[j].bounds);
+    out[i] = !covered;
+  }
+  std::vector<GLObj::RecordedDraw> kept;
+  kept.reserve(recorded_.size());
+  for (size_t i = 0; i < recorded_.size(); ++i) {
+    if (!out[i]) {
+      kept.push_back(std::move(recorded_[i]));
+      continue;
+    }
+    live_.push_back(std::move(recorded_[i]));
+    GLObj::MoveRecorded(live_.back(), place[0], place[1], box);
+  }
+  recorded_.swap(kept);
+  // Marked apart from an image that holds the same draws and the live ones.
+  return GLObj::HashDraws(recorded_) ^ 0x9e3779b97f4a7c15ull;
 }
 
 void GLWindow::renderRecorded() {

@@ -363,7 +363,12 @@ class GLWindow {
   bool cacheStale_ = true;                     // a cached window marked, or never rendered
   uint64_t cacheHash_ = 0;                     // the recorded drawing its target holds
   std::vector<GLObj::RecordedDraw> recorded_;  // this frame's drawing, until rendered
-  unsigned format_ = 6408;                     // GL_RGBA
+  std::vector<GLObj::RecordedDraw> live_;      // drawn straight onto the screen over the image, this frame
+  // Moves this frame's live draws (GLObj::RecordedDraw::live) that can be
+  // drawn straight onto the screen out of recorded_ into live_, placed
+  // there; returns the hash of what stays for the image.
+  uint64_t takeLiveDraws(uint64_t hash);
+  unsigned format_ = 6408;  // GL_RGBA
   bool depth_ = false;
   bool preserveAlpha_ = true;
   std::vector<BiVector> frameTranslations_;

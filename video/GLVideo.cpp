@@ -24,6 +24,10 @@ GLVTexFormat GLVideo::RgbaTexFormat() {
   return GLVTexFormat{GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, AV_PIX_FMT_RGBA};
 }
 
+bool GLVideo::opaqueContent() const {
+  return texFormat_.internalFormat == GL_RGB;
+}
+
 GLVideo::GLVideo() : texFormat_(DefaultTexFormat()), ring_(1) {}
 
 GLVideo::~GLVideo() {

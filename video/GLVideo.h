@@ -151,6 +151,12 @@ class GLVideo : public GLTex, public ALObj {
   // Sound chunks handed to OpenAL so far.
   uint64_t GetAudioChunksQueued() const { return audioChunks_.load(); }
 
+ protected:
+  // Pictures without an alpha channel are opaque; they change on their own,
+  // so a cached window draws them straight over its image.
+  bool opaqueContent() const override;
+  bool liveContent() const override { return true; }
+
  private:
   struct Slot {
     unsigned id = 0;

@@ -31,6 +31,18 @@ class LayerWindow : public GLWindow {
   }
 };
 
+// A picture that can say what a playing camera's picture says of itself:
+// its pixels change on their own, and it has no transparent texel.
+class Picture : public GLTex {
+ public:
+  bool live = false;
+  bool opaque = false;
+
+ protected:
+  bool liveContent() const override { return live; }
+  bool opaqueContent() const override { return opaque; }
+};
+
 // A rectangle of the window's scene units (x from -aspect to +aspect, y from
 // -1 to +1), in one colour.
 void Fill(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
@@ -65,7 +77,7 @@ class PartialRedraw : public ::testing::Test {
     list_ = new PaintWindow(10, 10, 10);
     list_->Create(200, 100);
     list_->SetPositionLT(20, 20);
-    picture_ = std::make_unique<GLTex>();
+    picture_ = std::make_unique<Picture>();
     SetPicture(40);
     for (int i = 0; i < 4; ++i) {
       auto* row = new LayerWindow();
@@ -155,7 +167,7 @@ class PartialRedraw : public ::testing::Test {
 
   GLScene* scene_ = nullptr;
   PaintWindow* list_ = nullptr;
-  std::unique_ptr<GLTex> picture_;
+  std::unique_ptr<Picture> picture_;
   float knob_ = -1.0f;
   bool caret_ = true;
   std::array<std::array<uint8_t, 4>, 4> colours_{
@@ -230,6 +242,54 @@ TEST_F(PartialRedraw, AScrollStepRendersNoRowAndRepaintsOnlyTheList) {
   EXPECT_EQ(d.targetRenders, 0u);
   EXPECT_EQ(d.repaints, 1u);
   EXPECT_LE(d.repaintedPixels, 200u * 100u) << "the list's rectangle at most";
+}
+
+// A playing picture (live, opaque) in a cached row is drawn straight onto
+// the screen over the row's image: a new picture renders no image and
+// repaints the picture's own rectangle with the picture alone, and every
+// frame is the very frame the row's image would give.
+TEST_F(PartialRedraw, APlayingPictureIsDrawnStraightOverItsRow) {
+  // Row 1's picture: 40 x 40 pixels, scaled from 16 x 16 texels; scrolled
+  // by 57 pixels, the list's top edge cuts it.
+  const Box picture{120, 75, 160, 115}, scrolled{120, 20, 160, 58};
+  picture_->live = picture_->opaque = true;
+  Frame();
+  // The same frame through the row's image.
+  auto throughImage = [&] {
+    picture_->live = false;
+    scene_->Env().ForceFullRedraw();
+    Frame();
+    FrameImage f = scene_->Read();
+    picture_->live = true;
+    scene_->Env().ForceFullRedraw();
+    Frame();
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool newPicture;
+    Box at;  // where a new picture shows
+  } cases[] = {
+      {"a new picture", [&] { SetPicture(120); }, true, picture},
+      {"another", [&] { SetPicture(250); }, true, picture},
+      {"the list scrolls a step, the picture partly out of view", [&] { ScrollTo(57); }, false, scrolled},
+      {"a new picture there", [&] { SetPicture(10); }, true, scrolled},
+      {"it scrolls back", [&] { ScrollTo(0); }, false, picture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const Result r = FrameBothWays();
+    ASSERT_FALSE(r.partial.Empty());
+    EXPECT_EQ(r.partial.rgba, r.full.rgba) << "the partial frame differs from the full one";
+    EXPECT_EQ(r.partial.rgba, throughImage().rgba) << "straight, the frame differs from the row's image";
+    EXPECT_EQ(r.counts.targetRenders, 0u) << "no image is rendered for a picture";
+    if (c.newPicture) {
+      EXPECT_TRUE(Within(r.damage, c.at));
+      EXPECT_EQ(r.counts.drawCalls, 1u) << "what the picture hides is not drawn";
+    }
+  }
 }
 
 }  // namespace
