@@ -120,6 +120,7 @@ void GLEnv::Swap() {
   window_->Swap();
   backValid_ = false;  // after a swap the back buffer's content is undefined
   unpresented_ = Damage();
+  wholeSinceSwap_ = false;
 }
 
 void GLEnv::Clear() {
@@ -468,6 +469,7 @@ void GLEnv::EndFrame() {
   if (forceFull_ || lastFrame_.empty()) {
     d.x1 = stage_.deviceWidth;
     d.y1 = stage_.deviceHeight;
+    wholeSinceSwap_ = true;
   } else {
     d = damageAgainstLast(frame);
     d.x0 = std::max(d.x0, 0);
@@ -513,10 +515,12 @@ bool GLEnv::presentDamage() {
   // Only what the frames since the last presentation repainted goes to the
   // screen; the back buffer keeps the whole frame for the next one to draw
   // over, so nothing is copied to the stage target and back.
-  if (!partial_ || !stageSet_ || !backValid_ || !window_->CanPresentRects()) return false;
+  // A frame repainted whole (a new stage, a new window) is swapped: the
+  // driver takes the drawable's size again at a swap.
+  if (!partial_ || !stageSet_ || !backValid_ || wholeSinceSwap_ || !window_->CanPresentRects()) return false;
   const Damage d = unpresented_;
   const int rect[4] = {d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
-  if (!window_->PresentRects(rect, d.Empty() ? 0 : 1)) return false;
+  if (!window_->PresentRects(rect, d.Empty() ? 0 : 1, frameWindowW_, frameWindowH_)) return false;
   unpresented_ = Damage();
   GLStats::Present(uint64_t(d.Pixels()));
   return true;

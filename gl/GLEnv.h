@@ -239,8 +239,9 @@ class GLEnv : public GLDC {
   bool forceFull_ = true;
   bool backValid_ = false;  // the window's back buffer holds the last frame (no swap since)
   Damage lastDamage_;
-  Damage unsaved_;      // repainted in the window, not yet copied to the stage target
-  Damage unpresented_;  // repainted in the window, not yet shown
+  Damage unsaved_;              // repainted in the window, not yet copied to the stage target
+  Damage unpresented_;          // repainted in the window, not yet shown
+  bool wholeSinceSwap_ = true;  // a frame repainted whole since the last swap
   bool presentDamage();
   void saveFrame();
   std::vector<GLObj::RecordedDraw> lastFrame_;  // what the stage target holds

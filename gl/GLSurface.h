@@ -17,11 +17,14 @@ class GLSurface {
   virtual void Swap() = 0;
   // Shows only `count` rectangles of the back buffer (x, y, width, height in
   // pixels from the bottom-left) and leaves the back buffer as it is, so the
-  // next frame draws over this one. False when the surface cannot: the frame
-  // is then presented with Swap().
-  virtual bool PresentRects(const int* rects, int count) {
+  // next frame draws over this one. `width` x `height` is the size the frame
+  // was drawn at. False when the surface cannot (or not now: its size is
+  // changing): the frame is then presented with Swap().
+  virtual bool PresentRects(const int* rects, int count, int width, int height) {
     (void)rects;
     (void)count;
+    (void)width;
+    (void)height;
     return false;
   }
   virtual bool CanPresentRects() const { return false; }

@@ -32,15 +32,15 @@ void PlatformPartialPresent::Unbind() {
   drawable_ = 0;
 }
 
-bool PlatformPartialPresent::Present(const int* rects, int count, int windowWidth, int windowHeight) {
-  if (!copy_ || windowWidth <= 0 || windowHeight <= 0) return false;
+bool PlatformPartialPresent::Present(const int* rects, int count, int frameWidth, int frameHeight) {
+  if (!copy_ || frameWidth <= 0 || frameHeight <= 0) return false;
   if (exposed_.exchange(false, std::memory_order_acq_rel)) {
-    copy_(display_, drawable_, 0, 0, windowWidth, windowHeight);
+    copy_(display_, drawable_, 0, 0, frameWidth, frameHeight);
   } else {
     for (int i = 0; i < count; ++i) {
       const int* r = rects + 4 * i;
       const int x0 = std::max(0, r[0]), y0 = std::max(0, r[1]);
-      const int x1 = std::min(windowWidth, r[0] + r[2]), y1 = std::min(windowHeight, r[1] + r[3]);
+      const int x1 = std::min(frameWidth, r[0] + r[2]), y1 = std::min(frameHeight, r[1] + r[3]);
       if (x1 > x0 && y1 > y0) copy_(display_, drawable_, x0, y0, x1 - x0, y1 - y0);
     }
   }

@@ -25,13 +25,17 @@ class PlatformPartialPresent {
   bool Available() const { return copy_ != nullptr; }
 
   // Copies `count` rectangles (x, y, width, height; pixels from the window's
-  // bottom-left, as GL counts) to the screen. After the window system lost
-  // what it showed (MarkExposed), the whole window is copied once. False
-  // when it cannot present: the caller swaps.
-  bool Present(const int* rects, int count, int windowWidth, int windowHeight);
+  // bottom-left, as GL counts) of a frame drawn at `frameWidth` x
+  // `frameHeight` (the back buffer's size: nothing beyond it is copied) to
+  // the screen. After the window system lost what it showed (MarkExposed),
+  // the whole frame is copied once. False when it cannot present: the caller
+  // swaps.
+  bool Present(const int* rects, int count, int frameWidth, int frameHeight);
 
   // The window system no longer shows the last frame (uncovered, mapped).
   void MarkExposed() { exposed_.store(true, std::memory_order_release); }
+  // A whole frame is about to be shown (a swap).
+  void MarkShownWhole() { exposed_.store(false, std::memory_order_release); }
 
  private:
   typedef void (*CopySubBuffer)(void* display, unsigned long drawable, int x, int y, int width, int height);

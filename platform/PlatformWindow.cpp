@@ -359,11 +359,16 @@ bool PlatformWindow::MakeCurrent(bool current) {
 }
 
 void PlatformWindow::Swap() {
-  if (window_) glfwSwapBuffers(window_);
+  if (!window_) return;
+  partialPresent_.MarkShownWhole();
+  glfwSwapBuffers(window_);
 }
 
-bool PlatformWindow::PresentRects(const int* rects, int count) {
-  return window_ && partialPresent_.Present(rects, count, fbWidth_.load(), fbHeight_.load());
+bool PlatformWindow::PresentRects(const int* rects, int count, int width, int height) {
+  // A window whose size changed since the frame began is swapped: the swap
+  // also has the driver take the drawable's new size.
+  if (!window_ || width != fbWidth_.load() || height != fbHeight_.load()) return false;
+  return partialPresent_.Present(rects, count, width, height);
 }
 
 void PlatformWindow::GetPixelSize(int& width, int& height) const {

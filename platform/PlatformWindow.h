@@ -97,7 +97,7 @@ class PlatformWindow : public GLSurface {
   // GLSurface
   bool MakeCurrent(bool current) override;
   void Swap() override;
-  bool PresentRects(const int* rects, int count) override;
+  bool PresentRects(const int* rects, int count, int width, int height) override;
   bool CanPresentRects() const override { return partialPresent_.Available(); }
   void GetPixelSize(int& width, int& height) const override;
   void TakeFocus() override;

@@ -49,13 +49,15 @@ void GLTestContext::Swap() {
   swaps_.fetch_add(1);
 }
 
-bool GLTestContext::PresentRects(const int* rects, int count) {
-  if (!window_.CanPresentRects()) return false;
+bool GLTestContext::PresentRects(const int* rects, int count, int width, int height) {
+  int w = 0, h = 0;
+  window_.GetPixelSize(w, h);
+  if (!window_.CanPresentRects() || w != width || h != height) return false;
   {
     std::lock_guard<std::mutex> lock(hookMutex_);
     if (beforeSwap_) beforeSwap_();
   }
-  if (!window_.PresentRects(rects, count)) return false;
+  if (!window_.PresentRects(rects, count, width, height)) return false;
   swaps_.fetch_add(1);
   return true;
 }

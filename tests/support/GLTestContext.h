@@ -50,7 +50,7 @@ class GLTestContext : public GLSurface {
   bool MakeCurrent(bool current) override { return window_.MakeCurrent(current); }
   void Swap() override;
   // A frame shown by parts counts as a swap: it is a presented frame.
-  bool PresentRects(const int* rects, int count) override;
+  bool PresentRects(const int* rects, int count, int width, int height) override;
   bool CanPresentRects() const override { return window_.CanPresentRects(); }
   void GetPixelSize(int& width, int& height) const override { window_.GetPixelSize(width, height); }
   void TakeFocus() override { window_.TakeFocus(); }
