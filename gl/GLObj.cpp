@@ -431,9 +431,10 @@ void GLObj::recordMesh() {
   d.antialias = antialias_;
   const size_t words = size_t(vertex_.count) * FormatWords(vertex_.format);
   d.data.assign(vertex_.data, vertex_.data + words);
-  // Field by field: a struct's padding would hash garbage.
+  // Field by field: a struct's padding would hash garbage. Everything but
+  // the modelview first, so that the hash without the matrix's translation
+  // (below) costs one more matrix, not a second pass over the vertices.
   Fnv f;
-  f.add(d.modelview, sizeof d.modelview);
   f.add(d.projection, sizeof d.projection);
   f.add(d.colour, sizeof d.colour);
   f.add(d.viewport, sizeof d.viewport);
@@ -449,8 +450,23 @@ void GLObj::recordMesh() {
   const unsigned mesh[4] = {vertex_.count, vertex_.format, vertex_.mode, antialias_ ? 1u : 0u};
   f.add(mesh, sizeof mesh);
   f.add(vertex_.data, words * sizeof(float));
-  d.hash = f.hash;
+  const uint64_t rest = f.hash;
+  Fnv whole;
+  whole.add(d.modelview, sizeof d.modelview);
+  whole.add(&rest, sizeof rest);
+  d.hash = whole.hash;
   drawBounds(d, vertex_.data, vertex_.count, FormatWords(vertex_.format));
+  {
+    // The same draw anywhere in its plane: a scrolled list's rows match the
+    // last frame's by this (gl/GLFrameShift).
+    float still[16];
+    std::memcpy(still, d.modelview, sizeof still);
+    still[12] = still[13] = 0.0f;
+    Fnv shape;
+    shape.add(still, sizeof still);
+    shape.add(&rest, sizeof rest);
+    d.shapeHash = shape.hash;
+  }
   r->fnv.add(&d.hash, sizeof d.hash);
   r->draws.push_back(std::move(d));
 }
