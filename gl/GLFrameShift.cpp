@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "gl/GLInclude.h"
 
@@ -154,6 +155,38 @@ GLPixelRect clipBox(const Draw& d, const GLPixelRect& stage) {
   return r;
 }
 
+// Whether a draw's vertices carry no colour of their own, or all the same.
+bool oneColour(const Draw& d) {
+  unsigned first = 0, words = 0;  // the colour's words in a vertex
+  switch (d.format) {
+    case GL_V2F:
+    case GL_V3F:
+    case GL_T2F_V3F:
+      return true;
+    case GL_C4UB_V2F:
+    case GL_C4UB_V3F:
+      words = 1;
+      break;
+    case GL_C3F_V3F:
+      words = 3;
+      break;
+    case GL_T2F_C4UB_V3F:
+      first = 2, words = 1;
+      break;
+    case GL_T2F_C3F_V3F:
+      first = 2, words = 3;
+      break;
+    default:
+      return false;
+  }
+  const unsigned stride = GLObj::FormatWords(d.format);
+  if (stride == 0 || d.data.size() < size_t(d.count) * stride) return false;
+  // Compared as stored: a packed colour is four bytes in a float's place.
+  for (unsigned v = 1; v < d.count; ++v)
+    if (std::memcmp(&d.data[size_t(v) * stride + first], &d.data[first], words * sizeof(float)) != 0) return false;
+  return true;
+}
+
 // A draw that gives every pixel of the box the same colour: the frame's
 // clear, or one flat (untextured, one colour) axis-aligned rectangle whose
 // pixels include the whole box.
@@ -161,7 +194,7 @@ bool flatOver(const Draw& d, const GLPixelRect& box) {
   if (!inside(box, boundsOf(d))) return false;
   if (d.clear) return true;
   if (d.texturing || d.antialias || d.count != 4) return false;
-  if (d.format != GL_V2F && d.format != GL_V3F && d.format != GL_T2F_V3F) return false;
+  if (!oneColour(d)) return false;
   const bool strip = d.mode == GL_TRIANGLE_STRIP;
   if (!strip && d.mode != GL_TRIANGLE_FAN && d.mode != GL_QUADS && d.mode != GL_POLYGON) return false;
   std::vector<float> w;
@@ -287,8 +320,8 @@ GLFrameShift FindFrameShift(const std::vector<Draw>& last, const std::vector<Dra
     return !d.clear && d.scissor && std::equal(d.scissorBox, d.scissorBox + 4, rowState->scissorBox) &&
            std::equal(d.viewport, d.viewport + 4, rowState->viewport);
   };
-  const GLPixelRect strip = dy > 0 ? GLPixelRect{box.x0, box.y0, box.x1, box.y0 + dy}
-                                   : GLPixelRect{box.x0, box.y1 + dy, box.x1, box.y1};
+  const GLPixelRect strip =
+      dy > 0 ? GLPixelRect{box.x0, box.y0, box.x1, box.y0 + dy} : GLPixelRect{box.x0, box.y1 + dy, box.x1, box.y1};
 
   // The background: what both frames draw in the box before any row, the
   // same, flat over the whole box.

@@ -40,5 +40,5 @@ struct GLFrameShift {
 
 // `last` and `frame` are the draws of the last frame and of this one, on a
 // stage of stageWidth x stageHeight device pixels.
-GLFrameShift FindFrameShift(const std::vector<GLObj::RecordedDraw>& last,
-                            const std::vector<GLObj::RecordedDraw>& frame, int stageWidth, int stageHeight);
+GLFrameShift FindFrameShift(const std::vector<GLObj::RecordedDraw>& last, const std::vector<GLObj::RecordedDraw>& frame,
+                            int stageWidth, int stageHeight);

@@ -239,6 +239,11 @@ void drawBounds(GLObj::RecordedDraw& d, const float* data, unsigned count, unsig
   d.bounds[3] = y1;
 }
 
+bool vertexColours(unsigned format) {
+  return format == GL_C4UB_V2F || format == GL_C4UB_V3F || format == GL_C3F_V3F || format == GL_T2F_C4UB_V3F ||
+         format == GL_T2F_C3F_V3F;
+}
+
 void applyState(const GLObj::RecordedDraw& d, bool recordedBlend, const int* clip) {
   glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
   if (clip) {
@@ -405,6 +410,12 @@ void GLObj::recordMesh() {
   glPopMatrix();
   glGetFloatv(GL_PROJECTION_MATRIX, d.projection);
   glGetFloatv(GL_CURRENT_COLOR, d.colour);
+  if (vertexColours(vertex_.format)) {
+    // The vertices' own colours are drawn: the current colour is whatever
+    // drew last left (a fading scroll bar's), and must not make the same
+    // mesh count as changed.
+    d.colour[0] = d.colour[1] = d.colour[2] = d.colour[3] = 1.0f;
+  }
   glGetIntegerv(GL_VIEWPORT, d.viewport);
   d.scissor = GLG::gLScissor_test;
   if (d.scissor)

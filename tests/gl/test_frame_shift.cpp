@@ -19,7 +19,7 @@ namespace {
 
 using Draw = GLObj::RecordedDraw;
 constexpr int kW = 320, kH = 480;
-const GLPixelRect kBox{20, 40, 280, 440};   // the list's scissor box
+const GLPixelRect kBox{20, 40, 280, 440};    // the list's scissor box
 const GLPixelRect kBox2{290, 40, 318, 200};  // a second list beside it
 const GLPixelRect kLabel{10, 450, 100, 470};
 constexpr int kRowHeight = 50, kRows = 20;
@@ -29,12 +29,12 @@ enum class Back { None, Flat, Gradient, Textured };
 struct Scene {
   float scroll = 0.0f;  // the rows' translation, pixels up
   Back back = Back::Flat;
-  bool border = false;       // a line around the box, drawn before the rows
-  bool bar = true;           // a scroll bar over the box, after the rows
-  int label = 0;             // a label outside the box: its colour
-  int changedRow = -1;       // a row whose picture is another
-  float rotation = 0.0f;     // radians, about the rows' origin
-  float secondScroll = -1;   // a second list's scroll; < 0: none
+  bool border = false;      // a line around the box, drawn before the rows
+  bool bar = true;          // a scroll bar over the box, after the rows
+  int label = 0;            // a label outside the box: its colour
+  int changedRow = -1;      // a row whose picture is another
+  float rotation = 0.0f;    // radians, about the rows' origin
+  float secondScroll = -1;  // a second list's scroll; < 0: none
 };
 
 uint64_t mix(uint64_t h, double v) {
@@ -50,7 +50,7 @@ struct Drawn {
   Draw d;
   Paint paint;
   int id;
-  float ty;             // the row's translation
+  float ty;            // the row's translation
   GLPixelRect ring{};  // a line's pixels: the ring just inside this rectangle
 };
 
@@ -154,9 +154,7 @@ class Frames {
   }
 
  private:
-  static void set(int* out, const GLPixelRect& r) {
-    out[0] = r.x0, out[1] = r.y0, out[2] = r.x1, out[3] = r.y1;
-  }
+  static void set(int* out, const GLPixelRect& r) { out[0] = r.x0, out[1] = r.y0, out[2] = r.x1, out[3] = r.y1; }
   static void identity(float* m) {
     for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
   }
@@ -287,8 +285,8 @@ TEST(FrameShift, MovedRowsAreCopiedAndTheRestRepainted) {
       {"down a few pixels", with(base, [](Scene& s) { s.scroll = 30; }), with(base, [](Scene& s) { s.scroll = 23; }),
        -7},
       {"by one pixel", base, with(base, [](Scene& s) { s.scroll = 1; }), 1},
-      {"by more than a row: rows leave at the top and come in at the bottom", with(base, [](Scene& s) { s.scroll = 20; }),
-       with(base, [](Scene& s) { s.scroll = 93; }), 73},
+      {"by more than a row: rows leave at the top and come in at the bottom",
+       with(base, [](Scene& s) { s.scroll = 20; }), with(base, [](Scene& s) { s.scroll = 93; }), 73},
       {"rows come in at the top", with(base, [](Scene& s) { s.scroll = 93; }),
        with(base, [](Scene& s) { s.scroll = 20; }), -73},
       {"over only the frame's clear", with(base, [](Scene& s) { s.back = Back::None; }),
