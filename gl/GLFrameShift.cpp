@@ -26,6 +26,9 @@ using Draw = GLObj::RecordedDraw;
 constexpr size_t kLookAhead = 64;  // as the single-rectangle comparison
 constexpr float kExact = 1e-3f;    // float noise in a pixel position, far below any sampling step
 constexpr size_t kMaxRects = 8;    // each rectangle replays the frame once
+// Pixels a merge may add for one replay less: on the software renderer a
+// draw call's setup costs about as much as filling a few thousand pixels.
+constexpr long long kMergeWaste = 2048;
 
 bool sameDraw(const Draw& a, const Draw& b) {
   return a.hash == b.hash && a.bounds[0] == b.bounds[0] && a.bounds[1] == b.bounds[1] && a.bounds[2] == b.bounds[2] &&
@@ -92,23 +95,42 @@ bool isLine(unsigned mode) {
   return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
 }
 
-// The pixels a draw can touch, as one or more rectangles: a line's segments
-// apart (a window's border touches a ring, not the box it surrounds), any
-// other draw its bounds.
+// The pixels a draw can touch, as one or more rectangles within its bounds.
+// Tighter than the bounds, which hold every pixel a vertex touches: a filled
+// primitive (GL samples it at pixel centres) gives only the pixels whose
+// centre lies within its vertices' extent, and a line (one pixel wide: the
+// program never widens one; GL lights the pixels whose diamond it crosses,
+// the software renderer a quad one pixel wide) only the pixels whose centre
+// lies within half a pixel of each segment's extent,
+// so that a window's border touches a ring, not the box it surrounds, and a
+// title bar ending on the list's edge does not reach into it.
 std::vector<GLPixelRect> footprint(const Draw& d) {
   const GLPixelRect b = boundsOf(d);
   std::vector<float> w;
-  if (!isLine(d.mode) || d.count < 2 || !windowPoints(d, w)) return {b};
+  if (d.clear || d.antialias || d.mode == GL_POINTS || !windowPoints(d, w)) return {b};
   std::vector<GLPixelRect> out;
-  auto segment = [&](unsigned i, unsigned j) {
-    const float x0 = std::min(w[2 * i], w[2 * j]), x1 = std::max(w[2 * i], w[2 * j]);
-    const float y0 = std::min(w[2 * i + 1], w[2 * j + 1]), y1 = std::max(w[2 * i + 1], w[2 * j + 1]);
-    // The margin GLObj gives lines: a pixel wide on either side of an edge.
-    const GLPixelRect r{int(std::floor(x0)) - 2, int(std::floor(y0)) - 2, int(std::ceil(x1)) + 2,
-                        int(std::ceil(y1)) + 2};
+  // The pixels whose centres lie within `reach` of [x0, x1] x [y0, y1].
+  auto add = [&](float x0, float y0, float x1, float y1, float reach) {
+    const float e = kExact + reach;
+    const GLPixelRect r{int(std::ceil(x0 - 0.5f - e)), int(std::ceil(y0 - 0.5f - e)),
+                        int(std::floor(x1 - 0.5f + e)) + 1, int(std::floor(y1 - 0.5f + e)) + 1};
     const GLPixelRect c = intersect(r, b);
     if (!c.Empty()) out.push_back(c);
   };
+  if (!isLine(d.mode)) {
+    float x0 = w[0], x1 = w[0], y0 = w[1], y1 = w[1];
+    for (size_t i = 2; i < w.size(); i += 2) {
+      x0 = std::min(x0, w[i]), x1 = std::max(x1, w[i]);
+      y0 = std::min(y0, w[i + 1]), y1 = std::max(y1, w[i + 1]);
+    }
+    add(x0, y0, x1, y1, 0.0f);
+    return out;
+  }
+  auto segment = [&](unsigned i, unsigned j) {
+    add(std::min(w[2 * i], w[2 * j]), std::min(w[2 * i + 1], w[2 * j + 1]), std::max(w[2 * i], w[2 * j]),
+        std::max(w[2 * i + 1], w[2 * j + 1]), 0.5f);
+  };
+  if (d.count < 2) return {b};
   if (d.mode == GL_LINES) {
     for (unsigned i = 0; i + 1 < d.count; i += 2) segment(i, i + 1);
   } else {
@@ -220,8 +242,8 @@ void addRect(std::vector<GLPixelRect>& rects, const GLPixelRect& r) {
   if (!r.Empty()) rects.push_back(r);
 }
 
-// Overlapping or touching rectangles become one where their bounding box
-// wastes nothing; at most kMaxRects, merging the pair that wastes least.
+// Rectangles become one where their bounding box wastes little; at most
+// kMaxRects, merging the pair that wastes least.
 void merge(std::vector<GLPixelRect>& rects) {
   bool again = true;
   while (again) {
@@ -230,7 +252,7 @@ void merge(std::vector<GLPixelRect>& rects) {
       for (size_t j = i + 1; j < rects.size() && !again; ++j) {
         const GLPixelRect u = unite(rects[i], rects[j]);
         const GLPixelRect o = intersect(rects[i], rects[j]);
-        if (u.Pixels() <= rects[i].Pixels() + rects[j].Pixels() - o.Pixels()) {
+        if (u.Pixels() <= rects[i].Pixels() + rects[j].Pixels() - o.Pixels() + kMergeWaste) {
           rects[i] = u;
           rects.erase(rects.begin() + std::ptrdiff_t(j));
           again = true;
