@@ -541,6 +541,32 @@ void GLEnv::copyShifted(const Shift& s) {
   // The rows of the box that stay in it, from the last frame.
   const Damage& b = s.box;
   const int y0 = s.dy > 0 ? b.y0 : b.y0 - s.dy, y1 = s.dy > 0 ? b.y1 - s.dy : b.y1;
+  const int step = std::abs(s.dy);
+  // Within the window, in bands no taller than the move, so that no band
+  // overlaps where it goes (a copy within one framebuffer may not), taken
+  // from the far side first so that each band is read before another is
+  // written over it. A copy between the window and a target turns the rows
+  // over on the software renderer and costs as much as drawing them; one
+  // within the window is a plain copy. For small moves (many bands) the
+  // two copies through the stage target cost less.
+  constexpr int kMaxBands = 128;
+  if ((y1 - y0 + step - 1) / step <= kMaxBands) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (s.dy > 0) {
+      for (int top = y1; top > y0; top -= step) {
+        const int bottom = std::max(y0, top - step);
+        glBlitFramebuffer(b.x0, bottom, b.x1, top, b.x0, bottom + s.dy, b.x1, top + s.dy, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+      }
+    } else {
+      for (int bottom = y0; bottom < y1; bottom += step) {
+        const int top = std::min(y1, bottom + step);
+        glBlitFramebuffer(b.x0, bottom, b.x1, top, b.x0, bottom + s.dy, b.x1, top + s.dy, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+      }
+    }
+    return;
+  }
   // After a swap the stage target already holds the last frame (the window
   // was just filled from it); else the window's pixels go there first.
   if (backValid_) {

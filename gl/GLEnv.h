@@ -241,8 +241,7 @@ class GLEnv : public GLDC {
   Damage damageAgainstLast(const std::vector<GLObj::RecordedDraw>& frame) const;
   Shift lastShift_;
   std::vector<Damage> lastRepaints_;
-  // Moves the box's pixels of the last frame (in the window) by dy, through
-  // the stage target: a copy within one framebuffer may not overlap.
+  // Moves the box's pixels of the last frame (in the window) by dy.
   void copyShifted(const Shift& s);
   unsigned stageFbo_ = 0, stageTex_ = 0;
   int stageTexW_ = 0, stageTexH_ = 0;
