@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "gl/GLDrawState.h"
+#include "gl/GLFrameShift.h"
 #include "gl/GLG.h"
 #include "gl/GLRelease.h"
 #include "gl/GLStats.h"
@@ -477,6 +478,26 @@ void GLEnv::EndFrame() {
     d.x1 = std::min(d.x1, stage_.deviceWidth);
     d.y1 = std::min(d.y1, stage_.deviceHeight);
   }
+  // A scrolled list: its box copied moved, and only what the copy cannot
+  // give repainted.
+  Shift shift;
+  lastRepaints_.clear();
+  if (!forceFull_ && !d.Empty() && stageFbo_) {
+    const GLFrameShift found = FindFrameShift(lastFrame_, frame, stage_.deviceWidth, stage_.deviceHeight);
+    if (found.shifted) {
+      shift.box = Damage{found.box.x0, found.box.y0, found.box.x1, found.box.y1};
+      shift.dy = found.dy;
+      d = shift.box;
+      for (const GLPixelRect& r : found.repaint) {
+        const Damage rect{r.x0, r.y0, r.x1, r.y1};
+        lastRepaints_.push_back(rect);
+        d.x0 = std::min(d.x0, rect.x0), d.y0 = std::min(d.y0, rect.y0);
+        d.x1 = std::max(d.x1, rect.x1), d.y1 = std::max(d.y1, rect.y1);
+      }
+    }
+  }
+  if (shift.box.Empty() && !d.Empty()) lastRepaints_.push_back(d);
+  lastShift_ = shift;
   forceFull_ = false;
   lastDamage_ = d;
   // The frame is drawn in the window's own framebuffer (the GL rasterises
@@ -487,19 +508,25 @@ void GLEnv::EndFrame() {
   const int w = stage_.deviceWidth, h = stage_.deviceHeight;
   const bool scissor = GLG::gLScissor_test;
   gls::ScissorTest(false);
-  if (!backValid_ && !(d.x0 == 0 && d.y0 == 0 && d.x1 == w && d.y1 == h)) {
+  const bool restored = !backValid_ && (!shift.box.Empty() || !(d.x0 == 0 && d.y0 == 0 && d.x1 == w && d.y1 == h));
+  if (restored) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, stageFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!shift.box.Empty()) copyShifted(shift);
   if (!d.Empty()) {
     const bool depth = GLG::gLDepth_test;
     gls::DepthTest(false);
-    const int clip[4] = {d.x0, d.y0, d.x1, d.y1};
-    GLObj::Replay(frame, true, clip);
+    uint64_t pixels = 0;
+    for (const Damage& r : lastRepaints_) {
+      const int clip[4] = {r.x0, r.y0, r.x1, r.y1};
+      GLObj::Replay(frame, true, clip);
+      pixels += uint64_t(r.Pixels());
+    }
     gls::DepthTest(depth);
-    GLStats::Repaint(uint64_t(d.Pixels()));
+    GLStats::Repaint(pixels);
     // Kept for the stage target's copy, made before a swap, and for the
     // screen, where a presentation by parts copies it.
     unsaved_.Add(d);
@@ -524,6 +551,49 @@ bool GLEnv::presentDamage() {
   unpresented_ = Damage();
   GLStats::Present(uint64_t(d.Pixels()));
   return true;
+}
+
+void GLEnv::copyShifted(const Shift& s) {
+  // The rows of the box that stay in it, from the last frame.
+  const Damage& b = s.box;
+  const int y0 = s.dy > 0 ? b.y0 : b.y0 - s.dy, y1 = s.dy > 0 ? b.y1 - s.dy : b.y1;
+  const int step = std::abs(s.dy);
+  // Within the window, in bands no taller than the move, so that no band
+  // overlaps where it goes (a copy within one framebuffer may not), taken
+  // from the far side first so that each band is read before another is
+  // written over it. A copy between the window and a target turns the rows
+  // over on the software renderer and costs as much as drawing them; one
+  // within the window is a plain copy. For small moves (many bands) the
+  // two copies through the stage target cost less.
+  constexpr int kMaxBands = 128;
+  if ((y1 - y0 + step - 1) / step <= kMaxBands) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (s.dy > 0) {
+      for (int top = y1; top > y0; top -= step) {
+        const int bottom = std::max(y0, top - step);
+        glBlitFramebuffer(b.x0, bottom, b.x1, top, b.x0, bottom + s.dy, b.x1, top + s.dy, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+      }
+    } else {
+      for (int bottom = y0; bottom < y1; bottom += step) {
+        const int top = std::min(y1, bottom + step);
+        glBlitFramebuffer(b.x0, bottom, b.x1, top, b.x0, bottom + s.dy, b.x1, top + s.dy, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+      }
+    }
+    return;
+  }
+  // After a swap the stage target already holds the last frame (the window
+  // was just filled from it); else the window's pixels go there first.
+  if (backValid_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stageFbo_);
+    glBlitFramebuffer(b.x0, y0, b.x1, y1, b.x0, y0, b.x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stageFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(b.x0, y0, b.x1, y1, b.x0, y0 + s.dy, b.x1, y1 + s.dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLEnv::saveFrame() {

@@ -189,6 +189,18 @@ class GLEnv : public GLDC {
     }
   };
   Damage LastDamage() const { return lastDamage_; }
+  // A frame that only scrolled a list (see gl/GLFrameShift) copies the
+  // list's box from the last frame moved by dy, then repaints rectangles:
+  // the strip the move exposed and what the copy cannot give. LastShift()
+  // is that box and dy (an empty box when the frame copied nothing);
+  // LastRepaints() the rectangles repainted (without a shift, LastDamage()
+  // alone or nothing). LastDamage() bounds both: the pixels that changed.
+  struct Shift {
+    Damage box;
+    int dy = 0;
+  };
+  Shift LastShift() const { return lastShift_; }
+  const std::vector<Damage>& LastRepaints() const { return lastRepaints_; }
 
   // Logical rectangle (x, y from the bottom-left, w, h) in device pixels of
   // the target being drawn: the main environment's scale. Any thread.
@@ -246,6 +258,10 @@ class GLEnv : public GLDC {
   void saveFrame();
   std::vector<GLObj::RecordedDraw> lastFrame_;  // what the stage target holds
   Damage damageAgainstLast(const std::vector<GLObj::RecordedDraw>& frame) const;
+  Shift lastShift_;
+  std::vector<Damage> lastRepaints_;
+  // Moves the box's pixels of the last frame (in the window) by dy.
+  void copyShifted(const Shift& s);
   unsigned stageFbo_ = 0, stageTex_ = 0;
   int stageTexW_ = 0, stageTexH_ = 0;
   int frameWindowW_ = 0, frameWindowH_ = 0;  // the window's pixels when the frame began

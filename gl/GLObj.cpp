@@ -331,6 +331,11 @@ bool contains(const int* outer, const int* inner) {
   return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
 }
 
+bool vertexColours(unsigned format) {
+  return format == GL_C4UB_V2F || format == GL_C4UB_V3F || format == GL_C3F_V3F || format == GL_T2F_C4UB_V3F ||
+         format == GL_T2F_C3F_V3F;
+}
+
 void applyState(const GLObj::RecordedDraw& d, bool recordedBlend, const int* clip) {
   glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
   if (clip) {
@@ -569,6 +574,12 @@ void GLObj::recordMesh() {
   glPopMatrix();
   glGetFloatv(GL_PROJECTION_MATRIX, d.projection);
   glGetFloatv(GL_CURRENT_COLOR, d.colour);
+  if (vertexColours(vertex_.format)) {
+    // The vertices' own colours are drawn: the current colour is whatever
+    // drew last left (a fading scroll bar's), and must not make the same
+    // mesh count as changed.
+    d.colour[0] = d.colour[1] = d.colour[2] = d.colour[3] = 1.0f;
+  }
   glGetIntegerv(GL_VIEWPORT, d.viewport);
   d.scissor = GLG::gLScissor_test;
   if (d.scissor)
@@ -595,9 +606,10 @@ void GLObj::recordMesh() {
   d.antialias = antialias_;
   const size_t words = size_t(vertex_.count) * FormatWords(vertex_.format);
   d.data.assign(vertex_.data, vertex_.data + words);
-  // Field by field: a struct's padding would hash garbage.
+  // Field by field: a struct's padding would hash garbage. Everything but
+  // the modelview first, so that the hash without the matrix's translation
+  // (below) costs one more matrix, not a second pass over the vertices.
   Fnv f;
-  f.add(d.modelview, sizeof d.modelview);
   f.add(d.projection, sizeof d.projection);
   f.add(d.colour, sizeof d.colour);
   f.add(d.viewport, sizeof d.viewport);
@@ -613,11 +625,26 @@ void GLObj::recordMesh() {
   const unsigned mesh[4] = {vertex_.count, vertex_.format, vertex_.mode, antialias_ ? 1u : 0u};
   f.add(mesh, sizeof mesh);
   f.add(vertex_.data, words * sizeof(float));
-  d.hash = f.hash;
+  const uint64_t rest = f.hash;
+  Fnv whole;
+  whole.add(d.modelview, sizeof d.modelview);
+  whole.add(&rest, sizeof rest);
+  d.hash = whole.hash;
   drawBounds(d, vertex_.data, vertex_.count, FormatWords(vertex_.format));
   d.opaque = drawsOpaque(d, opaqueContent());
   if (d.opaque) coveredRect(d, vertex_.data, FormatWords(vertex_.format));
   d.live = liveContent();
+  {
+    // The same draw anywhere in its plane: a scrolled list's rows match the
+    // last frame's by this (gl/GLFrameShift).
+    float still[16];
+    std::memcpy(still, d.modelview, sizeof still);
+    still[12] = still[13] = 0.0f;
+    Fnv shape;
+    shape.add(still, sizeof still);
+    shape.add(&rest, sizeof rest);
+    d.shapeHash = shape.hash;
+  }
   r->fnv.add(&d.hash, sizeof d.hash);
   r->draws.push_back(std::move(d));
 }

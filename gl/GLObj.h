@@ -115,6 +115,9 @@ class GLObj {
     uint64_t hash = 0;  // of everything above and the vertices
     int bounds[4];      // pixels it can touch: x0, y0, x1, y1 (exclusive), GL's origin
     std::vector<float> data;
+    // The hash without the modelview's x and y translation: the same draw
+    // moved in its plane (a scrolled list's row) keeps it. 0 for a clear.
+    uint64_t shapeHash = 0;
   };
   static void BeginRecord();
   static uint64_t EndRecord(std::vector<RecordedDraw>* draws);
