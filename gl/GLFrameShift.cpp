@@ -67,28 +67,7 @@ bool windowPoints(const Draw& d, std::vector<float>& out) {
   out.clear();
   const unsigned words = GLObj::FormatWords(d.format);
   if (d.clear || words == 0 || d.count == 0 || d.data.size() < size_t(d.count) * words) return false;
-  float mvp[16];
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float v = 0.0f;
-      for (int k = 0; k < 4; ++k) v += d.projection[k * 4 + r] * d.modelview[c * 4 + k];
-      mvp[c * 4 + r] = v;
-    }
-  const bool xy = d.format == GL_V2F || d.format == GL_C4UB_V2F;
-  const unsigned at = words - (xy ? 2u : 3u);
-  const int* vp = d.viewport;
-  out.reserve(size_t(d.count) * 2);
-  for (unsigned i = 0; i < d.count; ++i) {
-    const float* p = d.data.data() + size_t(i) * words + at;
-    const float x = p[0], y = p[1], z = xy ? 0.0f : p[2];
-    const float cw = mvp[3] * x + mvp[7] * y + mvp[11] * z + mvp[15];
-    if (!(cw > 1e-6f)) return false;
-    const float cx = (mvp[0] * x + mvp[4] * y + mvp[8] * z + mvp[12]) / cw;
-    const float cy = (mvp[1] * x + mvp[5] * y + mvp[9] * z + mvp[13]) / cw;
-    out.push_back(float(vp[0]) + (cx + 1.0f) * 0.5f * float(vp[2]));
-    out.push_back(float(vp[1]) + (cy + 1.0f) * 0.5f * float(vp[3]));
-  }
-  return true;
+  return GLObj::WindowPoints(d, d.data.data(), d.count, out);
 }
 
 bool isLine(unsigned mode) {

@@ -181,41 +181,22 @@ Record* openRecord() {
 // clip coordinates through the viewport, then the viewport and scissor as
 // bounds. A vertex at or behind the eye (a turned quad) gives the whole
 // viewport.
-void drawBounds(GLObj::RecordedDraw& d, const float* data, unsigned count, unsigned words) {
+void drawBounds(GLObj::RecordedDraw& d, const float* data, unsigned count) {
   const int* vp = d.viewport;
   // Lines and points reach beyond their vertices, a pixel wide on either
   // side of an edge between two pixels, and past the viewport's edge.
   const bool thin = d.mode == GL_LINES || d.mode == GL_LINE_STRIP || d.mode == GL_LINE_LOOP || d.mode == GL_POINTS;
   const int margin = thin ? 2 : 0;
   int x0 = vp[0] - margin, y0 = vp[1] - margin, x1 = vp[0] + vp[2] + margin, y1 = vp[1] + vp[3] + margin;
-  float mvp[16];
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float v = 0.0f;
-      for (int k = 0; k < 4; ++k) v += d.projection[k * 4 + r] * d.modelview[c * 4 + k];
-      mvp[c * 4 + r] = v;
-    }
-  // The position is the last two or three words of a vertex.
-  const bool xy = d.format == GL_V2F || d.format == GL_C4UB_V2F;
-  const unsigned at = words - (xy ? 2u : 3u);
+  // Reused: every draw of every frame passes here.
+  thread_local std::vector<float> points;
+  const bool behind = count == 0 || !GLObj::WindowPoints(d, data, count, points);
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  bool behind = count == 0;
-  for (unsigned i = 0; i < count && !behind; ++i) {
-    const float* p = data + size_t(i) * words + at;
-    const float x = p[0], y = p[1], z = xy ? 0.0f : p[2];
-    const float cw = mvp[3] * x + mvp[7] * y + mvp[11] * z + mvp[15];
-    if (!(cw > 1e-6f)) {
-      behind = true;
-      break;
-    }
-    const float cx = (mvp[0] * x + mvp[4] * y + mvp[8] * z + mvp[12]) / cw;
-    const float cy = (mvp[1] * x + mvp[5] * y + mvp[9] * z + mvp[13]) / cw;
-    const float wx = float(vp[0]) + (cx + 1.0f) * 0.5f * float(vp[2]);
-    const float wy = float(vp[1]) + (cy + 1.0f) * 0.5f * float(vp[3]);
-    minX = std::min(minX, wx);
-    maxX = std::max(maxX, wx);
-    minY = std::min(minY, wy);
-    maxY = std::max(maxY, wy);
+  for (size_t i = 0; !behind && i + 1 < points.size(); i += 2) {
+    minX = std::min(minX, points[i]);
+    maxX = std::max(maxX, points[i]);
+    minY = std::min(minY, points[i + 1]);
+    maxY = std::max(maxY, points[i + 1]);
   }
   if (!behind && minX < 1e9f && maxX > -1e9f && minY < 1e9f && maxY > -1e9f) {
     if (thin) {
@@ -272,29 +253,14 @@ bool drawsOpaque(const GLObj::RecordedDraw& d, bool textureOpaque) {
 // The pixels a four-corner rectangle square to the screen certainly fills
 // (their centres inside it), within its viewport and scissor; left empty for
 // any other shape.
-void coveredRect(GLObj::RecordedDraw& d, const float* data, unsigned words) {
+void coveredRect(GLObj::RecordedDraw& d, const float* data) {
   d.covered[0] = d.covered[1] = d.covered[2] = d.covered[3] = 0;
   const bool strip = d.mode == GL_TRIANGLE_STRIP;
   if (d.count != 4 || !(strip || d.mode == GL_TRIANGLE_FAN || d.mode == GL_QUADS)) return;
-  float mvp[16];
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float v = 0.0f;
-      for (int k = 0; k < 4; ++k) v += d.projection[k * 4 + r] * d.modelview[c * 4 + k];
-      mvp[c * 4 + r] = v;
-    }
-  const bool xy = d.format == GL_V2F;
-  const unsigned at = words - (xy ? 2u : 3u);
+  std::vector<float> p;
+  if (!GLObj::WindowPoints(d, data, 4, p)) return;
+  const float wx[4] = {p[0], p[2], p[4], p[6]}, wy[4] = {p[1], p[3], p[5], p[7]};
   const int* vp = d.viewport;
-  float wx[4], wy[4];
-  for (unsigned i = 0; i < 4; ++i) {
-    const float* p = data + size_t(i) * words + at;
-    const float x = p[0], y = p[1], z = xy ? 0.0f : p[2];
-    const float cw = mvp[3] * x + mvp[7] * y + mvp[11] * z + mvp[15];
-    if (!(cw > 1e-6f)) return;
-    wx[i] = float(vp[0]) + ((mvp[0] * x + mvp[4] * y + mvp[8] * z + mvp[12]) / cw + 1.0f) * 0.5f * float(vp[2]);
-    wy[i] = float(vp[1]) + ((mvp[1] * x + mvp[5] * y + mvp[9] * z + mvp[13]) / cw + 1.0f) * 0.5f * float(vp[3]);
-  }
   const float minX = std::min({wx[0], wx[1], wx[2], wx[3]}), maxX = std::max({wx[0], wx[1], wx[2], wx[3]});
   const float minY = std::min({wy[0], wy[1], wy[2], wy[3]}), maxY = std::max({wy[0], wy[1], wy[2], wy[3]});
   constexpr float kEps = 1e-3f;
@@ -500,6 +466,35 @@ void GLObj::Replay(const std::vector<RecordedDraw>& draws, bool recordedBlend, c
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
+bool GLObj::WindowPoints(const RecordedDraw& d, const float* data, unsigned count, std::vector<float>& out) {
+  out.clear();
+  const unsigned words = FormatWords(d.format);
+  if (words == 0) return false;
+  float mvp[16];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float v = 0.0f;
+      for (int k = 0; k < 4; ++k) v += d.projection[k * 4 + r] * d.modelview[c * 4 + k];
+      mvp[c * 4 + r] = v;
+    }
+  // The position is the last two or three words of a vertex.
+  const bool xy = d.format == GL_V2F || d.format == GL_C4UB_V2F;
+  const unsigned at = words - (xy ? 2u : 3u);
+  const int* vp = d.viewport;
+  out.reserve(size_t(count) * 2);
+  for (unsigned i = 0; i < count; ++i) {
+    const float* p = data + size_t(i) * words + at;
+    const float x = p[0], y = p[1], z = xy ? 0.0f : p[2];
+    const float cw = mvp[3] * x + mvp[7] * y + mvp[11] * z + mvp[15];
+    if (!(cw > 1e-6f)) return false;
+    const float cx = (mvp[0] * x + mvp[4] * y + mvp[8] * z + mvp[12]) / cw;
+    const float cy = (mvp[1] * x + mvp[5] * y + mvp[9] * z + mvp[13]) / cw;
+    out.push_back(float(vp[0]) + (cx + 1.0f) * 0.5f * float(vp[2]));
+    out.push_back(float(vp[1]) + (cy + 1.0f) * 0.5f * float(vp[3]));
+  }
+  return true;
+}
+
 void GLObj::MoveRecorded(RecordedDraw& d, int dx, int dy, const int* box) {
   d.viewport[0] += dx;
   d.viewport[1] += dy;
@@ -630,9 +625,9 @@ void GLObj::recordMesh() {
   whole.add(d.modelview, sizeof d.modelview);
   whole.add(&rest, sizeof rest);
   d.hash = whole.hash;
-  drawBounds(d, vertex_.data, vertex_.count, FormatWords(vertex_.format));
+  drawBounds(d, vertex_.data, vertex_.count);
   d.opaque = drawsOpaque(d, opaqueContent());
-  if (d.opaque) coveredRect(d, vertex_.data, FormatWords(vertex_.format));
+  if (d.opaque) coveredRect(d, vertex_.data);
   d.live = liveContent();
   {
     // The same draw anywhere in its plane: a scrolled list's rows match the

@@ -143,6 +143,10 @@ class GLObj {
   // screen: its viewport shifted by (dx, dy) and its pixels kept inside
   // `box` (x0, y0, x1, y1), as the image's edges kept them.
   static void MoveRecorded(RecordedDraw& draw, int dx, int dy, const int* box);
+  // Where each of `count` vertices (`data`, in the draw's format) lands in
+  // the draw's target, as the rasteriser places it: window x, y pairs into
+  // `out`. False when one lies at or behind the eye.
+  static bool WindowPoints(const RecordedDraw& draw, const float* data, unsigned count, std::vector<float>& out);
   // The hash a record of these draws would give.
   static uint64_t HashDraws(const std::vector<RecordedDraw>& draws);
 
