@@ -223,12 +223,18 @@ TEST_F(Camera, DemoPlaysTheShippedClipWhateverTheParameterSays) {
   SavePng(later, std::string(OXA_BUILD_DIR) + "/camera_demo.png", nullptr);
 }
 
-TEST_F(Camera, APictureRendersOnlyItsRow) {
+// A new picture is drawn straight at its place on the screen: it renders no
+// image off screen and repaints the picture's own rectangle alone; a frame
+// without a new picture repaints nothing.
+TEST_F(Camera, APictureRepaintsOnlyItself) {
   vglobe::gdemo = true;
   HXCamera* cam = OpenCamera(200);  // two camera rows, one page each: one shows
   ASSERT_NE(cam, nullptr);
   ASSERT_TRUE(FramesUntil([&] { return cam->GetUploadCount() >= 2; }, 20)) << "state " << cam->GetState();
-  uint64_t renders = 0, rendersWithoutPicture = 0;
+  const GLRect pic = PictureRect(cam, 320, 240);
+  // A pixel of rounding on each side.
+  const uint64_t picturePixels = uint64_t(pic.right - pic.left + 2) * uint64_t(pic.bottom - pic.top + 2);
+  uint64_t pictures = 0, repaintsWithoutPicture = 0;
   const uint64_t seen = cam->GetUploadCount();
   // Every frame counted (FramesUntil would draw one more of its own per poll,
   // uncounted, in which pictures arrive too).
@@ -238,14 +244,19 @@ TEST_F(Camera, APictureRendersOnlyItsRow) {
         const uint64_t uploads = cam->GetUploadCount();
         Frame();
         const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
-        renders += d.targetRenders;
-        if (cam->GetUploadCount() == uploads) rendersWithoutPicture += d.targetRenders;
-        EXPECT_LE(d.targetRenders, 1u) << "the camera's row alone";
+        EXPECT_EQ(d.targetRenders, 0u) << "nothing is rendered off screen for a picture";
+        if (cam->GetUploadCount() == uploads) {
+          repaintsWithoutPicture += d.repaints;
+        } else {
+          ++pictures;
+          EXPECT_GT(d.repaintedPixels, 0u);
+          EXPECT_LE(d.repaintedPixels, picturePixels) << "the picture's rectangle alone";
+        }
         return cam->GetUploadCount() >= seen + 10;
       },
       std::chrono::seconds(20), std::chrono::milliseconds(5)));
-  EXPECT_GE(renders, 10u);
-  EXPECT_EQ(rendersWithoutPicture, 0u) << "a frame without a new picture renders nothing";
+  EXPECT_GE(pictures, 10u);
+  EXPECT_EQ(repaintsWithoutPicture, 0u) << "a frame without a new picture repaints nothing";
 }
 
 TEST_F(Camera, AllPicturesTurnTogether) {
