@@ -491,8 +491,7 @@ void GLEnv::EndFrame() {
       for (const GLPixelRect& r : found.repaint) {
         const Damage rect{r.x0, r.y0, r.x1, r.y1};
         lastRepaints_.push_back(rect);
-        d.x0 = std::min(d.x0, rect.x0), d.y0 = std::min(d.y0, rect.y0);
-        d.x1 = std::max(d.x1, rect.x1), d.y1 = std::max(d.y1, rect.y1);
+        d.Add(rect);
       }
     }
   }

@@ -257,7 +257,7 @@ void coveredRect(GLObj::RecordedDraw& d, const float* data) {
   d.covered[0] = d.covered[1] = d.covered[2] = d.covered[3] = 0;
   const bool strip = d.mode == GL_TRIANGLE_STRIP;
   if (d.count != 4 || !(strip || d.mode == GL_TRIANGLE_FAN || d.mode == GL_QUADS)) return;
-  std::vector<float> p;
+  thread_local std::vector<float> p;  // every opaque draw of every frame passes here
   if (!GLObj::WindowPoints(d, data, 4, p)) return;
   const float wx[4] = {p[0], p[2], p[4], p[6]}, wy[4] = {p[1], p[3], p[5], p[7]};
   const int* vp = d.viewport;
