@@ -485,13 +485,12 @@ void GLEnv::EndFrame() {
   if (!forceFull_ && !d.Empty() && stageFbo_) {
     const GLFrameShift found = FindFrameShift(lastFrame_, frame, stage_.deviceWidth, stage_.deviceHeight);
     if (found.shifted) {
-      shift.box = Damage{found.box.x0, found.box.y0, found.box.x1, found.box.y1};
+      shift.box = found.box;
       shift.dy = found.dy;
       d = shift.box;
       for (const GLPixelRect& r : found.repaint) {
-        const Damage rect{r.x0, r.y0, r.x1, r.y1};
-        lastRepaints_.push_back(rect);
-        d.Add(rect);
+        lastRepaints_.push_back(r);
+        d.Add(r);
       }
     }
   }

@@ -19,11 +19,11 @@
 #include <mutex>
 #include <cstdint>
 
-#include <algorithm>
 #include <vector>
 
 #include "gl/GLEventMng.h"
 #include "gl/GLObj.h"
+#include "gl/GLPixelRect.h"
 #include "gl/GLStage.h"
 
 class GLSurface;
@@ -171,23 +171,7 @@ class GLEnv : public GLDC {
   }
   // The rectangle the last frame repainted, device pixels from the stage's
   // bottom-left (x0, y0, x1, y1 exclusive); empty when it repainted nothing.
-  struct Damage {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    long long Pixels() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
-    // Grows to hold `o` too.
-    void Add(const Damage& o) {
-      if (o.Empty()) return;
-      if (Empty()) {
-        *this = o;
-        return;
-      }
-      x0 = std::min(x0, o.x0);
-      y0 = std::min(y0, o.y0);
-      x1 = std::max(x1, o.x1);
-      y1 = std::max(y1, o.y1);
-    }
-  };
+  using Damage = GLPixelRect;
   Damage LastDamage() const { return lastDamage_; }
   // A frame that only scrolled a list (see gl/GLFrameShift) copies the
   // list's box from the last frame moved by dy, then repaints rectangles:

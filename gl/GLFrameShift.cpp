@@ -55,10 +55,9 @@ GLPixelRect moved(GLPixelRect r, int dy) {
   return r;
 }
 
-GLPixelRect unite(const GLPixelRect& a, const GLPixelRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return GLPixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+GLPixelRect unite(GLPixelRect a, const GLPixelRect& b) {
+  a.Add(b);
+  return a;
 }
 
 // Where each vertex lands in the target (window coordinates, x and y), as

@@ -20,14 +20,7 @@
 #include <vector>
 
 #include "gl/GLObj.h"
-
-// A rectangle of device pixels from the stage's bottom-left: x0, y0, x1, y1
-// (exclusive).
-struct GLPixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  long long Pixels() const { return Empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
-};
+#include "gl/GLPixelRect.h"
 
 struct GLFrameShift {
   bool shifted = false;
