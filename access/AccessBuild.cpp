@@ -74,8 +74,8 @@ class Builder {
     frame.parent = kAppId;
     frame.role = kRoleFrame;
     frame.name = names.frame;
-    frame.states = Bit(kStateEnabled) | Bit(kStateSensitive) | Bit(kStateVisible) | Bit(kStateShowing) |
-                   Bit(kStateActive);
+    frame.states =
+        Bit(kStateEnabled) | Bit(kStateSensitive) | Bit(kStateVisible) | Bit(kStateShowing) | Bit(kStateActive);
     if (GLEnv* env = GLEnv::GetMainEnv()) {
       const GLStageGeometry g = env->GetStage();
       if (g.Valid()) {
@@ -162,8 +162,8 @@ class Builder {
   void addParts(GLWindow* w, AccessNode& node, bool shown) {
     const uint64_t id = node.id;
     const GLRect r = node.rect;
-    const States on = node.states & (Bit(kStateEnabled) | Bit(kStateSensitive) | Bit(kStateVisible) |
-                                     Bit(kStateShowing));
+    const States on =
+        node.states & (Bit(kStateEnabled) | Bit(kStateSensitive) | Bit(kStateVisible) | Bit(kStateShowing));
     if (auto* menu = dynamic_cast<HXMenu*>(w)) {
       const hxmenu::Column& col = menu->Column();
       const int focused = menu->KeyFocus();
@@ -425,13 +425,19 @@ class Builder {
       n.role = kRoleImage;
       n.name = rowTitle(w);
       switch (cam->GetState()) {
-        case 1: n.description = "playing"; break;
+        case 1:
+          n.description = "playing";
+          break;
         case 0:
           n.description = "opening";
           n.states |= Bit(kStateBusy);
           break;
-        case -2: n.description = "no stream"; break;
-        default: n.description = "failed"; break;
+        case -2:
+          n.description = "no stream";
+          break;
+        default:
+          n.description = "failed";
+          break;
       }
       return Classified::kLeaf;
     }

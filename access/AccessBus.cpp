@@ -46,16 +46,26 @@ bool idOf(const char* path, uint64_t& id) {
 
 const char* stateName(State s) {
   switch (s) {
-    case kStateFocused: return "focused";
-    case kStateChecked: return "checked";
-    case kStatePressed: return "pressed";
-    case kStateBusy: return "busy";
-    case kStateShowing: return "showing";
-    case kStateVisible: return "visible";
-    case kStateEnabled: return "enabled";
-    case kStateSensitive: return "sensitive";
-    case kStateSelected: return "selected";
-    default: return "";
+    case kStateFocused:
+      return "focused";
+    case kStateChecked:
+      return "checked";
+    case kStatePressed:
+      return "pressed";
+    case kStateBusy:
+      return "busy";
+    case kStateShowing:
+      return "showing";
+    case kStateVisible:
+      return "visible";
+    case kStateEnabled:
+      return "enabled";
+    case kStateSensitive:
+      return "sensitive";
+    case kStateSelected:
+      return "selected";
+    default:
+      return "";
   }
 }
 
@@ -119,7 +129,8 @@ struct AccessBus::State {
     GLRect r = tree.WindowRect(n);
     if (coords == kCoordScreen) {
       int x = 0, y = 0;
-      if (bus->hooks_.windowOrigin && bus->hooks_.windowOrigin(x, y)) r = GLRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
+      if (bus->hooks_.windowOrigin && bus->hooks_.windowOrigin(x, y))
+        r = GLRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
     } else if (coords == kCoordParent) {
       if (const AccessNode* p = tree.Find(n.parent)) {
         const GLRect pr = tree.WindowRect(*p);
@@ -285,8 +296,7 @@ struct AccessBus::State {
         G.g_variant_get(args, "(i)", &at);
         return G.g_variant_new("(i)", at >= 0 && size_t(at) < t.size() ? gint32(t[size_t(at)]) : 0);
       }
-      if (!std::strcmp(m, "GetStringAtOffset"))
-        return G.g_variant_new("(sii)", n.text.c_str(), 0, int(t.size()));
+      if (!std::strcmp(m, "GetStringAtOffset")) return G.g_variant_new("(sii)", n.text.c_str(), 0, int(t.size()));
       if (!std::strcmp(m, "GetNSelections")) return G.g_variant_new("(i)", 0);
     } else if (std::strcmp(iface, "org.a11y.atspi.Image") == 0) {
       if (!std::strcmp(m, "GetImageExtents")) {
@@ -321,7 +331,7 @@ struct AccessBus::State {
       return;
     }
     s->g->g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.UnknownObject",
-                                                      n ? "not served" : "no such object");
+                                                     n ? "not served" : "no such object");
   }
 
   static GVariant* onGet(GDBusConnection*, const gchar*, const gchar* path, const gchar* iface, const gchar* name,
@@ -392,7 +402,8 @@ struct AccessBus::State {
     if (std::strcmp(m, "GetItems") == 0) {
       GVariantBuilder b;
       G.g_variant_builder_init(&b, VType("a((so)(so)(so)iiassusau)"));
-      G.g_dbus_method_invocation_return_value(inv, G.g_variant_new("(@a((so)(so)(so)iiassusau))", G.g_variant_builder_end(&b)));
+      G.g_dbus_method_invocation_return_value(
+          inv, G.g_variant_new("(@a((so)(so)(so)iiassusau))", G.g_variant_builder_end(&b)));
       return;
     }
     G.g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.UnknownMethod", "not served");
@@ -424,11 +435,11 @@ struct AccessBus::State {
   // --- connection ------------------------------------------------------------------
   GDBusConnection* connect(const char* address) {
     GError* err = nullptr;
-    GDBusConnection* c = g->g_dbus_connection_new_for_address_sync(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &err);
+    GDBusConnection* c =
+        g->g_dbus_connection_new_for_address_sync(address,
+                                                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                  nullptr, nullptr, &err);
     if (err) g->g_error_free(err);
     return c;
   }
@@ -506,9 +517,8 @@ struct AccessBus::State {
     subtreeVtable.dispatch = &State::onDispatch;
     cacheVtable.method_call = &State::onCache;
     GError* err = nullptr;
-    subtree = g->g_dbus_connection_register_subtree(a11y, kPrefix, &subtreeVtable,
-                                                    G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES, this,
-                                                    nullptr, &err);
+    subtree = g->g_dbus_connection_register_subtree(
+        a11y, kPrefix, &subtreeVtable, G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES, this, nullptr, &err);
     if (err) g->g_error_free(err);
     err = nullptr;
     if (GDBusInterfaceInfo* cache = g->g_dbus_node_info_lookup_interface(info, "org.a11y.atspi.Cache"))
@@ -523,10 +533,10 @@ struct AccessBus::State {
     }
     err = nullptr;
     const std::string root = kRootPath;
-    GVariant* reply = g->g_dbus_connection_call_sync(
-        a11y, "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed",
-        g->g_variant_new("((so))", unique.c_str(), root.c_str()), VType("((so))"), G_DBUS_CALL_FLAGS_NONE, kCallMs,
-        nullptr, &err);
+    GVariant* reply =
+        g->g_dbus_connection_call_sync(a11y, "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed",
+                                       g->g_variant_new("((so))", unique.c_str(), root.c_str()), VType("((so))"),
+                                       G_DBUS_CALL_FLAGS_NONE, kCallMs, nullptr, &err);
     if (err) g->g_error_free(err);
     if (reply) {
       const char* name = nullptr;
@@ -559,10 +569,9 @@ struct AccessBus::State {
     GVariantBuilder props;
     g->g_variant_builder_init(&props, VType("a{sv}"));
     const std::string p = pathOf(node);
-    g->g_dbus_connection_emit_signal(a11y, nullptr, p.c_str(), iface, member,
-                                     g->g_variant_new("(siiv@a{sv})", detail, d1, d2, any,
-                                                      g->g_variant_builder_end(&props)),
-                                     nullptr);
+    g->g_dbus_connection_emit_signal(
+        a11y, nullptr, p.c_str(), iface, member,
+        g->g_variant_new("(siiv@a{sv})", detail, d1, d2, any, g->g_variant_builder_end(&props)), nullptr);
   }
 
   void send(const AccessEvent& e) {
@@ -575,8 +584,8 @@ struct AccessBus::State {
         break;
       case AccessEvent::kChildAdded:
       case AccessEvent::kChildRemoved:
-        emit(e.node, kEventObject, "ChildrenChanged", e.kind == AccessEvent::kChildAdded ? "add" : "remove", e.index,
-             0, ref(e.child));
+        emit(e.node, kEventObject, "ChildrenChanged", e.kind == AccessEvent::kChildAdded ? "add" : "remove", e.index, 0,
+             ref(e.child));
         break;
       case AccessEvent::kState:
         emit(e.node, kEventObject, "StateChanged", stateName(e.state), e.on ? 1 : 0, 0, G.g_variant_new_int32(0));

@@ -4,7 +4,7 @@ namespace a11y {
 namespace {
 
 // The states whose changes a reader follows.
-constexpr State kWatched[] = {kStateFocused, kStateChecked, kStatePressed,  kStateBusy,    kStateShowing,
+constexpr State kWatched[] = {kStateFocused, kStateChecked, kStatePressed,   kStateBusy,    kStateShowing,
                               kStateVisible, kStateEnabled, kStateSensitive, kStateSelected};
 
 int indexIn(const AccessTree& t, uint64_t parent, uint64_t child) {

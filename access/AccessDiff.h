@@ -21,7 +21,7 @@ struct AccessEvent {
     kName,
     kDescription,
     kValue,
-    kText,  // the text was replaced
+    kText,   // the text was replaced
     kFocus,  // the keyboard's focus moved to `node`
   };
   explicit AccessEvent(Kind k) : kind(k) {}

@@ -81,28 +81,50 @@ const char* const kInterfacesXml = R"xml(<node>
 
 const char* RoleName(uint32_t role) {
   switch (role) {
-    case kRoleAlert: return "alert";
-    case kRoleCheckBox: return "check box";
-    case kRoleComboBox: return "combo box";
-    case kRoleDialog: return "dialog";
-    case kRoleFrame: return "frame";
-    case kRoleImage: return "image";
-    case kRoleLabel: return "label";
-    case kRoleList: return "list";
-    case kRoleListItem: return "list item";
-    case kRoleMenuItem: return "menu item";
-    case kRolePageTab: return "page tab";
-    case kRolePanel: return "panel";
-    case kRolePasswordText: return "password text";
-    case kRolePushButton: return "push button";
-    case kRoleRadioButton: return "radio button";
-    case kRoleSlider: return "slider";
-    case kRoleSpinButton: return "spin button";
-    case kRoleToggleButton: return "toggle button";
-    case kRoleApplication: return "application";
-    case kRoleEntry: return "entry";
-    case kRoleInputMethodWindow: return "input method window";
-    default: return "unknown";
+    case kRoleAlert:
+      return "alert";
+    case kRoleCheckBox:
+      return "check box";
+    case kRoleComboBox:
+      return "combo box";
+    case kRoleDialog:
+      return "dialog";
+    case kRoleFrame:
+      return "frame";
+    case kRoleImage:
+      return "image";
+    case kRoleLabel:
+      return "label";
+    case kRoleList:
+      return "list";
+    case kRoleListItem:
+      return "list item";
+    case kRoleMenuItem:
+      return "menu item";
+    case kRolePageTab:
+      return "page tab";
+    case kRolePanel:
+      return "panel";
+    case kRolePasswordText:
+      return "password text";
+    case kRolePushButton:
+      return "push button";
+    case kRoleRadioButton:
+      return "radio button";
+    case kRoleSlider:
+      return "slider";
+    case kRoleSpinButton:
+      return "spin button";
+    case kRoleToggleButton:
+      return "toggle button";
+    case kRoleApplication:
+      return "application";
+    case kRoleEntry:
+      return "entry";
+    case kRoleInputMethodWindow:
+      return "input method window";
+    default:
+      return "unknown";
   }
 }
 

@@ -72,10 +72,10 @@ constexpr States Bit(State s) {
 // What an action or a value change does to the element (AccessActions.h).
 enum class Act : uint8_t {
   kNone,
-  kClick,        // the primary button's click at the node's middle
-  kMenuIcon,     // opens a menu icon's window or submenu (index: part)
-  kShutter,      // a shutter's zone (part: 0 down, 1 stop, 2 up)
-  kSetValue,     // a value element: the Value interface sets it
+  kClick,     // the primary button's click at the node's middle
+  kMenuIcon,  // opens a menu icon's window or submenu (index: part)
+  kShutter,   // a shutter's zone (part: 0 down, 1 stop, 2 up)
+  kSetValue,  // a value element: the Value interface sets it
 };
 
 // The node ids: the application is 0, the frame 1; a window is its GLWindow
