@@ -36,8 +36,7 @@ std::string freshDir() {
 }
 
 void removeAll(const std::string& dir) {
-  for (const char* f : {"history.sqlite", "history.sqlite-wal", "history.sqlite-shm"})
-    std::remove((dir + f).c_str());
+  for (const char* f : {"history.sqlite", "history.sqlite-wal", "history.sqlite-shm"}) std::remove((dir + f).c_str());
   rmdir(dir.c_str());
 }
 
