@@ -7,6 +7,7 @@
 
 #include "access/AccessBridge.h"
 #include "app/HXLogIn.h"
+#include "elements/HXButton.h"
 #include "elements/HXEdit.h"
 #include "app/HXReconnectBar.h"
 #include "app/HXWSettings.h"
@@ -47,6 +48,10 @@ a11y::Classified classify(GLWindow* w, a11y::AccessNode& n) {
     // The login's fields by their labels; the rest as for any text field.
     for (int i = 0; i < HXLogIn::kFieldCount; ++i)
       if (static_cast<GLWindow*>(form->GetField(i)) == w) n.name = kLoginFields[i];
+    // Its boxes carry no caption of their own: named after what they keep.
+    if (static_cast<GLWindow*>(form->GetFavouriteBox()) == w) n.name = "favourite";
+    if (static_cast<GLWindow*>(form->GetSaveSettingsBox()) == w) n.name = "save settings";
+    if (static_cast<GLWindow*>(form->GetSavePswBox()) == w) n.name = "save password";
     return Classified::kUnknown;
   }
   if (auto* login = dynamic_cast<HXLogIn*>(w)) {

@@ -38,8 +38,8 @@ AccessNode node(uint64_t id, uint64_t parent, uint32_t role, const std::string& 
 }
 
 std::string kinds(const std::vector<AccessEvent>& events) {
-  static const char* const kNames[] = {"create", "destroy", "added", "removed", "state", "name",
-                                       "description", "value", "text", "focus"};
+  static const char* const kNames[] = {"create", "destroy",     "added", "removed", "state",
+                                       "name",   "description", "value", "text",    "focus"};
   std::string out;
   for (const AccessEvent& e : events) {
     if (!out.empty()) out += " ";

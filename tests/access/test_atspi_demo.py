@@ -227,14 +227,18 @@ class T2Window(unittest.TestCase):
         self.assertIn("\u00b0C", got[1].description)
 
 
-class T3Scale(unittest.TestCase):
-    def test_extents_follow_the_stage_scale(self):
-        # The same welcome window at one and a half times the pixels (what
-        # fits the test's screen): every extent grows by as much.
+class T3Switch(unittest.TestCase):
+    def test_nothing_until_the_switch_is_on_then_extents_follow_the_scale(self):
         self.assertIsNotNone(welcome_demo_extents)
+        # The desktop's switch off: the running program leaves the registry.
+        desktop.set_switch(False)
+        wait("the program leaving the registry", lambda: find_app() is None)
+        # A program started now stays out of it until the switch is on.
         cfg = os.path.join(desktop.tmp, "config2")
         os.makedirs(cfg)
         p = desktop.start([PROGRAM, "--config-dir", cfg, "--size", "480x720", "--scale", "1.5"])
+        subprocess.run(["xdotool", "search", "--sync", "--pid", str(p.pid)], check=True, capture_output=True,
+                       timeout=60)
 
         def second():
             desk = pyatspi.Registry.getDesktop(0)
@@ -243,7 +247,11 @@ class T3Scale(unittest.TestCase):
                 if a is not None and a.name == "oxa remote" and a.get_process_id() == p.pid:
                     return a
             return None
+        self.assertIsNone(second())
+        desktop.set_switch(True)
         big = wait("the second program", second, 60)
+        # The same welcome window at one and a half times the pixels (what
+        # fits the test's screen): every extent grows by as much.
         welcome = wait("its welcome window", lambda: find(big, pyatspi.ROLE_PANEL, "Welcome"))
         self.assertEqual(extents(welcome), (0, 0, 480, 720))
         demo = find(welcome, pyatspi.ROLE_PUSH_BUTTON, "DEMO")
