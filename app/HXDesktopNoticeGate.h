@@ -40,8 +40,8 @@ class NoticeGate {
   bool sentOnce_ = false;
   Clock::time_point lastSent_{};
   uint64_t held_ = 0;
-  Item last_;         // the newest held notice
-  int worst_ = 0;     // the highest severity held
+  Item last_;      // the newest held notice
+  int worst_ = 0;  // the highest severity held
   bool timerArmed_ = false;
 };
 
