@@ -152,6 +152,7 @@ void thConnect() {
     HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
     XMLString demo;
     demo.Load(std::string(vglobe::gdata) + "demo.xml");
+    hxdemo::Prepare();
     build_ui_interface(demo.c_str());
     hxdemo::Start(vglobe::gdata, demo.GetXMLString());
     return;
