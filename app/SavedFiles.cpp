@@ -62,8 +62,8 @@ void hx_check_saved_files() {
                    why.c_str());
       text += L"It could not be moved aside either. ";
     } else {
-      vlog::Writef(vlog::Severity::Warning, "shell", "%s could not be read (%s); kept as %s", path.c_str(),
-                   why.c_str(), aside.c_str());
+      vlog::Writef(vlog::Severity::Warning, "shell", "%s could not be read (%s); kept as %s", path.c_str(), why.c_str(),
+                   aside.c_str());
       text += L"It was kept as " + wide(baseName(aside)) + L".\n";
     }
     hxnotices::Post(hxnotices::Notice{f.title, text + f.then});
