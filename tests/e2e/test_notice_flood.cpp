@@ -1,9 +1,12 @@
 // A server that floods the client with notices: they join one box, whose
 // count says how many it holds or let go; the memory they cost is bounded;
 // one "OK" (or Return) leaves no notice over the menu.
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 
+#include "app/HXKeys.h"
 #include "app/HXNotices.h"
 #include "e2e/E2EProgram.h"
 
@@ -84,4 +87,23 @@ TEST_F(NoticeFlood, ReturnClosesEveryNoticeOfTheBox) {
   Return();
   ASSERT_TRUE(WaitGone(box));
   EXPECT_EQ(noticeBoxes(), 0);
+}
+
+// Ctrl+Q while a flood is still coming in: the display thread takes the key
+// and quits at once (within 2 s), as it does when nothing happens.
+TEST_F(NoticeFlood, CtrlQQuitsDuringAFlood) {
+  static std::atomic<int> quits{0};
+  quits = 0;
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  hxkeys::SetQuitAction([] { ++quits; });
+  const size_t mark = sim_.LineCount();
+  ASSERT_TRUE(sim_.Control("flood 0 20000 flooded"));
+  ASSERT_GE(sim_.WaitForLine("flood sent 20000", 30000, mark), 0);
+  const wchar_t none[1] = {0};
+  Ev()->_fireKeyDown(hxkeys::kKeyQ, nullptr, none, vKEY::vKM_CONTROL);
+  Ev()->_fireKeyUp(hxkeys::kKeyQ, nullptr, none, vKEY::vKM_CONTROL);
+  EXPECT_TRUE(testwait::Eventually([] { return quits.load() == 1; }, std::chrono::seconds(2)))
+      << "Ctrl+Q was not taken within 2 s";
+  hxkeys::SetQuitAction(nullptr);
 }
