@@ -115,7 +115,7 @@ size_t ALShapeChunk(uint8_t* data, size_t bytes, int channels, int sampleFormat,
     // In place, front to back: sample frame i is written no later than it is read.
     for (size_t i = 0; i < frames; ++i) {
       const uint8_t* f = data + i * in * size_t(channels);
-      double c[8];
+      double c[8] = {};
       for (int k = 0; k < channels; ++k) c[k] = readSample(f + size_t(k) * in, sampleFormat);
       double left, right;
       if (channels == 4) {
