@@ -437,8 +437,8 @@ void playCamera(benchmark::State& state, bool partialRedraw, const std::string& 
     run("xdotool mousemove --window " + win + " 120 131 click 1");
     std::this_thread::sleep_for(std::chrono::seconds(5));
     if (fullStage) {
-      // The camera row is the window's first: its picture lies at the top.
-      run("xdotool mousemove --window " + win + " 160 150 click 1");
+      // The camera row fills the window: its picture lies across the middle.
+      run("xdotool mousemove --window " + win + " 160 250 click 1");
       std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     measurePlayback(state, c.Pid(), name);
