@@ -129,8 +129,7 @@ TEST_F(CameraFullStage, ARowWithSoundFillsTheStageAtAClickAndEscapeBringsItBack)
   EXPECT_TRUE(WaitFor(
       [&] {
         const std::string text = out.Text();
-        return text.find("audio prebuf complete") != std::string::npos &&
-               text.find("play audio") != std::string::npos;
+        return text.find("audio prebuf complete") != std::string::npos && text.find("play audio") != std::string::npos;
       },
       20000))
       << out.Text();
@@ -145,8 +144,7 @@ TEST_F(CameraFullStage, ARowWithSoundFillsTheStageAtAClickAndEscapeBringsItBack)
   EXPECT_TRUE(WaitFor([&] { return cam->GetFullStage() == nullptr; }));
   EXPECT_FALSE(e2e::Locked([&] { return cam->GetVideo()->AudioActive(); })) << "silent in the row again";
   const uint64_t seen = e2e::Locked([&] { return cam->GetUploadCount(); });
-  EXPECT_TRUE(WaitFor([&] { return cam->GetUploadCount() > seen + 5; }, 10000))
-      << "the row plays on";
+  EXPECT_TRUE(WaitFor([&] { return cam->GetUploadCount() > seen + 5; }, 10000)) << "the row plays on";
 
   // Logging out closes the stream; its worker is joined before the test ends.
   hx_logout(nullptr);
