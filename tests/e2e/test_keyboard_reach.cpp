@@ -17,7 +17,9 @@ class KeyboardReach : public e2e::Session {
     Ev()->_fireKeyUp(code, nullptr, text, mods);
     ASSERT_TRUE(e2e::DisplayCaughtUp()) << "the key was not dispatched";
   }
-  static HXMSettings* Button() { return Locked([] { return HXMSettings::Find(); }); }
+  static HXMSettings* Button() {
+    return Locked([] { return HXMSettings::Find(); });
+  }
 };
 
 }  // namespace
