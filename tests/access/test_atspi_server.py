@@ -2,7 +2,8 @@
 START, the login form's fields found by their labels and typed into, the
 connect button pressed through its action; then a switch found by its row's
 name is toggled through its action and the change is seen on the wire
-(oxa-sim's log), and a value oxa-sim pushes arrives as a state event.
+(oxa-sim's log), a value oxa-sim pushes arrives as a state event, and a
+notice it sends opens as an alert.
 """
 import os
 import subprocess
@@ -117,6 +118,16 @@ class Wire(unittest.TestCase):
         finally:
             events.close()
         self.assertTrue(common.has(got[1], pyatspi.STATE_CHECKED))
+
+    def test_3_a_notice_is_announced_as_an_alert(self):
+        events = common.Events("window:create")
+        try:
+            sim.stdin.write("info 1 The garage door is open\n")
+            sim.stdin.flush()
+            got = events.wait_for("the notice's window", lambda e: e[1].getRole() == pyatspi.ROLE_ALERT)
+        finally:
+            events.close()
+        self.assertIn("The garage door is open", got[1].description)
 
 
 if __name__ == "__main__":
