@@ -16,6 +16,7 @@
 #include "app/HXIOWorker.h"
 #include "app/HXLogIn.h"
 #include "app/HXReconnectBar.h"
+#include "app/HXSessionMachine.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "base/VLog.h"
@@ -33,8 +34,6 @@
 using namespace hxshell;
 
 namespace {
-
-constexpr int kCapSteps = 30;  // the longest wait, in steps of the base
 
 std::atomic<int> gBaseMs{1000};
 // Changes with every start and every end of a reconnect: a timer or attempt
@@ -208,13 +207,7 @@ void askValuesAgain() {
 }  // namespace
 
 int hx_backoff_ms(int attempt, int baseMs, double unit) {
-  const long base = std::max(1, baseMs);
-  const long cap = base * kCapSteps;
-  long wait = base;
-  for (int i = 0; i < attempt && wait < cap; ++i) wait *= 2;
-  wait = std::min(wait, cap);
-  const double spread = 0.8 + 0.4 * std::min(std::max(unit, 0.0), 1.0);
-  return static_cast<int>(std::min<double>(static_cast<double>(cap), static_cast<double>(wait) * spread));
+  return hxsession::BackoffMs(attempt, baseMs, unit);
 }
 
 void hx_set_reconnect_base_ms(int ms) {
