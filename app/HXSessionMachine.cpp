@@ -7,29 +7,32 @@
 // lost link, logout and shutdown takes a new token, so whatever an earlier
 // attempt, timer or session still sends finds it changed.
 //
-//               Idle        Connecting   Awaiting    Shown       Reloading   Down     Waiting     Retrying    Resuming    LoggingOut
-// ConnectAsked  Connecting  -            -           -           -           -        -           -           -           -
+//               Idle        Connecting   Awaiting    Shown       Reloading   Down     Waiting     Retrying    Resuming
+//               LoggingOut
+// ConnectAsked  Connecting  -            -           -           -           -        -           -           - -
 //               (demo:Shown)
-// Cancel        -           Idle         -           -           -           -        -           -           -           -
-// Authenticated -           Awaiting     -           -           -           -        -           Resuming    -           -
-// Refused       -           Idle+notice  -           -           -           -        -           LoggingOut  -           -
+// Cancel        -           Idle         -           -           -           -        -           -           - -
+// Authenticated -           Awaiting     -           -           -           -        -           Resuming    - -
+// Refused       -           Idle+notice  -           -           -           -        -           LoggingOut  - -
 //                                                                                                  (reason after)
-// Failed        -           Idle+notice  -           -           -           -        -           Waiting     -           -
-// Connected     stale:close -            -           -           -           -        -           -           -           -
-// Description   -           -            Shown       Shown       -           -        -           -           Shown       -
-//                                                    (replaced)                                                (same: values;
-//                                                                                                               other: built)
-// BadDescr.     -           -            Shown+note  Shown+note  -           -        -           -           Shown+note  -
-// LinkLost /    -           -            Waiting     Waiting     Waiting     -        -           -           Waiting     -
+// Failed        -           Idle+notice  -           -           -           -        -           Waiting     - -
+// Connected     stale:close -            -           -           -           -        -           -           - -
+// Description   -           -            Shown       Shown       -           -        -           -           Shown -
+//                                                    (replaced)                                                (same:
+//                                                    values;
+//                                                                                                               other:
+//                                                                                                               built)
+// BadDescr.     -           -            Shown+note  Shown+note  -           -        -           - Shown+note  -
+// LinkLost /    -           -            Waiting     Waiting     Waiting     -        -           -           Waiting -
 // Shutdown(srv)                          (no reconnect: Down + notice)
-// Notice        notice      notice       notice      notice      notice      notice   notice      notice      notice      notice
-// Reload        -           -            Reloading   Reloading   Reloading   -        -           -           -           -
-// LogoutAsked   LoggingOut  LoggingOut   LoggingOut  LoggingOut  LoggingOut  LoggingOut ...       LoggingOut  LoggingOut  -
-// LoggedOut     -           -            -           -           -           -        -           -           -           Idle
-// Timer desc.   -           -            Shown+note  -           -           -        -           -           Shown+note  -
-// Timer pause   -           -            -           -           Awaiting    -        -           -           -           -
-// Timer retry   -           -            -           -           -           -        Retrying    -           -           -
-// Timer tick    -           -            -           -           -           -        bar         bar         -           -
+// Notice        notice      notice       notice      notice      notice      notice   notice      notice      notice
+// notice Reload        -           -            Reloading   Reloading   Reloading   -        -           -           -
+// - LogoutAsked   LoggingOut  LoggingOut   LoggingOut  LoggingOut  LoggingOut  LoggingOut ...       LoggingOut
+// LoggingOut  - LoggedOut     -           -            -           -           -           -        -           - -
+// Idle Timer desc.   -           -            Shown+note  -           -           -        -           - Shown+note  -
+// Timer pause   -           -            -           -           Awaiting    -        -           -           - - Timer
+// retry   -           -            -           -           -           -        Retrying    -           -           -
+// Timer tick    -           -            -           -           -           -        bar         bar         - -
 // Shutdown      Closed from every state; Closed takes no event at all.
 //
 // A notice about a session (a missing or unusable description, a lost link,
@@ -267,6 +270,13 @@ std::vector<Effect> Machine::Step(const Event& e) {
       out.push_back(cancel(Timer::kDescription));
       out.push_back(flagged(Fx::kTearDown, false));
       out.push_back(notice(Notice::kReloading, L"Server", L"Reloading interface", token_));
+      // Each reload asks once when the first one's pause is over; the first
+      // answer is taken, the others find nobody waiting.
+      if (phase_ == Phase::kReloading) {
+        ++reloads_;
+        break;
+      }
+      reloads_ = 1;
       out.push_back(timer(Timer::kReloadPause, config.reloadPauseMs));
       phase_ = Phase::kReloading;
       break;
@@ -309,7 +319,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
             hide.flag = true;  // this kind only, whatever it was about
             out.push_back(hide);
           }
-          out.push_back(flagged(Fx::kAskDescription, false));
+          for (int i = 0; i < reloads_; ++i) out.push_back(flagged(Fx::kAskDescription, false));
           out.push_back(timer(Timer::kDescription, config.descriptionWaitMs));
           phase_ = Phase::kAwaiting;
           break;

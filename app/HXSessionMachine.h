@@ -86,16 +86,16 @@ enum class Fx {
   kTearDown,        // the interface shown goes (flag: keep where the user was for kBuild)
   kShowProgress,    // "Connecting..." over the login window, which goes inert
   kHideProgress,
-  kShowLogin,       // the login window (made if gone) takes input; flag: focus the password
-  kShowNotice,      // notice, title, text; token: the session it is about (0: none)
-  kHideNotices,     // every notice about a session other than `token` (0: about any);
-                    // flag: only those of kind `notice`
-  kShowBar,         // title line, text second line; flag: the stage goes inert
-  kHideBar,         // the windows under the bar get back the state they had
-  kStartTimer,      // timer, ms (one of each kind: a later start replaces it)
-  kCancelTimer,     // timer
-  kLogout,          // every window goes, the changes drain, the client closes
-  kLog,             // a warning for the log: text
+  kShowLogin,    // the login window (made if gone) takes input; flag: focus the password
+  kShowNotice,   // notice, title, text; token: the session it is about (0: none)
+  kHideNotices,  // every notice about a session other than `token` (0: about any);
+                 // flag: only those of kind `notice`
+  kShowBar,      // title line, text second line; flag: the stage goes inert
+  kHideBar,      // the windows under the bar get back the state they had
+  kStartTimer,   // timer, ms (one of each kind: a later start replaces it)
+  kCancelTimer,  // timer
+  kLogout,       // every window goes, the changes drain, the client closes
+  kLog,          // a warning for the log: text
 };
 
 struct Effect {
@@ -126,6 +126,9 @@ std::wstring CauseText(Cause c);
 class Machine {
  public:
   std::vector<Effect> Step(const Event& e);
+  // A machine made afresh goes on counting after `token`: nothing of an
+  // earlier run passes for its own.
+  void ContinueAfter(uint64_t token) { token_ = token + 1; }
 
   Phase phase() const { return phase_; }
   // The session now: an event of an earlier attempt or session carries
@@ -152,9 +155,10 @@ class Machine {
   bool demo_ = false;
   bool afterShutdown_ = false;
   int tries_ = 0;
+  int reloads_ = 0;  // reloads during the pause: each asks once
   int64_t nextTryAt_ = 0;
   Cause cause_ = Cause::kNone;
-  std::string shown_;           // the description the interface shown was built from
+  std::string shown_;            // the description the interface shown was built from
   std::wstring pendingRefusal_;  // shown once the logout is through
   bool refusalPending_ = false;
 };

@@ -116,6 +116,7 @@ void hx_background_window(void*, int windowWidth, int windowHeight, const GLStag
 void hx_open(VDisplay* display) {
   Shell& shell = TheShell();
   shell.display = display;
+  hxsession::Restart();
   shell.net.m_onAuthenticate = &OnAuthenticate;
   shell.net.m_onData = &OnInterfaceData;
   shell.net.m_onInfo = &OnServerInfo;
