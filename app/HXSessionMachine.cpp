@@ -427,8 +427,9 @@ void Machine::gotDescription(const Event& e, Out& out) {
       return;
     }
   }
+  // An interface still shown goes when the new one's windows are made, in
+  // the same pass (the runner's ShowInterface): never a frame without either.
   const bool reopen = phase_ == Phase::kResuming;
-  if (phase_ != Phase::kAwaiting || !shown_.empty()) out.push_back(flagged(Fx::kTearDown, reopen));
   out.push_back(fx(Fx::kHideProgress));
   Effect build = flagged(Fx::kBuild, reopen);
   build.xml = e.xml;

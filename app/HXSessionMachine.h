@@ -82,8 +82,9 @@ enum class Fx {
   kClose,           // close the session client (off the display thread)
   kAskDescription,  // flag: also the server's version (the first login)
   kAskValues,       // every binding asks for its value again
-  kBuild,           // the interface from xml; flag: reopen where the user was
-  kTearDown,        // the interface shown goes (flag: keep where the user was for kBuild)
+  kBuild,           // the interface from xml, replacing one still shown; flag: reopen
+                    // where the user was
+  kTearDown,        // the interface shown goes
   kShowProgress,    // "Connecting..." over the login window, which goes inert
   kHideProgress,
   kShowLogin,    // the login window (made if gone) takes input; flag: focus the password

@@ -52,7 +52,6 @@ std::atomic<uint64_t> gLinkToken{0};
 std::array<GLWinMng::TimerId, 4> gTimers{};
 WinHandle<HXReconnectBar> gBar;
 GLWindow* gKeep = nullptr;  // the window a logout keeps, for the step that asks for it
-HXMenuPlace gPlace;         // where the user was, for the interface built anew
 bool gShuttingDown = false;
 
 struct OwnedNotice {
@@ -275,10 +274,9 @@ void build(const std::string& xml, bool reopen) {
   DestroyAndClear(TheShell().keyboard);
   DestroyAndClear(TheShell().login);
   SetProgressText(L"building user interface...");
-  const HXMenuPlace place = reopen ? gPlace : HXMenuPlace{};
   // The tree is built off the display thread; only its windows are made here.
   // A job that never runs still frees the tree it holds.
-  StartWorker([xml, reopen, place] {
+  StartWorker([xml, reopen] {
     TreeRef tree = MakeTree(hx_build_tree(xml.c_str()));
     if (!tree) {
       Event e = Make(Ev::kBadDescription);
@@ -287,7 +285,8 @@ void build(const std::string& xml, bool reopen) {
       Feed(e);
       return;
     }
-    OnDisplay([tree, reopen, place] {
+    OnDisplay([tree, reopen] {
+      const HXMenuPlace place = reopen ? TakePlace() : HXMenuPlace{};
       ShowInterface(tree);
       if (reopen) ReopenPlace(place);
     });
@@ -381,7 +380,6 @@ void carryOut(const Effect& fx) {
       build(fx.xml, fx.flag);
       break;
     case Fx::kTearDown:
-      if (fx.flag) gPlace = TakePlace();
       TearDownInterface();
       break;
     case Fx::kShowProgress:

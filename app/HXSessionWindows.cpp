@@ -1,6 +1,5 @@
 #include "app/HXSessionWindows.h"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -173,14 +172,10 @@ void TearDownInterface() {
 
 void ShowInterface(const TreeRef& tree) {
   DestroyAndClear(TheShell().msg);
-  if (CurrentTree()) {
-    // An interface is still up (it outlived a logout or reload that should
-    // have ended it). The new one is shown all the same: the old windows
-    // go, and each keeps the old tree alive until the display pass has
-    // deleted it, so nothing reads freed records.
-    std::fprintf(stderr, "oxa remote: a new interface replaces one still shown\n");
-    TearDownInterface();
-  }
+  // The interface still up (a reconnect's other description, or one more
+  // sent unasked) goes in this pass: the old windows keep the old tree alive
+  // until the display pass has deleted them, so nothing reads freed records.
+  if (CurrentTree()) TearDownInterface();
   SetCurrentTree(tree);
   HXMSettings* button = new HXMSettings();
   button->SetMouseClickEvent(&On_M_SettingsClick, nullptr);

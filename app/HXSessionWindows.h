@@ -56,7 +56,8 @@ void DestroyAllBut(GLWindow* keep);
 // Everything an interface left on the stage goes, and the tree with its last
 // window.
 void TearDownInterface();
-// The windows of a new interface (the tree is built).
+// The windows of a new interface (the tree is built), in place of the one
+// shown, if any.
 void ShowInterface(const hxshell::TreeRef& tree);
 // Where the user was in the menu, and back there on a new interface.
 HXMenuPlace TakePlace();

@@ -8,7 +8,7 @@
 #include "model/HXInterface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
-#include "app/HXKeyring.h"
+#include "app/HXCredentialChoice.h"
 #include "platform/CredentialStore.h"
 #include "platform/SecretServiceStore.h"
 

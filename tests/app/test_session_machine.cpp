@@ -81,7 +81,7 @@ std::string render(const Effect& e) {
     case Fx::kBuild:
       return "build " + e.xml + (e.flag ? " reopen" : "");
     case Fx::kTearDown:
-      return e.flag ? "teardown keep" : "teardown";
+      return "teardown";
     case Fx::kShowProgress:
       return "progress";
     case Fx::kHideProgress:
@@ -273,7 +273,7 @@ TEST(SessionMachine, Sequences) {
        Phase::kShown},
       {"another description after a reconnect: built anew where the user was",
        reconnecting({{Auth(2100, 2), "ask | timer description 25000"},
-                     {Desc(2200, "B"), "hide-notices | no-bar | teardown keep | no-progress | build B reopen"},
+                     {Desc(2200, "B"), "hide-notices | no-bar | no-progress | build B reopen"},
                      {Lost(9000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
                      {Due(10000, Timer::kRetry, 3), "reconnect 3 | bar 'connecting...' | timer tick 1000"},
                      {Auth(10100, 3), "ask | timer description 25000"},
@@ -308,7 +308,7 @@ TEST(SessionMachine, Sequences) {
         {Lost(30000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
         {Due(31000, Timer::kRetry, 2), "reconnect 2 | bar 'connecting...' | timer tick 1000"},
         {Auth(31100, 2), "ask | timer description 25000"},
-        {Desc(31200, "A"), "hide-notices | no-bar | teardown keep | no-progress | build A reopen"}},
+        {Desc(31200, "A"), "hide-notices | no-bar | no-progress | build A reopen"}},
        Phase::kShown},
       {"the server's shutdown with reconnecting: the bar says so",
        loggedIn({{ServerDown(1000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
@@ -328,7 +328,7 @@ TEST(SessionMachine, Sequences) {
                  {Reload(1200), "teardown | notice reloading 'Reloading interface' @1"},
                  {Desc(1300, "B"), ""},
                  {Due(2000, Timer::kReloadPause, 1), "hide-notices reloading | ask | ask | timer description 25000"},
-                 {Desc(2300, "B"), "hide-notices | teardown | no-progress | build B"}}),
+                 {Desc(2300, "B"), "hide-notices | no-progress | build B"}}),
        Phase::kShown},
       {"an unusable description: its notice, the session stays for its OK",
        loggedIn(
@@ -338,7 +338,7 @@ TEST(SessionMachine, Sequences) {
             {Due(27000, Timer::kDescription, 1), ""}}),
        Phase::kShown},
       {"a description while one is shown replaces it",
-       loggedIn({{Desc(1000, "B"), "hide-notices | teardown | no-progress | build B"}}), Phase::kShown},
+       loggedIn({{Desc(1000, "B"), "hide-notices | no-progress | build B"}}), Phase::kShown},
       {"the server's notices by level; an unknown level shows nothing",
        loggedIn({{Note(1000, 0, L"door bell"), "notice info 'door bell'"},
                  {Note(1000, 1, L"low"), "notice warning 'low'"},

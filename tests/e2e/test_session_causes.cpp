@@ -77,6 +77,7 @@ TEST_F(SessionCauses, ANoticeAboutTheLostSessionGoesWhenTheSessionIsBack) {
   FillLogin("alice", "wonderland");
   HXMessageBox* box = WaitBox(L"Interface data uknown error", 8000);
   ASSERT_NE(box, nullptr);
+  const uint64_t boxId = e2e::Locked([&] { return box->Id(); });  // its address may serve another window later
   port_ = sim_.Port();
   sim_.Stop();
   ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }, 10000)) << "no reconnect bar";
@@ -84,7 +85,8 @@ TEST_F(SessionCauses, ANoticeAboutTheLostSessionGoesWhenTheSessionIsBack) {
   HXMenu* menu = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (menu = hxshell::Live(hxshell::TheShell().menu)) != nullptr; }, 20000))
       << "never back in";
-  EXPECT_TRUE(WaitGone(box, 5000)) << "the notice outlived its session";
+  EXPECT_TRUE(WaitFor([&] { return e2e::Locked([&] { return hxshell::FindWindow(boxId) == nullptr; }); }, 5000))
+      << "the notice outlived its session";
   EXPECT_TRUE(WaitFor([] { return hx_reconnect_bar() == nullptr; }));
   const GLRect lights = OpenLightsWindow(menu);
   ASSERT_GE(lights.left, 0) << "the window did not open";
