@@ -382,6 +382,7 @@ void Machine::onLost(const Event& e, bool afterShutdown, Out& out) {
   ++token_;
   endTimers(out);
   out.push_back(fx(Fx::kClose));
+  out.push_back(fx(Fx::kMarkStale));
   if (!e.flag || demo_) {
     out.push_back(afterShutdown ? notice(Notice::kShutdown, L"Server", L"Server shutdown", token_)
                                 : notice(Notice::kLinkLost, L"Server", L"Connection lost\nOk to login", token_));

@@ -82,6 +82,7 @@ enum class Fx {
   kClose,           // close the session client (off the display thread)
   kAskDescription,  // flag: also the server's version (the first login)
   kAskValues,       // every binding asks for its value again
+  kMarkStale,       // every value shown is stale until read again
   kBuild,           // the interface from xml, replacing one still shown; flag: reopen
                     // where the user was
   kTearDown,        // the interface shown goes

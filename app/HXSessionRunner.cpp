@@ -376,6 +376,9 @@ void carryOut(const Effect& fx) {
     case Fx::kAskValues:
       askValuesAgain();
       break;
+    case Fx::kMarkStale:
+      HXData::MarkAllStale();
+      break;
     case Fx::kBuild:
       build(fx.xml, fx.flag);
       break;

@@ -78,6 +78,8 @@ std::string render(const Effect& e) {
       return e.flag ? "ask+version" : "ask";
     case Fx::kAskValues:
       return "values";
+    case Fx::kMarkStale:
+      return "stale";
     case Fx::kBuild:
       return "build " + e.xml + (e.flag ? " reopen" : "");
     case Fx::kTearDown:
@@ -222,7 +224,7 @@ std::vector<Step> loggedIn(std::vector<Step> more) {
 // ... and then the link lost at 1000 ms (token 2), the first retry due.
 std::vector<Step> reconnecting(std::vector<Step> more) {
   std::vector<Step> s = loggedIn({
-      {Lost(1000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
+      {Lost(1000), "close | stale | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
       {Due(2000, Timer::kRetry, 2), "reconnect 2 | bar 'connecting...' | timer tick 1000"},
   });
   s.insert(s.end(), more.begin(), more.end());
@@ -274,7 +276,7 @@ TEST(SessionMachine, Sequences) {
       {"another description after a reconnect: built anew where the user was",
        reconnecting({{Auth(2100, 2), "ask | timer description 25000"},
                      {Desc(2200, "B"), "hide-notices | no-bar | no-progress | build B reopen"},
-                     {Lost(9000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
+                     {Lost(9000), "close | stale | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
                      {Due(10000, Timer::kRetry, 3), "reconnect 3 | bar 'connecting...' | timer tick 1000"},
                      {Auth(10100, 3), "ask | timer description 25000"},
                      {Desc(10200, "B"), "hide-notices | no-bar | values"}}),
@@ -291,7 +293,7 @@ TEST(SessionMachine, Sequences) {
             {Due(29500, Timer::kTick, 2), "bar 'next try in 4 s (connection refused)' | timer tick 510"}}),
        Phase::kWaiting},
       {"logout during a back-off: the timers of the reconnect do nothing after",
-       loggedIn({{Lost(1000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
+       loggedIn({{Lost(1000), "close | stale | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
                  {Logout(1500), "no-bar | logout"},
                  {Due(2000, Timer::kRetry, 2), ""},
                  {Due(2000, Timer::kTick, 2), ""},
@@ -305,23 +307,24 @@ TEST(SessionMachine, Sequences) {
        {{Ask(0), "progress | connect 1"},
         {Auth(100, 1), "ask+version | timer description 25000"},
         {Due(25100, Timer::kDescription, 1), "no-progress | notice interface 'Interface data uknown error' @1"},
-        {Lost(30000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
+        {Lost(30000), "close | stale | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
         {Due(31000, Timer::kRetry, 2), "reconnect 2 | bar 'connecting...' | timer tick 1000"},
         {Auth(31100, 2), "ask | timer description 25000"},
         {Desc(31200, "A"), "hide-notices | no-bar | no-progress | build A reopen"}},
        Phase::kShown},
       {"the server's shutdown with reconnecting: the bar says so",
-       loggedIn({{ServerDown(1000), "close | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
+       loggedIn({{ServerDown(1000), "close | stale | timer retry 1000 | bar 'next try in 1 s' inert | timer tick 1000"},
                  {Lost(1010), ""}}),
        Phase::kWaiting},
       {"without reconnecting: a lost link's notice, its OK logs out",
-       loggedIn({{Lost(1000, false), "close | notice lost 'Connection lost/Ok to login' @2"},
+       loggedIn({{Lost(1000, false), "close | stale | notice lost 'Connection lost/Ok to login' @2"},
                  {ServerDown(1010, false), ""},
                  {Logout(2000), "logout"},
                  {LoggedOut(2500), "login"}}),
        Phase::kIdle},
       {"without reconnecting: the server's shutdown notice, then the link lost adds nothing",
-       loggedIn({{ServerDown(1000, false), "close | notice shutdown 'Server shutdown' @2"}, {Lost(1100, false), ""}}),
+       loggedIn({{ServerDown(1000, false), "close | stale | notice shutdown 'Server shutdown' @2"},
+                 {Lost(1100, false), ""}}),
        Phase::kDown},
       {"a reload: one pause, one request for each reload, the first answer built",
        loggedIn({{Reload(1000), "teardown | notice reloading 'Reloading interface' @1 | timer pause 1000"},

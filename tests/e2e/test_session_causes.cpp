@@ -9,6 +9,7 @@
 
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
+#include "ui/HXStaleMark.h"
 
 namespace {
 
@@ -19,6 +20,43 @@ std::wstring barLine() {
   return e2e::Locked([] {
     HXReconnectBar* bar = hx_reconnect_bar();
     return bar ? bar->GetSecondLine() : std::wstring();
+  });
+}
+
+// The mean brightness (0..255) of a rectangle of a frame.
+double brightness(const FrameImage& f, const GLRect& r) {
+  double sum = 0;
+  long n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (const uint8_t* p = f.At(x, y)) {
+        sum += (p[0] + p[1] + p[2]) / 3.0;
+        ++n;
+      }
+  return n ? sum / static_cast<double>(n) : 0.0;
+}
+
+// The control of the first row below the reconnect bar, on screen.
+GLRect controlBelowTheBar() {
+  return e2e::Locked([] {
+    GLRect best{-1, -1, -1, -1};
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+      if (dynamic_cast<HXStaleMark*>(w)) {
+        const GLRect r = w->GetScreenRect();
+        if (r.top > HXReconnectBar::BarHeight() && (best.top < 0 || r.top < best.top)) best = r;
+      }
+    return best;
+  });
+}
+
+// Rows whose control is drawn as stale now.
+int staleRows() {
+  return e2e::Locked([] {
+    int n = 0;
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+      if (auto* m = dynamic_cast<HXStaleMark*>(w))
+        if (m->Stale()) ++n;
+    return n;
   });
 }
 
@@ -131,4 +169,57 @@ TEST_F(SessionCauses, TheBarNamesTheCauseAndCountsDown) {
       10000))
       << std::string(at.begin(), at.end());
   EXPECT_TRUE(WaitFor([&] { return barLine() != at; }, 1500)) << "the countdown stood still";
+}
+
+// The server goes away with a window open: the rows' values are drawn dimmed
+// (against their titles, which the bar's veil dims as much) with a mark; once
+// the client is back and each value was read again they are drawn as before.
+TEST_F(SessionCauses, ValuesLookStaleWhileTheLinkIsDown) {
+  hx_set_reconnect_base_ms(50);
+  StartSim();
+  HXMenu* menu = OpenAndLogIn();
+  ASSERT_NE(menu, nullptr);
+  const GLRect lights = OpenLightsWindow(menu);
+  ASSERT_GE(lights.left, 0);
+  const GLRect control = controlBelowTheBar();
+  ASSERT_GE(control.top, 0);
+  const int h = control.bottom - control.top;
+  // The left part of the control (the switch's knob when off), the row's
+  // title, and the mark's place in the control's top right corner.
+  const GLRect value{control.left + 4, control.top + h / 4, control.left + 40, control.bottom - h / 4};
+  const GLRect title{lights.left + 25, value.top, lights.left + 80, value.bottom};
+  const GLRect mark{control.right - 8, control.top + 4, control.right - 4, control.top + 8};
+  // The switch's value has come and is drawn.
+  ASSERT_GE(sim_.WaitForLine("get-parameter sid=5", 5000), 0);
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  const FrameImage before = e2e::Display::Get().NextFrame();
+  ASSERT_FALSE(before.Empty());
+  EXPECT_EQ(staleRows(), 0);
+  port_ = sim_.Port();
+  sim_.Stop();
+  ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr && hx_reconnect_bar()->GetCreated(); }, 10000));
+  EXPECT_GT(staleRows(), 0);
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  const FrameImage down = e2e::Display::Get().NextFrame();
+  ASSERT_FALSE(down.Empty());
+  const double was = brightness(before, value) / brightness(before, title);
+  const double now = brightness(down, value) / brightness(down, title);
+  EXPECT_LT(now, was * 0.8) << "the value is not dimmed against its title";
+  EXPECT_GT(brightness(down, mark), brightness(before, mark) + 40) << "no mark";
+
+  Restart();
+  ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() == nullptr; }, 20000)) << "never back in";
+  ASSERT_TRUE(WaitFor([] { return staleRows() == 0; }, 10000)) << "a value read again still looks stale";
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  const FrameImage after = e2e::Display::Get().NextFrame();
+  ASSERT_FALSE(after.Empty());
+  EXPECT_NEAR(brightness(after, value), brightness(before, value), 3.0);
+  EXPECT_NEAR(brightness(after, mark), brightness(before, mark), 3.0);
+  if (HasFailure()) {
+    SavePng(before, ::testing::TempDir() + "stale_before.png", nullptr);
+    SavePng(down, ::testing::TempDir() + "stale_down.png", nullptr);
+    SavePng(after, ::testing::TempDir() + "stale_after.png", nullptr);
+  }
 }
