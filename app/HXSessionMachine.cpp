@@ -283,12 +283,21 @@ std::vector<Effect> Machine::Step(const Event& e) {
     case Ev::kLogoutAsked:
       if (phase_ == Phase::kLoggingOut) break;
       if (phase_ == Phase::kConnecting) out.push_back(fx(Fx::kCancelConnect));
+      switching_ = e.flag;
       startLogout(out);
       break;
     case Ev::kLoggedOut:
       if (phase_ != Phase::kLoggingOut) break;
       phase_ = Phase::kIdle;
       shown_.clear();
+      if (switching_) {
+        // Straight on to the other home, as if its login had been typed.
+        switching_ = false;
+        Event ask;
+        ask.kind = Ev::kConnectAsked;
+        ask.nowMs = e.nowMs;
+        return Step(ask);
+      }
       out.push_back(flagged(Fx::kShowLogin, false));
       if (refusalPending_) {
         refusalPending_ = false;

@@ -43,7 +43,8 @@ enum class Ev {
   kServerShutdown,  // flag: reconnecting is wanted
   kNotice,          // the server's notice: level 0 info, 1 warning, 2 error; text
   kReload,          // the server changed the description
-  kLogoutAsked,     // from the settings, a notice's OK, the bar's "Login", the background
+  kLogoutAsked,     // from the settings, a notice's OK, the bar's "Login", the background;
+                    // flag: then log in to another home at once (no login window)
   kLoggedOut,       // the logout's windows are gone and the client is closed
   kTimerDue,        // timer, started at `token`
   kShutdown,        // the program ends
@@ -163,6 +164,7 @@ class Machine {
   std::string shown_;            // the description the interface shown was built from
   std::wstring pendingRefusal_;  // shown once the logout is through
   bool refusalPending_ = false;
+  bool switching_ = false;  // the logout goes on to another home's login
 };
 
 }  // namespace hxsession

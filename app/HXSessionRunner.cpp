@@ -3,6 +3,7 @@
 // what closing each one asks for; the values asked again.
 #include "app/HXSessionRunner.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -53,6 +54,12 @@ std::array<GLWinMng::TimerId, 4> gTimers{};
 WinHandle<HXReconnectBar> gBar;
 GLWindow* gKeep = nullptr;  // the window a logout keeps, for the step that asks for it
 bool gShuttingDown = false;
+void (*gOnLogin)() = nullptr;
+// The home a switch goes on to once the logout is through.
+struct Credentials {
+  std::string address, user, psw;
+};
+std::unique_ptr<Credentials> gSwitchTo;
 
 struct OwnedNotice {
   uint64_t window;
@@ -120,6 +127,7 @@ void connectJob(uint64_t token, bool reconnect) {
   gLinkToken = token;
   const bool ok = s.net.Connect(s.user, s.psw, s.address, kOxaPort);
   if (ok) {
+    if (gOnLogin) gOnLogin();
     Event e = Make(Ev::kConnected);
     e.token = token;
     Feed(e);
@@ -352,6 +360,14 @@ void carryOut(const Effect& fx) {
   Shell& s = TheShell();
   switch (fx.kind) {
     case Fx::kConnect: {
+      if (gSwitchTo) {
+        // Written only here, before the attempt's job is queued.
+        s.address = gSwitchTo->address;
+        s.user = gSwitchTo->user;
+        s.psw = gSwitchTo->psw;
+        std::fill(gSwitchTo->psw.begin(), gSwitchTo->psw.end(), '\0');
+        gSwitchTo.reset();
+      }
       const uint64_t token = fx.token;
       const bool reconnect = fx.flag;
       onLink([token, reconnect] { connectJob(token, reconnect); });
@@ -538,6 +554,7 @@ void Restart() {
   gNotices.clear();
   gKeep = nullptr;
   gShuttingDown = false;
+  gSwitchTo.reset();
   (void)gHandlersSet;
 }
 
@@ -549,6 +566,19 @@ void Logout(GLWindow* keep) {
   gKeep = keep;
   Feed(Make(Ev::kLogoutAsked));
   gKeep = nullptr;
+}
+
+void SwitchTo(const std::string& address, const std::string& user, const std::string& psw) {
+  if (address.empty() || user.empty() || psw.empty()) return;
+  gSwitchTo.reset(new Credentials{address, user, psw});
+  Event e = Make(Ev::kLogoutAsked);
+  e.flag = true;
+  Feed(e);
+  if (gMachine.phase() != Phase::kLoggingOut) gSwitchTo.reset();  // nothing to log out of
+}
+
+void SetOnLogin(void (*fn)()) {
+  gOnLogin = fn;
 }
 
 void SetAsked(bool on) {

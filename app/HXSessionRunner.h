@@ -33,6 +33,13 @@ void Connect(const std::string& address, const std::string& user, const std::str
 // The login window's connect event: its fields, as typed.
 void ConnectFromLogin(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*);
 
+// Logs out and logs in to another home at once, without the login window
+// (display thread).
+void SwitchTo(const std::string& address, const std::string& user, const std::string& psw);
+// Called on a shell worker after each login that got in (the saved homes
+// are read again there).
+void SetOnLogin(void (*fn)());
+
 // The logout, keeping `keep` (a window already being destroyed, whose
 // handler asks for it). Any thread.
 void Logout(GLWindow* keep);

@@ -38,8 +38,8 @@ bool allowed(State from, State to) {
       return to == S::kReconnecting || to == S::kLoggingOut || to == S::kShuttingDown;
     case S::kReconnecting:
       return to == S::kSession || to == S::kLoggingOut || to == S::kShuttingDown;
-    case S::kLoggingOut:
-      return to == S::kLogin || to == S::kShuttingDown;
+    case S::kLoggingOut:  // kConnecting: switching homes goes on to the other's login
+      return to == S::kLogin || to == S::kConnecting || to == S::kShuttingDown;
     case S::kShuttingDown:
       return false;
   }

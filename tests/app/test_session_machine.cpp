@@ -186,6 +186,11 @@ Event Reload(int64_t t) {
 Event Logout(int64_t t) {
   return ev(Ev::kLogoutAsked, t);
 }
+Event Switch(int64_t t) {
+  Event e = ev(Ev::kLogoutAsked, t);
+  e.flag = true;
+  return e;
+}
 Event LoggedOut(int64_t t) {
   return ev(Ev::kLoggedOut, t);
 }
@@ -348,6 +353,11 @@ TEST(SessionMachine, Sequences) {
                  {Note(1000, 2, L"alarm"), "notice error 'alarm'"},
                  {Note(1000, 3, L"never"), ""}}),
        Phase::kShown},
+      {"switching homes: the logout goes straight on to the other home's login",
+       loggedIn({{Switch(1000), "logout"},
+                 {LoggedOut(1500), "progress | connect 3"},
+                 {Auth(1600, 3), "ask+version | timer description 25000"}}),
+       Phase::kAwaiting},
       {"the demo: built at once, no reload",
        {{Ask(0, true), "progress | demo"}, {Reload(100), ""}, {Logout(200), "logout"}, {LoggedOut(300), "login"}},
        Phase::kIdle},
