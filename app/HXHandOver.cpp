@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/HXSessionRunner.h"
+#include "app/HXShell.h"
+#include "model/HXInterface.h"
 
 using hxsession::Ev;
 
@@ -22,6 +24,16 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
   } else {
     e = hxsession::Make(Ev::kDescription);
     e.xml.assign(reinterpret_cast<const char*>(data), size);
+    // The tree is built here, on the receive thread, so its windows come in
+    // the display thread's pass before anything the server sent after it.
+    hxshell::TreeRef tree = hxshell::MakeTree(hx_build_tree(e.xml.c_str()));
+    if (tree) {
+      e.built = tree;
+    } else {
+      e = hxsession::Make(Ev::kBadDescription);
+      e.text = L"errore dati interfccia";
+      e.flag = true;
+    }
   }
   hxsession::Feed(std::move(e));
 }

@@ -443,6 +443,7 @@ void Machine::gotDescription(const Event& e, Out& out) {
   out.push_back(fx(Fx::kHideProgress));
   Effect build = flagged(Fx::kBuild, reopen);
   build.xml = e.xml;
+  build.built = e.built;
   out.push_back(build);
   shown_ = e.xml;
   phase_ = Phase::kShown;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct Event {
   double unit = 0.5;  // where in the back-off's spread this wait falls, [0, 1)
   std::wstring text;
   std::string xml;
+  // What the sender made of the xml (the runner's tree), handed back in kBuild
+  // untouched: the machine never looks inside.
+  std::shared_ptr<const void> built;
 };
 
 // What a notice is about; the runner knows what closing each one does.
@@ -110,6 +114,7 @@ struct Effect {
   int ms = 0;
   std::wstring title, text;
   std::string xml;
+  std::shared_ptr<const void> built;
 };
 
 struct Config {

@@ -278,9 +278,21 @@ void askValuesAgain() {
 }
 
 // ---- the effects ----
-void build(const std::string& xml, bool reopen) {
+void show(const TreeRef& tree, bool reopen) {
+  const HXMenuPlace place = reopen ? TakePlace() : HXMenuPlace{};
+  ShowInterface(tree);
+  if (reopen) ReopenPlace(place);
+}
+
+void build(const Effect& fx) {
   DestroyAndClear(TheShell().keyboard);
   DestroyAndClear(TheShell().login);
+  const bool reopen = fx.flag;
+  if (fx.built) {  // built by the hand-over already
+    show(std::static_pointer_cast<HXMENUDESC>(std::const_pointer_cast<void>(fx.built)), reopen);
+    return;
+  }
+  const std::string xml = fx.xml;
   SetProgressText(L"building user interface...");
   // The tree is built off the display thread; only its windows are made here.
   // A job that never runs still frees the tree it holds.
@@ -293,11 +305,7 @@ void build(const std::string& xml, bool reopen) {
       Feed(e);
       return;
     }
-    OnDisplay([tree, reopen] {
-      const HXMenuPlace place = reopen ? TakePlace() : HXMenuPlace{};
-      ShowInterface(tree);
-      if (reopen) ReopenPlace(place);
-    });
+    OnDisplay([tree, reopen] { show(tree, reopen); });
   });
 }
 
@@ -396,7 +404,7 @@ void carryOut(const Effect& fx) {
       HXData::MarkAllStale();
       break;
     case Fx::kBuild:
-      build(fx.xml, fx.flag);
+      build(fx);
       break;
     case Fx::kTearDown:
       TearDownInterface();
