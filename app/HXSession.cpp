@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/HXDesktopNotice.h"
+#include "app/HXNotices.h"
 #include "app/HXShell.h"
 #include "base/VLog.h"
 #include "model/HXDEF.h"
@@ -25,9 +26,8 @@ void hx_set_reload_pause(int ms) {
 }
 
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
-  // Copies: the texts may live in a frame buffer of the receive thread.
-  const std::wstring t = title ? title : L"", x = text ? text : L"";
-  OnDisplay([t, x, onDestroy] { hxsession::NoticeBox(t, x, onDestroy, nullptr); });
+  // Notices join the box that is up (HXNotices): a flood costs one box.
+  hxnotices::Post(hxnotices::Notice{title ? title : L"", text ? text : L"", onDestroy});
 }
 
 void hx_interface_requested(bool on) {

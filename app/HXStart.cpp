@@ -19,6 +19,7 @@
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
+#include "app/SavedFiles.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "elements/HXVKeyboard.h"
@@ -117,6 +118,7 @@ void hx_background_window(void*, int windowWidth, int windowHeight, const GLStag
 void hx_open(VDisplay* display) {
   Shell& shell = TheShell();
   shell.display = display;
+  hx_check_saved_files();  // before anything reads them
   hxsession::Restart();
   hxhomes::Install();
   shell.net.m_onAuthenticate = &OnAuthenticate;
