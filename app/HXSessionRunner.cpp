@@ -19,6 +19,7 @@
 #include "app/HXDemoHome.h"
 #include "app/HXIOWorker.h"
 #include "app/HXLogIn.h"
+#include "app/HXNotices.h"
 #include "app/HXReconnectBar.h"
 #include "app/HXSessionWindows.h"
 #include "app/HXShell.h"
@@ -213,14 +214,21 @@ void showNotice(const Effect& fx) {
     gNotices.push_back({box->Id(), fx.notice, fx.token});
     return;
   }
-  HXMessageBox* box = NoticeBox(fx.title, fx.text, closed, back);
-  if (fx.notice == Notice::kInterface) {
-    DestroyAndClear(TheShell().msg);
-    // The login windows under it (when there) take input again.
-    if (GLWindow* kb = Live(TheShell().keyboard)) kb->SetEnabled(true);
-    if (GLWindow* login = Live(TheShell().login)) login->SetEnabled(true);
+  if (fx.notice != Notice::kInterface) {
+    // Notices join the box that is up (HXNotices): a flood costs one box.
+    hxnotices::Notice n{fx.title, fx.text, closed};
+    if (back) n = hxnotices::Notice{fx.title, fx.text, closed, true, back->r, back->g, back->b, back->a};
+    hxnotices::Show(n);
+    return;
   }
-  if (fx.token) gNotices.push_back({box->Id(), fx.notice, fx.token});
+  // A missing or unusable description: a box of its own, which goes when
+  // the session it was about is replaced.
+  HXMessageBox* box = NoticeBox(fx.title, fx.text, closed, nullptr);
+  DestroyAndClear(TheShell().msg);
+  // The login windows under it (when there) take input again.
+  if (GLWindow* kb = Live(TheShell().keyboard)) kb->SetEnabled(true);
+  if (GLWindow* login = Live(TheShell().login)) login->SetEnabled(true);
+  gNotices.push_back({box->Id(), fx.notice, fx.token});
 }
 
 // Notices about a session other than `about` (0: about any) go without
@@ -540,8 +548,7 @@ void Connect(const std::string& address, const std::string& user, const std::str
                            : psw.empty()   ? L"insert a correct password"
                                            : nullptr;
   if (missing) {
-    const std::wstring text = missing;
-    OnDisplay([text] { NoticeBox(L"Login", text, nullptr, nullptr); });
+    hxnotices::Post(hxnotices::Notice{L"Login", missing, nullptr});
     return;
   }
   s.address = address;

@@ -153,6 +153,9 @@ void DestroyAllBut(GLWindow* keep) {
     for (GLWindow* p = w; p; p = p->GetParent())
       if (p == keep) kept = true;
     if (kept) continue;
+    // A notice closed by the program, not by its user: what its OK would do
+    // (end the session) is not done for them.
+    if (auto* box = dynamic_cast<HXMessageBox*>(w)) box->SetDestroyEvent(nullptr, nullptr);
     going.push_back(w);
     if (!w->GetParent()) w->Destroy();
   }
