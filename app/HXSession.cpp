@@ -63,11 +63,9 @@ void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverit
   static const wchar_t* const titles[] = {L"Server Info", L"Server Warning", L"Server ERROR"};
   const int level = static_cast<int>(severity);
   if (level < 0 || level > 2) return;
-  Event e = Make(Ev::kNotice);
-  e.level = level;
-  e.text = text ? text : L"";
-  hxdesktop::Notice(kinds[level], titles[level], e.text);
-  Feed(e);
+  const std::wstring body = text ? text : L"";
+  hxdesktop::Notice(kinds[level], titles[level], body);
+  hxsession::PostServerNotice(level, body);
 }
 
 void OnServerShutdown(obrin::obrBrekClient*) {

@@ -258,10 +258,8 @@ std::vector<Effect> Machine::Step(const Event& e) {
         onLost(e, e.kind == Ev::kServerShutdown, out);
       break;
     case Ev::kNotice: {
-      static const wchar_t* const titles[] = {L"Server Info", L"Server Warning", L"Server ERROR"};
-      static const Notice kinds[] = {Notice::kInfo, Notice::kWarning, Notice::kError};
-      if (e.level < 0 || e.level > 2) break;
-      out.push_back(notice(kinds[e.level], titles[e.level], e.text, 0));
+      Effect n;
+      if (NoticeFor(e.level, e.text, n)) out.push_back(n);
       break;
     }
     case Ev::kReload:
@@ -361,6 +359,14 @@ std::vector<Effect> Machine::Step(const Event& e) {
       break;
   }
   return out;
+}
+
+bool Machine::NoticeFor(int level, const std::wstring& text, Effect& out) {
+  static const wchar_t* const titles[] = {L"Server Info", L"Server Warning", L"Server ERROR"};
+  static const Notice kinds[] = {Notice::kInfo, Notice::kWarning, Notice::kError};
+  if (level < 0 || level > 2) return false;
+  out = notice(kinds[level], titles[level], text, 0);
+  return true;
 }
 
 void Machine::refusal(const std::wstring& reason, Out& out) const {

@@ -139,6 +139,10 @@ class Machine {
   void ContinueAfter(uint64_t token) { token_ = token + 1; }
 
   Phase phase() const { return phase_; }
+  // The notice a server's notice of `level` gives (false: none, an unknown
+  // level). Stateless, so a flood of them can go straight to the bounded
+  // notice queue from the receive thread, as Step's kNotice would.
+  static bool NoticeFor(int level, const std::wstring& text, Effect& out);
   // The session now: an event of an earlier attempt or session carries
   // another one and changes nothing.
   uint64_t token() const { return token_; }

@@ -181,10 +181,16 @@ void noticeClosedLogout(GLWindow* w, void*) {
   Logout(w);
 }
 
-void showNotice(const Effect& fx) {
+hxnotices::Notice queued(const Effect& fx, void (*closed)(GLWindow*, void*)) {
   static const NoticeColor warning{200, 80, 30, 200}, error{255, 0, 0, 150};
+  const NoticeColor* back = fx.notice == Notice::kWarning ? &warning : fx.notice == Notice::kError ? &error : nullptr;
+  hxnotices::Notice n{fx.title, fx.text, closed};
+  if (back) n = hxnotices::Notice{fx.title, fx.text, closed, true, back->r, back->g, back->b, back->a};
+  return n;
+}
+
+void showNotice(const Effect& fx) {
   void (*closed)(GLWindow*, void*) = nullptr;
-  const NoticeColor* back = nullptr;
   switch (fx.notice) {
     case Notice::kConnectFailed:
       closed = &noticeClosedToLogin;
@@ -198,11 +204,7 @@ void showNotice(const Effect& fx) {
       closed = &noticeClosedLogout;
       break;
     case Notice::kWarning:
-      back = &warning;
-      break;
     case Notice::kError:
-      back = &error;
-      break;
     case Notice::kReloading:
     case Notice::kInfo:
       break;
@@ -216,9 +218,7 @@ void showNotice(const Effect& fx) {
   }
   if (fx.notice != Notice::kInterface) {
     // Notices join the box that is up (HXNotices): a flood costs one box.
-    hxnotices::Notice n{fx.title, fx.text, closed};
-    if (back) n = hxnotices::Notice{fx.title, fx.text, closed, true, back->r, back->g, back->b, back->a};
-    hxnotices::Show(n);
+    hxnotices::Show(queued(fx, closed));
     return;
   }
   // A missing or unusable description: a box of its own, which goes when
@@ -590,6 +590,11 @@ void SwitchTo(const std::string& address, const std::string& user, const std::st
   e.flag = true;
   Feed(e);
   if (gMachine.phase() != Phase::kLoggingOut) gSwitchTo.reset();  // nothing to log out of
+}
+
+void PostServerNotice(int level, const std::wstring& text) {
+  Effect fx;
+  if (Machine::NoticeFor(level, text, fx)) hxnotices::Post(queued(fx, nullptr));
 }
 
 void SetOnLogin(void (*fn)()) {

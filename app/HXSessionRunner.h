@@ -40,6 +40,10 @@ void SwitchTo(const std::string& address, const std::string& user, const std::st
 // are read again there).
 void SetOnLogin(void (*fn)());
 
+// A server's notice of `level`, straight to the bounded notice queue (the
+// receive thread; a flood never fills the display thread's queue).
+void PostServerNotice(int level, const std::wstring& text);
+
 // The logout, keeping `keep` (a window already being destroyed, whose
 // handler asks for it). Any thread.
 void Logout(GLWindow* keep);
