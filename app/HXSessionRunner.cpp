@@ -162,6 +162,7 @@ void demoJob() {
   HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
   XMLString demo;
   demo.Load(std::string(vglobe::gdata) + "demo.xml");
+  hxdemo::Prepare();  // the demo's bindings ask the demo, not the link
   TreeRef tree = MakeTree(hx_build_tree(demo.c_str()));
   if (tree)
     OnDisplay([tree] { ShowInterface(tree); });
