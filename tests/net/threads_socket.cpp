@@ -164,7 +164,7 @@ TEST_F(SocketTest, BlockingReaderReadsFramesAndEndsOnInterrupt) {
   static std::atomic<int> closes{0};
   closes = 0;
   const pid_t reader = testwait::ThisThreadId();
-  fake::Gate interrupted;
+  fake::Gate interrupted, checked;
   fake::Server peer({[&](fake::Conn& c) {
                        c.SendFrame({0x01, 0x02});
                        c.SendRaw({0x02, 0xAA});  // a frame in two writes
@@ -175,12 +175,13 @@ TEST_F(SocketTest, BlockingReaderReadsFramesAndEndsOnInterrupt) {
                        // interrupt shuts only the client's reading side.
                        EXPECT_FALSE(c.WaitClosed(0)) << "an interrupt sent the peer a close";
                        c.SendFrame({0x03});  // never read: the reader stays interrupted
+                       checked.Open();       // only now may the client close for real
                      },
                      [&](fake::Conn& c) {
                        c.SendFrame({0x04});
                        c.WaitClosed();
                      }},
-                    {&interrupted});
+                    {&interrupted, &checked});
   obrSocket s;
   s.SetExternalCloseCallback([](obrSocket*) { ++closes; });
   ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
@@ -215,6 +216,9 @@ TEST_F(SocketTest, BlockingReaderReadsFramesAndEndsOnInterrupt) {
   }
   EXPECT_EQ(closes.load(), 0);
 
+  // The peer looks for a close only after the interrupts; a loaded machine
+  // may run it after this thread has gone on, so the real close waits for it.
+  checked.Wait();
   s.Close();
   ASSERT_TRUE(s.Connect("127.0.0.1", peer.port()));
   ASSERT_TRUE(s.RecvNetDataBlocking(p, 5000));
