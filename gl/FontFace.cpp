@@ -40,8 +40,8 @@ std::vector<uint8_t> coverageOf(const FT_Bitmap& bm) {
   const unsigned w = bm.width, h = bm.rows;
   std::vector<uint8_t> out(size_t(w) * h, 0);
   for (unsigned r = 0; r < h; ++r) {
-    const unsigned char* src =
-        bm.pitch >= 0 ? bm.buffer + size_t(r) * unsigned(bm.pitch) : bm.buffer + size_t(h - 1 - r) * unsigned(-bm.pitch);
+    const unsigned char* src = bm.pitch >= 0 ? bm.buffer + size_t(r) * unsigned(bm.pitch)
+                                             : bm.buffer + size_t(h - 1 - r) * unsigned(-bm.pitch);
     if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
       for (unsigned c = 0; c < w; ++c) out[size_t(r) * w + c] = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
     } else {
@@ -185,8 +185,7 @@ bool FontFace::loadGlyph(unsigned index, Glyph& g, bool render) {
 
 const FontFace::Glyph& FontFace::GetGlyph(unsigned index, bool picture) {
   Glyph& g = glyphs_[index];
-  const bool needPicture =
-      picture && (!g.rendered || (g.width > 0 && g.rows > 0 && !GlyphAtlas::Get().Valid(g.slot)));
+  const bool needPicture = picture && (!g.rendered || (g.width > 0 && g.rows > 0 && !GlyphAtlas::Get().Valid(g.slot)));
   if (g.loaded && !needPicture) return g;
   // First measured or drawn now, or its atlas page was evicted.
   if (!loadGlyph(index, g, picture)) g.rendered = picture || g.rendered;  // broken: no picture, no retry

@@ -45,6 +45,7 @@ class Lists {
     }
     return out;
   }
+
  private:
   std::map<std::string, std::vector<Candidate>> lists_;
   std::vector<FcFontSet*> sets_;

@@ -61,8 +61,7 @@ void GlyphAtlas::clearPage(Page& p) {
   const std::vector<uint8_t> zero(bytesOf(p.kind, p.side), 0);
   gls::BindTexture(p.texture);
   const GLenum fmt = p.kind == Kind::Gray ? GL_LUMINANCE_ALPHA : GL_RGBA;
-  glTexImage2D(GL_TEXTURE_2D, 0, GLint(fmt), GLsizei(p.side), GLsizei(p.side), 0, fmt, GL_UNSIGNED_BYTE,
-               zero.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(fmt), GLsizei(p.side), GLsizei(p.side), 0, fmt, GL_UNSIGNED_BYTE, zero.data());
   gls::TextureWritten(p.texture);
   p.shelves.clear();
   p.nextY = 1;
@@ -132,8 +131,8 @@ void GlyphAtlas::upload(const Page& p, unsigned x, unsigned y, unsigned w, unsig
       la[i * 2] = pixels[i] ? 255 : 0;
       la[i * 2 + 1] = pixels[i];
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_LUMINANCE_ALPHA,
-                    GL_UNSIGNED_BYTE, la.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                    la.data());
   } else {
     glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   }

@@ -9,12 +9,12 @@
 #include "gl/VFont.h"
 
 bool IsSimpleChar(uint32_t c) {
-  if (c < 0x0300) return true;                             // Latin-1, Latin Extended A and B, spacing modifiers
+  if (c < 0x0300) return true;                                     // Latin-1, Latin Extended A and B, spacing modifiers
   if (c >= 0x0370 && c < 0x0530) return c < 0x0483 || c > 0x0489;  // Greek, Cyrillic (not its combining marks)
-  if (c >= 0x1E00 && c < 0x2000) return true;              // Latin and Greek extended
-  if (c >= 0x2010 && c <= 0x2027) return true;             // dashes, quotes, bullets, ellipsis
-  if (c >= 0x2030 && c <= 0x205E) return true;             // per mille, primes, guillemets
-  if (c >= 0x20A0 && c <= 0x20CF) return true;             // currency signs
+  if (c >= 0x1E00 && c < 0x2000) return true;                      // Latin and Greek extended
+  if (c >= 0x2010 && c <= 0x2027) return true;                     // dashes, quotes, bullets, ellipsis
+  if (c >= 0x2030 && c <= 0x205E) return true;                     // per mille, primes, guillemets
+  if (c >= 0x20A0 && c <= 0x20CF) return true;                     // currency signs
   return c == 0x2122 || c == 0x2116 || c == 0x2103 || c == 0x2109;
 }
 

@@ -69,9 +69,9 @@ TEST_F(ScriptsTest, EveryScriptDrawsFromTheSkinFontOrAFallback) {
     bool skinFont;
   };
   const Case cases[] = {
-      {L"\u0141azienka", true},          // Polish
-      {L"Kuchyn\u011B", true},           // Czech
-      {L"\u00C7al\u0131\u015Fma", true},  // Turkish
+      {L"\u0141azienka", true},                   // Polish
+      {L"Kuchyn\u011B", true},                    // Czech
+      {L"\u00C7al\u0131\u015Fma", true},          // Turkish
       {L"\u039D\u03CD\u03C7\u03C4\u03B1", true},  // Greek
       {L"\u041D\u043E\u0447\u044C", true},        // Russian
       {L"\u201E", true},                          // low quotation mark
@@ -192,7 +192,8 @@ TEST_F(ScriptsTest, ALongTextEndsInAnEllipsis) {
     int width;
     bool cut;
   };
-  for (const Case c : {Case{full, false}, Case{full + 10, false}, Case{full - 1, true}, Case{full / 2, true}, Case{0, false}}) {
+  for (const Case c :
+       {Case{full, false}, Case{full + 10, false}, Case{full - 1, true}, Case{full / 2, true}, Case{0, false}}) {
     SCOPED_TRACE(c.width);
     const std::wstring fit = text_.Fit(longText, c.width);
     if (!c.cut) {
