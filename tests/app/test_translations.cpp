@@ -33,7 +33,9 @@ TEST(Translations, HelpFollowsTheLocale) {
     const char* has;
   } cases[] = {
       {"LANG=de_DE.UTF-8", "Aufruf: oxa-remote [OPTION]...\n", "  --demo                    die Demo sofort starten"},
-      {"LC_ALL=fr_FR.UTF-8", "Utilisation : oxa-remote", "plein \xc3\xa9" "cran"},
+      {"LC_ALL=fr_FR.UTF-8", "Utilisation : oxa-remote",
+       "plein \xc3\xa9"
+       "cran"},
       {"LANG=C.UTF-8 LANGUAGE=pl", "U\xc5\xbcycie: oxa-remote", "pe\xc5\x82nym ekranie"},
       {"LANG=en_US.UTF-8 LC_MESSAGES=it_IT.UTF-8", "Uso: oxa-remote [OPZIONE]", "schermo intero"},
       {"LANG=es_ES.UTF-8", "Uso: oxa-remote [OPCI\xc3\x93N]", "pantalla completa"},

@@ -39,10 +39,12 @@ TEST_F(Languages, MainMenu) {
 
 TEST_F(Languages, WindowTitlesAndValues) {
   OpenWindow(100);
-  Text(503, "23,5 \xc2\xb0" "C \xe2\x98\x80");                          // 23,5 °C ☀
-  Text(504, "\xce\x96\xce\xb5\xcf\x83\xcf\x84\xcf\x8c");                // Ζεστό
-  Text(505, "\xd0\xa2\xd0\xb5\xd0\xbf\xd0\xbb\xd0\xbe");                // Тепло
-  Text(506, "\xe6\x9a\x96 \xd8\xaf\xd8\xa7\xd9\x81\xd8\xa6");          // 暖 دافئ
+  Text(503,
+       "23,5 \xc2\xb0"
+       "C \xe2\x98\x80");                                      // 23,5 °C ☀
+  Text(504, "\xce\x96\xce\xb5\xcf\x83\xcf\x84\xcf\x8c");       // Ζεστό
+  Text(505, "\xd0\xa2\xd0\xb5\xd0\xbf\xd0\xbb\xd0\xbe");       // Тепло
+  Text(506, "\xe6\x9a\x96 \xd8\xaf\xd8\xa7\xd9\x81\xd8\xa6");  // 暖 دافئ
   Frames(3);
   // Every title is shown whole (nothing dropped, nothing cut on this stage).
   for (int i = 0; i < 6; ++i) {
