@@ -35,16 +35,21 @@ const std::pair<const char*, const char*> kMixedNames[] = {
 // 20 submenus x 100 icons, each icon opening a window of 10 rows: 2,000
 // windows and 20,000 control elements, about 5 MB; with `mixed`, the names in
 // nine scripts and emoji.
+const std::string& latinDescription();
 const std::string& description(bool mixed = false) {
+  if (!mixed) return latinDescription();
   static const std::string mixedText = [] {
-    std::string s = description(false);
+    std::string s = latinDescription();
     for (const auto& [from, to] : kMixedNames) {
       const std::string a = from, b = to;
       for (size_t at = 0; (at = s.find(a, at)) != std::string::npos; at += b.size()) s.replace(at, a.size(), b);
     }
     return s;
   }();
-  if (mixed) return mixedText;
+  return mixedText;
+}
+
+const std::string& latinDescription() {
   static const std::string text = [] {
     const char* rows[] = {
         "<switch iid=\"%I\" pid=\"%P\" sid=\"%S\" rev=\"0\">Ceiling light in the living room</switch>",
