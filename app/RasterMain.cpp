@@ -1,5 +1,6 @@
 #include "app/RasterMain.h"
 
+#include "app/HXHistory.h"
 #include "base/VTranslate.h"
 
 #include <cmath>
@@ -29,22 +30,22 @@
 #include "platform/PlatformIcon.h"
 #include "platform/PlatformWindow.h"
 
-namespace {
+        namespace {
 
-const char* const kProgram = "oxa-remote";
-const char* const kWindowTitle = "oxa remote";
+  const char* const kProgram = "oxa-remote";
+  const char* const kWindowTitle = "oxa remote";
 
-int refuse(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
-  return 1;
-}
+  int refuse(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+    return 1;
+  }
 
-// The shell's start decision (welcome window, automatic login or the login
-// window) is called here, on the main thread, once the GL environment is
-// ready.
-void open_shell(VDisplay* display) {
-  hx_open(display);
-}
+  // The shell's start decision (welcome window, automatic login or the login
+  // window) is called here, on the main thread, once the GL environment is
+  // ready.
+  void open_shell(VDisplay * display) {
+    hx_open(display);
+  }
 
 }  // namespace
 
@@ -88,6 +89,12 @@ int RasterMain(int argc, char** argv) {
   // state folder when installed (never in whatever the current folder is),
   // or in the folder --config-dir names.
   vlog::SetFile(vglobe::LogFile());
+  // What the panel sees is kept beside its log, until the run has ended.
+  const std::string logFile = vglobe::LogFile();
+  hxhistory::Start(logFile.substr(0, logFile.rfind('/') + 1));
+  struct HistoryStop {
+    ~HistoryStop() { hxhistory::Stop(); }
+  } historyStop;
 
   RasterStage stage;
   if (!LoadRasterStage(std::string(vglobe::gdata) + kRasterWindowFile, &stage, &error))
