@@ -30,22 +30,22 @@
 #include "platform/PlatformIcon.h"
 #include "platform/PlatformWindow.h"
 
-        namespace {
+namespace {
 
-  const char* const kProgram = "oxa-remote";
-  const char* const kWindowTitle = "oxa remote";
+const char* const kProgram = "oxa-remote";
+const char* const kWindowTitle = "oxa remote";
 
-  int refuse(const std::string& why) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
-    return 1;
-  }
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+  return 1;
+}
 
-  // The shell's start decision (welcome window, automatic login or the login
-  // window) is called here, on the main thread, once the GL environment is
-  // ready.
-  void open_shell(VDisplay * display) {
-    hx_open(display);
-  }
+// The shell's start decision (welcome window, automatic login or the login
+// window) is called here, on the main thread, once the GL environment is
+// ready.
+void open_shell(VDisplay* display) {
+  hx_open(display);
+}
 
 }  // namespace
 
