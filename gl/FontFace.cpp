@@ -3,12 +3,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_SIZES_H
 #include <hb-ft.h>
 #include <hb.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +29,22 @@ FT_Library library() {
 std::mutex& libraryMutex() {
   static std::mutex m;
   return m;
+}
+
+}  // namespace
+
+// One FreeType face per file and face index, shared by every size opened from
+// it (each size an FT_Size of its own): the face's tables are read once.
+struct FontFace::Shared {
+  FT_Face face = nullptr;
+  int refs = 0;
+  std::mutex use;  // one size active at a time
+};
+
+namespace {
+std::map<std::pair<std::string, int>, FontFace::Shared*>& sharedFaces() {
+  static auto* faces = new std::map<std::pair<std::string, int>, FontFace::Shared*>;
+  return *faces;
 }
 
 struct GlyphObject {
@@ -90,17 +109,28 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& path, int faceIndex,
   FT_Library lib = library();
   if (!lib || path.empty() || pixelSize == 0) return nullptr;
   std::unique_ptr<FontFace> f(new FontFace());
-  std::unique_lock<std::mutex> lock(libraryMutex());
-  const FT_Error opened = FT_New_Face(lib, path.c_str(), faceIndex, &f->face_);
-  lock.unlock();
-  if (opened != 0) {
-    f->face_ = nullptr;
-    return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    Shared*& sh = sharedFaces()[{path, faceIndex}];
+    if (!sh) {
+      FT_Face face = nullptr;
+      if (FT_New_Face(lib, path.c_str(), faceIndex, &face) != 0) {
+        sharedFaces().erase({path, faceIndex});
+        return nullptr;
+      }
+      sh = new Shared();
+      sh->face = face;
+    }
+    ++sh->refs;
+    f->shared_ = sh;
+    f->face_ = sh->face;
   }
   f->path_ = path;
   f->faceIndex_ = faceIndex;
   f->pixelSize_ = pixelSize;
+  std::lock_guard<std::mutex> use(f->shared_->use);
   FT_Face face = f->face_;
+  if (FT_New_Size(face, &f->size_) != 0 || FT_Activate_Size(f->size_) != 0) return nullptr;
   if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0) {
     // A bitmap strike font (colour emoji): the strike nearest above the size,
     // else the largest, scaled to it.
@@ -124,11 +154,23 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& path, int faceIndex,
 }
 
 FontFace::~FontFace() {
-  if (hb_) hb_font_destroy(hb_);
-  if (face_) {
-    std::lock_guard<std::mutex> lock(libraryMutex());
-    FT_Done_Face(face_);
+  if (!shared_) return;
+  {
+    std::lock_guard<std::mutex> use(shared_->use);
+    if (hb_) hb_font_destroy(hb_);
+    if (size_) FT_Done_Size(size_);
   }
+  std::lock_guard<std::mutex> lock(libraryMutex());
+  if (--shared_->refs > 0) return;
+  FT_Done_Face(shared_->face);
+  sharedFaces().erase({path_, faceIndex_});
+  delete shared_;
+}
+
+std::unique_lock<std::mutex> FontFace::Use() {
+  std::unique_lock<std::mutex> use(shared_->use);
+  FT_Activate_Size(size_);
+  return use;
 }
 
 bool FontFace::IsBold() const {
@@ -136,11 +178,14 @@ bool FontFace::IsBold() const {
 }
 
 unsigned FontFace::GlyphIndex(uint32_t c) const {
-  return face_ ? FT_Get_Char_Index(face_, c) : 0;
+  if (!face_) return 0;
+  std::lock_guard<std::mutex> use(shared_->use);
+  return FT_Get_Char_Index(face_, c);
 }
 
 hb_font_t* FontFace::Hb() {
   if (!hb_ && face_) {
+    // Made with this face's size active: HarfBuzz takes its scale from it.
     hb_ = hb_ft_font_create_referenced(face_);
     // Advances as the glyphs are drawn: hinted, as FreeType loads them.
     hb_ft_font_set_load_flags(hb_, colorStrike_ ? FT_LOAD_COLOR : FT_LOAD_DEFAULT);
@@ -149,6 +194,7 @@ hb_font_t* FontFace::Hb() {
 }
 
 bool FontFace::loadGlyph(unsigned index, Glyph& g, bool render) {
+  std::unique_lock<std::mutex> use = Use();
   const FT_Int32 flags = colorStrike_ ? FT_LOAD_COLOR : FT_LOAD_DEFAULT;
   if (FT_Load_Glyph(face_, index, flags) != 0) return false;
   g.advance = std::lround(float(face_->glyph->advance.x) * scale_);

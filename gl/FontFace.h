@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "gl/GlyphAtlas.h"
 
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 struct hb_font_t;
 
 class FontFace {
@@ -46,7 +48,12 @@ class FontFace {
   // (slot invalid when it could not be rasterised or placed).
   const Glyph& GetGlyph(unsigned index, bool picture);
 
+  // The HarfBuzz font; shape only while holding Use().
   hb_font_t* Hb();
+  // Holds the file's face for this size (its size active) while FreeType or
+  // HarfBuzz read it: the faces of one file are shared by all its sizes.
+  std::unique_lock<std::mutex> Use();
+  struct Shared;
   // HarfBuzz positions of this face to 26.6 device pixels (1 but for bitmap strikes).
   float HbScale() const { return scale_; }
   const std::string& Path() const { return path_; }
@@ -59,7 +66,9 @@ class FontFace {
   FontFace() = default;
   bool loadGlyph(unsigned index, Glyph& g, bool render);
 
+  Shared* shared_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
+  FT_SizeRec_* size_ = nullptr;
   hb_font_t* hb_ = nullptr;
   std::string path_;
   int faceIndex_ = 0;

@@ -4,6 +4,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "gl/FontFace.h"
 #include "gl/VFont.h"
@@ -136,20 +138,29 @@ void ShapeLine(VFont& font, const uint32_t* text, size_t n, std::vector<ShapedGl
 
   static const hb_feature_t kNoKerning = {HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u};
   hb_buffer_t* buf = hb_buffer_create();
+  std::vector<long> nominal;
   for (const Run& r : runs) {
     FontFace* face = r.face;
-    hb_font_t* hbf = face->Hb();
-    if (!hbf) continue;
-    hb_buffer_clear_contents(buf);
-    hb_buffer_add_utf32(buf, text, int(n), unsigned(r.start), int(r.len));
-    hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buf, r.script);
-    hb_buffer_set_flags(buf, hb_buffer_flags_t(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
-    hb_buffer_guess_segment_properties(buf);
-    hb_shape(hbf, buf, &kNoKerning, 1);
     unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    const hb_glyph_info_t* info = nullptr;
+    const hb_glyph_position_t* pos = nullptr;
+    {
+      // FreeType and HarfBuzz read the face with this size active.
+      std::unique_lock<std::mutex> use = face->Use();
+      hb_font_t* hbf = face->Hb();
+      if (!hbf) continue;
+      hb_buffer_clear_contents(buf);
+      hb_buffer_add_utf32(buf, text, int(n), unsigned(r.start), int(r.len));
+      hb_buffer_set_direction(buf, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+      hb_buffer_set_script(buf, r.script);
+      hb_buffer_set_flags(buf, hb_buffer_flags_t(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
+      hb_buffer_guess_segment_properties(buf);
+      hb_shape(hbf, buf, &kNoKerning, 1);
+      info = hb_buffer_get_glyph_infos(buf, &count);
+      pos = hb_buffer_get_glyph_positions(buf, &count);
+      nominal.resize(count);
+      for (unsigned k = 0; k < count; ++k) nominal[k] = long(hb_font_get_glyph_h_advance(hbf, info[k].codepoint));
+    }
     const float s = face->HbScale();
     const bool primary = face == font.Primary();
     for (unsigned k = 0; k < count; ++k) {
@@ -157,9 +168,8 @@ void ShapeLine(VFont& font, const uint32_t* text, size_t n, std::vector<ShapedGl
       g.face = face;
       g.index = info[k].codepoint;
       // The glyph's own advance as drawn, plus whatever the shaping moved it by.
-      const long nominal = long(hb_font_get_glyph_h_advance(hbf, g.index));
       const long own = face->GetGlyph(g.index, false).advance;
-      g.advance = own + long(float(pos[k].x_advance - nominal) * s);
+      g.advance = own + long(float(pos[k].x_advance - nominal[k]) * s);
       if (pos[k].x_advance == 0) g.advance = 0;  // a mark
       g.xOffset = long(float(pos[k].x_offset) * s);
       g.yOffset = long(float(pos[k].y_offset) * s);
