@@ -48,7 +48,9 @@ void report(benchmark::State& state, int which, double perFrame) {
   if (latin(which) > 0.0) state.counters["x_latin"] = perFrame / latin(which);
 }
 
-void BM_FirstFrame(benchmark::State& state) {
+// Runs `body` with the description of the benchmark's argument, every frame
+// repainted whole (partial redraw off); skips without a GL context.
+void withWindowDescription(benchmark::State& state, const std::function<void(rowbench::Stage&, HXMENUDESC*)>& body) {
   rowbench::Stage& s = rowbench::stage();
   if (!s.ok) {
     state.SkipWithError("no GL context");
@@ -56,45 +58,44 @@ void BM_FirstFrame(benchmark::State& state) {
   }
   s.env->SetPartialRedraw(false);
   HXMENUDESC* root = hx_build_tree(window(state.range(0) != 0).c_str());
-  double spent = 0.0;
-  for (auto _ : state) {
-    const double start = rowbench::cpuSeconds();
-    HXWindow* w = open(root);
-    s.Frame();
-    spent += rowbench::cpuSeconds() - start;
-    state.PauseTiming();
-    w->Destroy();
-    s.Frame();
-    // The window's texts are gone, and with them their fonts (and the fallback
-    // faces they opened); the pictures go too: the next window starts with no glyph.
-    GlyphAtlas::Get().ReleaseAll();
-    state.ResumeTiming();
-  }
-  report(state, 0, spent / static_cast<double>(state.iterations()));
-  state.counters["fonts_left"] = static_cast<double>(GLText::gFontMng.FontCount());
+  body(s, root);
   s.env->SetPartialRedraw(true);
   free_menu(root);
 }
 
+void BM_FirstFrame(benchmark::State& state) {
+  withWindowDescription(state, [&](rowbench::Stage& s, HXMENUDESC* root) {
+    double spent = 0.0;
+    for (auto _ : state) {
+      const double start = rowbench::cpuSeconds();
+      HXWindow* w = open(root);
+      s.Frame();
+      spent += rowbench::cpuSeconds() - start;
+      state.PauseTiming();
+      w->Destroy();
+      s.Frame();
+      // The window's texts are gone, and with them their fonts (and the fallback
+      // faces they opened); the pictures go too: the next window starts with no glyph.
+      GlyphAtlas::Get().ReleaseAll();
+      state.ResumeTiming();
+    }
+    report(state, 0, spent / static_cast<double>(state.iterations()));
+    state.counters["fonts_left"] = static_cast<double>(GLText::gFontMng.FontCount());
+  });
+}
+
 void BM_LaterFrame(benchmark::State& state) {
-  rowbench::Stage& s = rowbench::stage();
-  if (!s.ok) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  s.env->SetPartialRedraw(false);
-  HXMENUDESC* root = hx_build_tree(window(state.range(0) != 0).c_str());
-  HXWindow* w = open(root);
-  s.Frame();
-  s.Frame();
-  const double start = rowbench::cpuSeconds();
-  for (auto _ : state) s.Frame();
-  report(state, 1, (rowbench::cpuSeconds() - start) / static_cast<double>(state.iterations()));
-  state.counters["atlas_kib"] = static_cast<double>(GlyphAtlas::Get().Bytes()) / 1024.0;
-  w->Destroy();
-  s.Frame();
-  s.env->SetPartialRedraw(true);
-  free_menu(root);
+  withWindowDescription(state, [&](rowbench::Stage& s, HXMENUDESC* root) {
+    HXWindow* w = open(root);
+    s.Frame();
+    s.Frame();
+    const double start = rowbench::cpuSeconds();
+    for (auto _ : state) s.Frame();
+    report(state, 1, (rowbench::cpuSeconds() - start) / static_cast<double>(state.iterations()));
+    state.counters["atlas_kib"] = static_cast<double>(GlyphAtlas::Get().Bytes()) / 1024.0;
+    w->Destroy();
+    s.Frame();
+  });
 }
 
 }  // namespace

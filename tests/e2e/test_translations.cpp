@@ -49,22 +49,25 @@ class Translations : public Session {
 
 }  // namespace
 
+// German where the locale asks for it (LANGUAGE unset: taken from LANG even
+// though de_DE.UTF-8 is not generated here); the C locale ignores LANGUAGE.
 TEST_F(Translations, TheSettingsWindowSpeaksTheLocalesLanguage) {
-  Use("de_DE.UTF-8", "");
+  struct Case {
+    const char* lang;
+    const char* language;
+    Shown shown;
+  } cases[] = {
+      {"de_DE.UTF-8", "", {L"EINSTELLUNGEN", L"speichern", L"Abmelden"}},
+      {"C", "de", {L"SETTINGS", L"save", L"Logout"}},
+  };
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
-  const Shown de = SettingsTexts();
-  EXPECT_EQ(de.title, L"EINSTELLUNGEN");
-  EXPECT_EQ(de.save, L"speichern");
-  EXPECT_EQ(de.logout, L"Abmelden");
-}
-
-TEST_F(Translations, TheCLocaleKeepsTheEnglishTexts) {
-  Use("C", "de");  // LANGUAGE does not count in the C locale
-  StartSim();
-  ASSERT_NE(OpenAndLogIn(), nullptr);
-  const Shown en = SettingsTexts();
-  EXPECT_EQ(en.title, L"SETTINGS");
-  EXPECT_EQ(en.save, L"save");
-  EXPECT_EQ(en.logout, L"Logout");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Use(c.lang, c.language);
+    const Shown s = SettingsTexts();
+    EXPECT_EQ(s.title, c.shown.title);
+    EXPECT_EQ(s.save, c.shown.save);
+    EXPECT_EQ(s.logout, c.shown.logout);
+  }
 }
