@@ -12,9 +12,12 @@
 namespace a11y {
 namespace {
 
-// The primary button's click at p, as the pointer gives it.
+// The primary button's click at p, as the pointer gives it: the press (and
+// the keyboard focus a press gives the window), the click, the release.
 void click(GLWindow* w, const BiInt& p) {
   hxkeynav::PointerDown(w, p);
+  if (!GLWindow::WinExist(w)) return;
+  w->SetFocus(true);
   if (GLWindow::WinExist(w)) hxkeynav::PointerUp(w, p, true);
 }
 

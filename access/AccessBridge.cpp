@@ -34,9 +34,9 @@ void wantTrees(bool on) {
 
 void perform(const AccessNode& n, int action, bool setValue, double value) {
   const uint64_t window = n.window;
-  const Act act = n.act;
+  // A field takes the focus from a press on it.
+  const Act act = action == AccessBus::kGrabFocus ? Act::kClick : n.act;
   const int part = n.part;
-  (void)action;
   GLWindow::gWinMng.Post([=] {
     if (GLWindow* w = GLWindow::gWinMng.Find(window)) Perform(w, act, part, setValue, value);
     // What the action changed reaches the tree even when no frame shows it.

@@ -289,7 +289,7 @@ class Builder {
     }
     if (auto* cb = dynamic_cast<HXCheckBox*>(w)) {
       n.role = cb->GetMode() == 1 ? uint32_t(kRoleRadioButton) : uint32_t(kRoleCheckBox);
-      n.name = utf8(cb->GetCaption());
+      if (n.name.empty()) n.name = utf8(cb->GetCaption());
       if (cb->GetChecked()) n.states |= Bit(kStateChecked);
       n.states |= Bit(kStateCheckable) | Bit(kStateFocusable);
       n.act = Act::kClick;

@@ -261,7 +261,12 @@ struct AccessBus::State {
       }
       if (!std::strcmp(m, "GetLayer")) return G.g_variant_new("(u)", n.IsWindow() ? kLayerWindow : kLayerWidget);
       if (!std::strcmp(m, "GetMDIZOrder")) return G.g_variant_new("(n)", gint16(0));
-      if (!std::strcmp(m, "GrabFocus")) return G.g_variant_new("(b)", FALSE);
+      if (!std::strcmp(m, "GrabFocus")) {
+        // A text field takes the focus as a press on it gives it.
+        const bool field = n.role == kRoleEntry || n.role == kRolePasswordText;
+        if (field && bus->hooks_.perform) bus->hooks_.perform(n, kGrabFocus, false, 0);
+        return G.g_variant_new("(b)", gboolean(field));
+      }
       if (!std::strcmp(m, "GetAlpha")) return G.g_variant_new("(d)", 1.0);
     } else if (std::strcmp(iface, "org.a11y.atspi.Action") == 0) {
       gint32 i = 0;

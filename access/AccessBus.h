@@ -30,12 +30,14 @@ namespace a11y {
 
 class AccessBus {
  public:
+  static constexpr int kGrabFocus = -1;
   struct Hooks {
     // The switch turned on (true) or off: the display thread starts or stops
     // publishing trees. Called on the accessibility thread.
     std::function<void(bool)> wantTrees;
-    // Acts on a node as its action `action` does, or sets its value (when
-    // `setValue`). Called on the accessibility thread; hands over.
+    // Acts on a node as its action `action` does (kGrabFocus: gives it the
+    // keyboard's focus), or sets its value (when `setValue`). Called on the
+    // accessibility thread; hands over.
     std::function<void(const AccessNode& node, int action, bool setValue, double value)> perform;
     // The window's top-left corner on the screen, for extents in screen
     // coordinates; false when it is not known (they are then the window's).

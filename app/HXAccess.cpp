@@ -7,6 +7,8 @@
 
 #include "access/AccessBridge.h"
 #include "app/HXLogIn.h"
+#include "elements/HXButton.h"
+#include "elements/HXEdit.h"
 #include "app/HXReconnectBar.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
@@ -21,6 +23,8 @@ namespace {
 
 // The welcome window's choices, as their captions read.
 const char* const kWelcomeChoices[3] = {"START", "DEMO", "discover OXA"};
+// The login's fields, as their labels read.
+const char* const kLoginFields[HXLogIn::kFieldCount] = {"name", "OXA ip address", "user", "password"};
 
 a11y::Classified classify(GLWindow* w, a11y::AccessNode& n) {
   using a11y::Classified;
@@ -38,6 +42,16 @@ a11y::Classified classify(GLWindow* w, a11y::AccessNode& n) {
       n.actions = {"click"};
       return Classified::kLeaf;
     }
+    return Classified::kUnknown;
+  }
+  if (auto* form = dynamic_cast<HXLogIn*>(w->GetParent())) {
+    // The login's fields by their labels; the rest as for any text field.
+    for (int i = 0; i < HXLogIn::kFieldCount; ++i)
+      if (static_cast<GLWindow*>(form->GetField(i)) == w) n.name = kLoginFields[i];
+    // Its boxes carry no caption of their own: named after what they keep.
+    if (static_cast<GLWindow*>(form->GetFavouriteBox()) == w) n.name = "favourite";
+    if (static_cast<GLWindow*>(form->GetSaveSettingsBox()) == w) n.name = "save settings";
+    if (static_cast<GLWindow*>(form->GetSavePswBox()) == w) n.name = "save password";
     return Classified::kUnknown;
   }
   if (auto* login = dynamic_cast<HXLogIn*>(w)) {

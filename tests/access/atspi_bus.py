@@ -8,6 +8,7 @@ that name buses are replaced before anything connects.
 """
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -40,6 +41,22 @@ def _launcher():
     raise RuntimeError("at-spi-bus-launcher not found (Debian at-spi2-core)")
 
 
+SESSION_CONF = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={tmp}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class PrivateDesktop:
     def __init__(self):
         self.tmp = tempfile.mkdtemp(prefix="oxa-atspi-")
@@ -49,15 +66,20 @@ class PrivateDesktop:
         os.environ["XDG_RUNTIME_DIR"] = self.tmp
         os.environ["GSETTINGS_BACKEND"] = "memory"
         os.environ["NO_AT_BRIDGE"] = "1"  # the test's own toolkit stays off the bus
-        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                  stdout=subprocess.PIPE, text=True)
-        self.procs.append(daemon)
+        # A bus that starts no service by itself (no keyring, no second
+        # launcher): what runs on it is what is started here.
+        services = os.path.join(self.tmp, "services")
+        os.makedirs(services)
+        conf = os.path.join(self.tmp, "session.conf")
+        with open(conf, "w") as f:
+            f.write(SESSION_CONF.format(tmp=self.tmp, services=services))
+        daemon = self.start(["dbus-daemon", "--config-file=" + conf, "--nofork", "--print-address=1"],
+                            stdout=subprocess.PIPE, text=True)
         address = daemon.stdout.readline().strip()
         if not address:
             raise RuntimeError("dbus-daemon gave no address")
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-        self.procs.append(subprocess.Popen([_launcher(), "--launch-immediately"],
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.start([_launcher(), "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         Deadline(20).wait("the accessibility bus", self._bus_up, 0.1)
         self.set_switch(True)
 
@@ -73,17 +95,20 @@ class PrivateDesktop:
                         "variant:boolean:" + ("true" if on else "false")], check=True, capture_output=True)
 
     def start(self, args, **kw):
-        p = subprocess.Popen(args, **kw)
+        """Starts a process in a group of its own: closing ends what it started too."""
+        p = subprocess.Popen(args, start_new_session=True, **kw)
         self.procs.append(p)
         return p
 
     def close(self):
         for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            try:
+                os.killpg(p.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)

@@ -124,10 +124,15 @@ class Events:
         return wait(what, lambda: next((e for e in self.seen if test(e)), None), seconds)
 
 
+welcome_demo_extents = None
+
+
 class T1Welcome(unittest.TestCase):
     def test_demo_pressed_through_its_action_opens_the_menu(self):
+        global welcome_demo_extents
         welcome = wait("the welcome window", lambda: find(app, pyatspi.ROLE_PANEL, "Welcome"))
         demo = find(welcome, pyatspi.ROLE_PUSH_BUTTON, "DEMO")
+        welcome_demo_extents = extents(demo)
         self.assertIsNotNone(demo)
         self.assertTrue(has(demo, pyatspi.STATE_SHOWING))
         self.assertEqual(demo.queryAction().nActions, 1)
@@ -220,6 +225,38 @@ class T2Window(unittest.TestCase):
             events.close()
         self.assertNotEqual(got[1].description, first)
         self.assertIn("\u00b0C", got[1].description)
+
+
+class T3Switch(unittest.TestCase):
+    def test_nothing_until_the_switch_is_on_then_extents_follow_the_scale(self):
+        self.assertIsNotNone(welcome_demo_extents)
+        # The desktop's switch off: the running program leaves the registry.
+        desktop.set_switch(False)
+        wait("the program leaving the registry", lambda: find_app() is None)
+        # A program started now stays out of it until the switch is on.
+        cfg = os.path.join(desktop.tmp, "config2")
+        os.makedirs(cfg)
+        p = desktop.start([PROGRAM, "--config-dir", cfg, "--size", "480x720", "--scale", "1.5"])
+        subprocess.run(["xdotool", "search", "--sync", "--pid", str(p.pid)], check=True, capture_output=True,
+                       timeout=60)
+
+        def second():
+            desk = pyatspi.Registry.getDesktop(0)
+            for i in range(desk.childCount):
+                a = desk.getChildAtIndex(i)
+                if a is not None and a.name == "oxa remote" and a.get_process_id() == p.pid:
+                    return a
+            return None
+        self.assertIsNone(second())
+        desktop.set_switch(True)
+        big = wait("the second program", second, 60)
+        # The same welcome window at one and a half times the pixels (what
+        # fits the test's screen): every extent grows by as much.
+        welcome = wait("its welcome window", lambda: find(big, pyatspi.ROLE_PANEL, "Welcome"))
+        self.assertEqual(extents(welcome), (0, 0, 480, 720))
+        demo = find(welcome, pyatspi.ROLE_PUSH_BUTTON, "DEMO")
+        for got, small in zip(extents(demo), welcome_demo_extents):
+            self.assertLessEqual(abs(got - 1.5 * small), 1, (extents(demo), welcome_demo_extents))
 
 
 if __name__ == "__main__":
