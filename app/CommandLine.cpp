@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "base/VTranslate.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -101,19 +103,19 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
 
 std::string hx_usage_text(const char* program) {
   const std::string p = program ? program : "oxa-remote";
-  return "Usage: " + p +
-         " [OPTION]...\n"
-         "Remote control for an Oxa home-automation server.\n"
-         "\n"
-         "  --demo                    start the demo at once (no server needed)\n"
-         "  --fullscreen              start in full screen (F11 toggles it)\n"
-         "  --scale S                 stage scale: a factor (2, 1.5) or a percentage (150%)\n"
-         "  --size WxH                window size in screen pixels, e.g. 640x960\n"
-         "  --config-dir DIR          keep settings, saved logins and the log in DIR\n"
-         "  --keep-passwords-in-file  without a keyring, keep saved passwords in a file\n"
-         "                            that only you can read\n"
-         "  --help                    show this help and exit\n"
-         "  --version                 show the version and exit\n";
+  std::string head = tr("Usage: %s [OPTION]...\n");
+  const size_t at = head.find("%s");
+  if (at != std::string::npos) head.replace(at, 2, p);
+  return head + tr("Remote control for an Oxa home-automation server.\n") + "\n" +
+         tr("  --demo                    start the demo at once (no server needed)\n"
+            "  --fullscreen              start in full screen (F11 toggles it)\n"
+            "  --scale S                 stage scale: a factor (2, 1.5) or a percentage (150%)\n"
+            "  --size WxH                window size in screen pixels, e.g. 640x960\n"
+            "  --config-dir DIR          keep settings, saved logins and the log in DIR\n"
+            "  --keep-passwords-in-file  without a keyring, keep saved passwords in a file\n"
+            "                            that only you can read\n"
+            "  --help                    show this help and exit\n"
+            "  --version                 show the version and exit\n");
 }
 
 std::string hx_version_text(const char* program) {

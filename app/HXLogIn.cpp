@@ -1,5 +1,7 @@
 #include "app/HXLogIn.h"
 
+#include "base/VTranslate.h"
+
 #include "model/HXDEF.h"
 #include "elements/HXEdit.h"
 #include "app/HXIOWorker.h"
@@ -14,7 +16,7 @@
 #include <algorithm>
 
 namespace {
-const wchar_t* const kLabels[HXLogIn::kFieldCount] = {L"name", L"OXA ip address", L"user", L"password"};
+const char* const kLabels[HXLogIn::kFieldCount] = {N_("name"), N_("OXA ip address"), N_("user"), N_("password")};
 constexpr unsigned long kTab = 48, kReturn = 36;
 constexpr int kFieldHeight = 20;
 
@@ -80,7 +82,7 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   }
 
   const int cw = R - 4 * u - c - 2 * L;
-  m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, L"connect", this);
+  m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, trw("connect").c_str(), this);
   m_connectBtn->SetMouseClickEvent(&connectMouse, this);
   m_connectBtn->SetTouchClickEvent(&connectTouch, this);
   const int noteTop = rows[kPassword] + 5 * u + 6 + HXButton::GetButtonHeight() + 4;
@@ -97,7 +99,7 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   // Labels: left-aligned with their field, just above it.
   const float a = GetAspect();
   for (int i = 0; i < kFieldCount; ++i) {
-    const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(kLabels[i])) : 0.0f;
+    const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(trw(kLabels[i]).c_str())) : 0.0f;
     m_labelX[i] = -a + (static_cast<float>(fx) + w / 2.0f) * 2.0f * a / static_cast<float>(W);
     // Its descenders ("p" of "ip") clear of the field, which is drawn over it.
     const int above = 8 + (HXDEF::hxwtitle_height * 3 + 13) / 14;
@@ -145,12 +147,12 @@ void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
   if (!m_labelsLoaded) return;
   for (int i = 0; i < kFieldCount; ++i) {
     m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
-    m_labels[i].Draw(kLabels[i]);
+    m_labels[i].Draw(trw(kLabels[i]));
   }
   if (m_noteShown) {
     // Centred (the label font draws a string about its translation).
     m_labels[kPassword].Translate(0.0f, m_noteY, 0.0f);
-    m_labels[kPassword].Draw(kPasswordNote);
+    m_labels[kPassword].Draw(trw(kPasswordNote));
   }
 }
 
@@ -168,7 +170,7 @@ bool HXLogIn::coveredByAnotherWindow() {
   return false;
 }
 
-const wchar_t HXLogIn::kPasswordNote[] = L"No keyring: passwords are not kept";
+const char* const HXLogIn::kPasswordNote = N_("No keyring: passwords are not kept");
 
 void HXLogIn::FocusField(int field) {
   if (field < 0 || field >= kFieldCount || !m_fields[field]) return;

@@ -42,7 +42,7 @@ class HXLogIn : public HXWinBase {
   // kept (no keyring answers and no password file was chosen).
   void SetPasswordNote(bool shown) { m_noteShown = shown; }
   bool PasswordNoteShown() const { return m_noteShown; }
-  static const wchar_t kPasswordNote[];
+  static const char* const kPasswordNote;  // English: the message id
   // Puts the keyboard focus in a field (display thread).
   void FocusField(int field);
   // A saved password read from the credential store after the window opened

@@ -1,5 +1,7 @@
 #include "app/HXLogInList.h"
 
+#include "base/VTranslate.h"
+
 #include <algorithm>
 
 #include "base/VUtility.h"
@@ -27,7 +29,7 @@ void HXLogInList::Load(std::vector<HXLoginEntry> entries) {
     m_form = HXLogInForm();
     m_prevVisible = false;
     m_nextKind = kPlus;
-    m_title = L"LOGIN";
+    m_title = trw("LOGIN");
     return;
   }
   size_t shown = 0;
@@ -57,7 +59,7 @@ void HXLogInList::show(size_t index) {
   m_prevVisible = index > 0;
   m_nextKind = index + 1 < m_list.size() ? kRightArrow : kPlus;
   const std::wstring t = VUtility::TrimString(e.name);
-  m_title = t.empty() ? L"LOGIN" : t;
+  m_title = t.empty() ? trw("LOGIN") : t;
 }
 
 bool HXLogInList::SetStoredPassword(const std::wstring& local, const std::wstring& user, const std::wstring& psw) {
@@ -171,7 +173,7 @@ void HXLogInList::OnNextKey() {
   if (m_nextKind == kPlus) {
     commit();
     if (m_form.Empty()) {
-      m_title = L"LOGIN";
+      m_title = trw("LOGIN");
       return;
     }
     if (!m_cur) {
@@ -181,7 +183,7 @@ void HXLogInList::OnNextKey() {
     m_index = std::min(m_index + 1, m_list.size());
     m_form = HXLogInForm();
     m_cur = nullptr;
-    m_title = L"LOGIN";
+    m_title = trw("LOGIN");
     m_prevVisible = m_list.size() != 1;
     m_nextKind = kPlus;
     return;

@@ -1,5 +1,7 @@
 #include "app/HXStart.h"
 
+#include "base/VTranslate.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -180,7 +182,7 @@ void start_interface() {
   std::vector<HXLoginEntry> entries;
   if (!hxio::ReadLogins(std::string(vglobe::gwork) + kLoginFileName, entries)) {
     show_login();
-    hx_notice(L"Connection", L"Connection settings not saved");
+    hx_notice(trw("Connection").c_str(), trw("Connection settings not saved").c_str());
     vlog::Write(vlog::Severity::Warning, "shell", "No saved login to start with (login.xml missing or unreadable)");
     return;
   }
@@ -188,7 +190,7 @@ void start_interface() {
   // progress box shows meanwhile and the connection starts when it answers.
   {
     WinLock lock;
-    if (!Live(TheShell().msg)) TheShell().msg = hx_progress(L"Login", L"Connecting...");
+    if (!Live(TheShell().msg)) TheShell().msg = hx_progress(trw("Login").c_str(), trw("Connecting...").c_str());
   }
   hxkeyring::Run([entries = std::move(entries)](CredentialStore& store) mutable {
     hx_fill_passwords(entries, store);
@@ -214,7 +216,7 @@ void hx_close() {
   shell.SetState(State::kShuttingDown);  // nothing new starts from here on
   {
     WinLock lock;
-    hx_progress(L"oxa remote", L"Shutting down...");
+    hx_progress(L"oxa remote", trw("Shutting down...").c_str());
   }
   // The box is on screen once the display pass that made it has swapped.
   WaitDisplayPass(kBoxShownMs);

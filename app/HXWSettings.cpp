@@ -1,5 +1,7 @@
 #include "app/HXWSettings.h"
 
+#include "base/VTranslate.h"
+
 #include <cwchar>
 #include <string>
 
@@ -14,11 +16,11 @@
 #include "platform/CredentialStore.h"
 
 namespace {
-const wchar_t* const kBoxCaptions[HXWSettings::kBoxCount] = {L"show welcome", L"show login at start",
-                                                             L"fahrenheit unit", L"windows effects"};
-const wchar_t* const kMoreCaptions[HXWSettings::kMoreCount] = {L"start in full screen", L"reconnect automatically",
-                                                               L"passwords in a file (no keyring)"};
-const wchar_t* const kButtonCaptions[HXWSettings::kButtonCount] = {L"cancel", L"save", L"Logout"};
+const char* const kBoxCaptions[HXWSettings::kBoxCount] = {N_("show welcome"), N_("show login at start"),
+                                                          N_("fahrenheit unit"), N_("windows effects")};
+const char* const kMoreCaptions[HXWSettings::kMoreCount] = {N_("start in full screen"), N_("reconnect automatically"),
+                                                            N_("passwords in a file (no keyring)")};
+const char* const kButtonCaptions[HXWSettings::kButtonCount] = {N_("cancel"), N_("save"), N_("Logout")};
 constexpr int kButtonWidth = 80;
 
 std::string settingsPath() {
@@ -37,13 +39,13 @@ int choiceOf(int percent) {
 }
 
 std::wstring scaleCaption(int percent) {
-  return percent == 0 ? std::wstring(L"follow screen") : std::to_wstring(percent) + L" %";
+  return percent == 0 ? trw("follow screen") : std::to_wstring(percent) + L" %";
 }
 
 }  // namespace
 
 HXWSettings::HXWSettings(long width, long height, long left, long top) : HXWinBase(nullptr) {
-  SetTitle(L"SETTINGS");
+  SetTitle(trw("SETTINGS").c_str());
   Create(static_cast<int>(width), static_cast<int>(height), nullptr);
   SetPositionLT(static_cast<int>(left), static_cast<int>(top));
 }
@@ -97,17 +99,17 @@ void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
 
   HXSettingsRows first(this, c, rowWidth, tops);
   const bool checked[kBoxCount] = {st.show_welcome, st.show_login, st.fahrenheit, st.win_fx};
-  for (int i = 0; i < kBoxCount; ++i) m_boxes[i] = first.AddCheck(kBoxCaptions[i], checked[i]);
+  for (int i = 0; i < kBoxCount; ++i) m_boxes[i] = first.AddCheck(trw(kBoxCaptions[i]).c_str(), checked[i]);
   m_pageRows.push_back(first.Windows());
 
   // The second page: the scale, then the check boxes.
   HXSettingsRows second(this, c, rowWidth, tops);
   std::vector<std::wstring> scales;
   for (int i = 0; i < kScaleChoiceCount; ++i) scales.push_back(scaleCaption(percentOf(i)));
-  m_scale = second.AddChoice(L"scale", std::move(scales), choiceOf(st.scale_percent));
-  m_distance = second.AddChoice(L"viewing distance", {L"desk", L"wall"}, st.wall_distance ? 1 : 0);
+  m_scale = second.AddChoice(trw("scale").c_str(), std::move(scales), choiceOf(st.scale_percent));
+  m_distance = second.AddChoice(trw("viewing distance").c_str(), {trw("desk"), trw("wall")}, st.wall_distance ? 1 : 0);
   const bool more[kMoreCount] = {st.fullscreen, st.reconnect, st.keep_passwords_in_file};
-  for (int i = 0; i < kMoreCount; ++i) m_more[i] = second.AddCheck(kMoreCaptions[i], more[i]);
+  for (int i = 0; i < kMoreCount; ++i) m_more[i] = second.AddCheck(trw(kMoreCaptions[i]).c_str(), more[i]);
   m_pageRows.push_back(second.Windows());
   // Until the store has answered, the choice shows only when it is on.
   m_passwordFileWanted = st.keep_passwords_in_file;
@@ -123,7 +125,7 @@ void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
   const int by = H + static_cast<int>(-50.0f * s);
   const int bx[kButtonCount] = {c, W - c - kButtonWidth, W / 2 - kButtonWidth / 2};
   for (int i = 0; i < kButtonCount; ++i) {
-    m_buttons[i] = new HXButton(kButtonWidth, bx[i], by, kButtonCaptions[i], this);
+    m_buttons[i] = new HXButton(kButtonWidth, bx[i], by, trw(kButtonCaptions[i]).c_str(), this);
     m_buttons[i]->SetMouseClickEvent(&onMouse, this);
     m_buttons[i]->SetTouchClickEvent(&onTouch, this);
   }

@@ -1,5 +1,7 @@
 #include "app/HXWWelcome.h"
 
+#include "base/VTranslate.h"
+
 #include "app/RasterPrefetch.h"
 #include "app/StartupTrace.h"
 
@@ -8,7 +10,7 @@
 #include "ui/HXQuad.h"
 
 namespace {
-const wchar_t* const kCaptions[3] = {L"START", L"DEMO", L"discover OXA"};
+const char* const kCaptions[3] = {N_("START"), N_("DEMO"), N_("discover OXA")};
 const float kButtonTop[3] = {0.422916f, 0.58125f, 0.79375f};  // fractions of the stage height
 constexpr int kSloganSize = 10;
 constexpr int kSloganBelowTop = 38;
@@ -37,7 +39,7 @@ class HXWWelcome::Button : public GLWindow {
   void OnDraw(GLWindow*, GLCamera*, long) override {
     (m_pressed ? m_down : m_up).Draw();
     m_caption.Translate(0.0f, 0.15f, 0.0f);
-    m_caption.Draw(kCaptions[m_action]);
+    m_caption.Draw(trw(kCaptions[m_action]));
   }
   void OnMouseDown(GLWindow*, vKEY_MOUSE::vMBUTTON b, const BiInt&, long) override {
     if (b == vKEY_MOUSE::vMB_PRIMARY) m_pressed = true;
@@ -128,7 +130,7 @@ void HXWWelcome::OnDraw(GLWindow*, GLCamera*, long) {
   m_logo.Draw();
   m_maker.Draw();
   m_slogan1.Translate(0.0f, m_slogan1Y, 0.0f);
-  m_slogan1.Draw(L"use your remote control now");
+  m_slogan1.Draw(trw("use your remote control now"));
   m_slogan2.Translate(0.0f, m_slogan2Y, 0.0f);
-  m_slogan2.Draw(L"enjoy the difference");
+  m_slogan2.Draw(trw("enjoy the difference"));
 }

@@ -1,6 +1,7 @@
 #include "app/RasterMain.h"
 
 #include "app/HXHistory.h"
+#include "base/VTranslate.h"
 
 #include <cmath>
 #include <malloc.h>
@@ -59,6 +60,8 @@ int RasterMain(int argc, char** argv) {
   std::string error;
   // Options come first: --help, --version and a mistyped option never need
   // a display.
+  // The shell's texts (--help among them) in the user's language.
+  vtranslate::Init();
   HXCommandLine options;
   switch (hx_parse_command_line(argc, argv, &options, &error)) {
     case HXCommandLineResult::kExitUsage:

@@ -145,8 +145,10 @@ void HXComboBox::OnDraw(GLWindow*, GLCamera*, long) {
   if (fontLoaded_) {
     vMutexLocker lock(textLock_);
     if (textDirty_) {
-      drawn_ = hxparam::FontCodes(shown_);
       const BiInt s = GetSize();
+      // Cut before the arrow, with an ellipsis.
+      drawn_ =
+          render_.Fit(hxparam::FontCodes(shown_), s.x - 6 - hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kComboUp));
       const float a = GetAspect();
       textX_ =
           s.x > 0 ? (static_cast<float>(render_.GetStringSize(drawn_.c_str())) + 4.0f) * a / static_cast<float>(s.x) - a

@@ -50,7 +50,8 @@ void HXComboScroll::OnCreate(GLWindow*, GLCamera* cam) {
     auto t = std::make_unique<GLText>();
     t->Load(font_, static_cast<unsigned>(fontSize_));
     t->SetColor(255, 255, 255, 255);
-    // Left edge 6 pixels in.
+    // Left edge 6 pixels in; a longer item ends in an ellipsis before the scroll bar.
+    items_[i] = t->Fit(items_[i], s.x - 12 - hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kScroll));
     textX_.push_back(-a + (6.0f + static_cast<float>(t->GetStringSize(items_[i].c_str())) / 2.0f) * 2.0f * a / W);
     texts_.push_back(std::move(t));
   }

@@ -7,6 +7,12 @@
 #include "gl/GLText.h"
 #include "gl/GLWindow.h"
 
+// The widest text that ends 6 pixels from the right edge of `w` and starts 6
+// pixels from its left one.
+inline int hx_text_room(const GLWindow& w) {
+  return w.GetSize().x - 12;
+}
+
 // The x (scene units) at which `text` is centred so that it ends 6 pixels from
 // the right edge of `w`; 0 for an empty text or a window without size.
 inline float hx_right_text_x(GLText& font, const std::wstring& text, const GLWindow& w) {

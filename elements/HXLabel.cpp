@@ -57,7 +57,8 @@ void HXLabel::OnDraw(GLWindow*, GLCamera*, long) {
   {
     vMutexLocker lock(lock_);
     if (dirty_) {
-      drawn_ = hxparam::FontCodes(text_);
+      // A value longer than the element shows its beginning and an ellipsis.
+      drawn_ = render_.Fit(hxparam::FontCodes(text_), hx_text_room(*this));
       x_ = hx_right_text_x(render_, drawn_, *this);
       dirty_ = false;
     }

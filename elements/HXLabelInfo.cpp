@@ -24,8 +24,8 @@ void HXLabelInfo::OnCreate(GLWindow*, GLCamera*) {
   if (!fontLoaded_) return;
   render0_.SetColor(&state_.Color(false));
   render1_.SetColor(&state_.Color(true));
-  font0_ = hxparam::FontCodes(text0_);
-  font1_ = hxparam::FontCodes(text1_);
+  font0_ = render0_.Fit(hxparam::FontCodes(text0_), hx_text_room(*this));
+  font1_ = render1_.Fit(hxparam::FontCodes(text1_), hx_text_room(*this));
   x0_ = hx_right_text_x(render0_, font0_, *this);
   x1_ = hx_right_text_x(render1_, font1_, *this);
 }

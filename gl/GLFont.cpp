@@ -5,6 +5,7 @@
 
 #include "gl/GLEnv.h"
 #include "gl/GLRelease.h"
+#include "gl/GlyphAtlas.h"
 
 GLFont::~GLFont() {
   ReleaseAll();
@@ -36,13 +37,14 @@ VFont* GLFont::Load(const char* path, unsigned size, int faceIndex) {
   glrelease::Register(this, [this] {
     std::lock_guard<std::recursive_mutex> l(mutex_);
     for (VFont* f : fonts_) f->ReleaseTextures();
+    GlyphAtlas::Get().ReleaseAll();
   });
   if (VFont* f = GetFont(path, size, faceIndex)) {
     ++f->refCount;
     return f;
   }
   auto* f = new VFont();
-  if (!f->Load(path, size, VFont::kGlyphCount, faceIndex)) {
+  if (!f->Load(path, size, faceIndex)) {
     delete f;
     return nullptr;
   }
@@ -65,6 +67,8 @@ void GLFont::ReleaseAll() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   for (VFont* f : fonts_) delete f;
   fonts_.clear();
+  // No text is left to draw the glyphs: their pages go too (with a context current).
+  if (glrelease::ContextCurrent()) GlyphAtlas::Get().ReleaseAll();
   selected_ = nullptr;
 }
 
@@ -83,66 +87,6 @@ VFont* GLFont::GetSelected() {
 size_t GLFont::FontCount() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return fonts_.size();
-}
-
-VFont* GLFont::selectedGlyphs(unsigned code) {
-  if (!selected_ || code >= selected_->glyphCount) return nullptr;
-  return selected_;
-}
-
-GLTex* GLFont::GetCharTexture(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->meshes[code].get() : nullptr;
-}
-
-float GLFont::GetCharSpaceWidth(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->spacing[code].x : 0.0f;
-}
-
-float GLFont::GetCharSpaceHeight(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->spacing[code].y : 0.0f;
-}
-
-int GLFont::GetCharSpaceWidthI(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->advance[code] : 0;
-}
-
-BiInt GLFont::GetCharSize(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->bitmapSize[code] : BiInt();
-}
-
-BiVector GLFont::GetCharSizef(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->halfSize[code] : BiVector();
-}
-
-int GLFont::GetCharWidth(unsigned code) {
-  return GetCharSize(code).x;
-}
-
-float GLFont::GetCharWidthf(unsigned code) {
-  return GetCharSizef(code).x;
-}
-
-BiVector GLFont::GetCharSpace(unsigned code) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  VFont* f = selectedGlyphs(code);
-  return f ? f->spacing[code] : BiVector();
-}
-
-unsigned GLFont::GetTexturesNumber() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return selected_ ? selected_->textureCount : 0;
 }
 
 unsigned GLFont::GetSelFontSize() {

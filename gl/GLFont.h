@@ -13,8 +13,6 @@
 #include "gl/GLTypes.h"
 #include "gl/VFont.h"
 
-class GLTex;
-
 class GLFont {
  public:
   GLFont() = default;
@@ -33,24 +31,10 @@ class GLFont {
   VFont* GetFont(const char* path, unsigned size, int faceIndex = 0);
   size_t FontCount();
 
-  // Queries on the selected font; 0 (or null) without a selection or for a code
-  // not below the glyph count.
-  GLTex* GetCharTexture(unsigned code);
-  float GetCharSpaceWidth(unsigned code);
-  float GetCharSpaceHeight(unsigned code);
-  int GetCharSpaceWidthI(unsigned code);
-  BiInt GetCharSize(unsigned code);
-  BiVector GetCharSizef(unsigned code);
-  int GetCharWidth(unsigned code);
-  float GetCharWidthf(unsigned code);
-  BiVector GetCharSpace(unsigned code);
-  unsigned GetTexturesNumber();
   unsigned GetSelFontSize();
   const char* GetSelFontName();
 
  private:
-  VFont* selectedGlyphs(unsigned code);
-
   std::recursive_mutex mutex_;
   std::vector<VFont*> fonts_;
   VFont* selected_ = nullptr;

@@ -1,11 +1,13 @@
 #include "gl/GLText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
 #include "base/VRedraw.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLEnv.h"
+#include "gl/GlyphAtlas.h"
 #include "gl/VFont.h"
 
 GLFont GLText::gFontMng;
@@ -17,19 +19,26 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 // Index arrays are 16-bit: a string mesh holds at most this many glyphs.
 constexpr size_t kMaxMeshGlyphs = 65535 / 6;
 
-inline unsigned codeOf(char c) {
-  return static_cast<unsigned char>(c);
-}
-// The fonts hold the euro sign at code 128 and a few typographic marks in other
-// C1 control cells: every wide text drawn or measured finds them there,
-// wherever it came from (description, server notice, field, the program).
-inline unsigned codeOf(wchar_t c) {
-  return c < 0 ? VFont::kNoGlyph : VFont::GlyphForCode(static_cast<unsigned long>(c));
-}
-
 float screenHeightOr1() {
   const unsigned h = GLEnv::MainSize().height;
   return h ? float(h) : 1.0f;
+}
+
+// Whether a glyph takes the tracking after it.
+inline bool tracked(const ShapedGlyph& g) {
+  return g.centred || g.advance > 0;
+}
+
+// A mark or joiner that belongs to the character before it: a text is never cut there.
+bool joinsPrevious(wchar_t c) {
+  const auto u = static_cast<uint32_t>(c);
+  return (u >= 0x0300 && u <= 0x036F) || (u >= 0x0483 && u <= 0x0489) || (u >= 0x0591 && u <= 0x05C7) ||
+         (u >= 0x0610 && u <= 0x061A) || (u >= 0x064B && u <= 0x065F) || u == 0x0670 || (u >= 0x06D6 && u <= 0x06ED) ||
+         (u >= 0x0900 && u <= 0x0903) || (u >= 0x093A && u <= 0x094F) ||
+         (u >= 0x0E31 && u <= 0x0E3A && u != 0x0E32 && u != 0x0E33) || (u >= 0x0E47 && u <= 0x0E4E) ||
+         (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) || u == 0x200D ||
+         (u >= 0xFE00 && u <= 0xFE0F) || (u >= 0xFE20 && u <= 0xFE2F) || (u >= 0x1F3FB && u <= 0x1F3FF) ||
+         (u >= 0xE0100 && u <= 0xE01EF) || (u >= 0xDC00 && u <= 0xDFFF);
 }
 }  // namespace
 
@@ -54,11 +63,13 @@ GLText::~GLText() {
 void GLText::release() {
   if (font_) gFontMng.ReleaseFont(font_);
   font_ = nullptr;
-  cachedKind_ = 0;
-  cachedNarrow_.clear();
-  cachedWide_.clear();
-  // The mesh may have adopted the released font's atlas.
-  mesh_.Dispose();
+  drawnValid_ = false;
+  shapedValid_ = false;
+  measuredCodes_.clear();
+  measuredTracking_ = -1e9f;
+  fitWidth_ = -1;
+  // The meshes refer to the atlas pages of the released font's glyphs.
+  meshes_.clear();
 }
 
 bool GLText::Load(const char* path, unsigned size, int faceIndex) {
@@ -105,92 +116,193 @@ void GLText::Rotate(float x, float y, float z) {
   RotateDeg(x * kRadToDeg, y * kRadToDeg, z * kRadToDeg);
 }
 
-// --- measuring ---
+// --- shaping and measuring ---
 
 template <typename Ch>
-int GLText::sizeOf(const Ch* text) const {
-  if (!text || !font_) return 0;
-  const int extra = static_cast<int>(screenHeightOr1() * tracking_ * 0.5f);
-  int total = 0;
+std::u32string GLText::codesOf(const Ch* text) {
+  std::u32string codes;
+  if (!text) return codes;
   for (; *text; ++text) {
-    const unsigned code = codeOf(*text);
-    if (code >= font_->glyphCount) continue;
-    total += font_->advance[code] + extra;
+    uint32_t c;
+    if constexpr (sizeof(Ch) == 1)
+      c = static_cast<unsigned char>(*text);
+    else
+      c = static_cast<uint32_t>(*text);
+    c = VFont::DrawnChar(c);
+    if (c != VFont::kNoChar) codes.push_back(char32_t(c));
   }
-  return total;
+  return codes;
 }
 
-template <typename Ch>
-float GLText::sizefOf(const Ch* text) const {
-  if (!text || !font_) return 0.0f;
-  float total = 0.0f;
-  for (; *text; ++text) {
-    const unsigned code = codeOf(*text);
-    if (code >= font_->glyphCount) continue;
-    total += font_->spacing[code].x + tracking_;
+const std::vector<ShapedGlyph>& GLText::shaped(const std::u32string& codes) {
+  if (!shapedValid_ || shapedFaceEpoch_ != font_->faceEpoch || shapedCodes_ != codes) {
+    ShapeLine(*font_, reinterpret_cast<const uint32_t*>(codes.data()), codes.size(), shapedGlyphs_);
+    shapedCodes_ = codes;
+    shapedFaceEpoch_ = font_->faceEpoch;  // after shaping: it may have opened a face
+    shapedValid_ = true;
   }
-  return total;
+  return shapedGlyphs_;
+}
+
+GLText::Measure GLText::measure(const std::u32string& codes) {
+  Measure m;
+  if (!font_ || codes.empty()) return m;
+  if (measuredTracking_ == tracking_ && measuredCodes_ == codes && shapedValid_ && shapedFaceEpoch_ == font_->faceEpoch)
+    return measured_;
+  const int extra = static_cast<int>(screenHeightOr1() * tracking_ * 0.5f);
+  const float perUnit = 2.0f / 64.0f / font_->DevicePerStage();
+  for (const ShapedGlyph& g : shaped(codes)) {
+    if (!tracked(g)) continue;
+    m.pixels += font_->LogicalAdvance(g.advance) + extra;
+    m.units += float(g.advance) * perUnit + tracking_;
+  }
+  measuredCodes_ = codes;
+  measuredTracking_ = tracking_;
+  measured_ = m;
+  return m;
 }
 
 int GLText::GetStringSize(const wchar_t* text) {
-  return sizeOf(text);
+  return measure(codesOf(text)).pixels;
 }
 int GLText::GetStringSize(const char* text) {
-  return sizeOf(text);
+  return measure(codesOf(text)).pixels;
 }
 float GLText::GetStringSizef(const wchar_t* text) {
-  return sizefOf(text);
+  return measure(codesOf(text)).units;
 }
 float GLText::GetStringSizef(const char* text) {
-  return sizefOf(text);
+  return measure(codesOf(text)).units;
+}
+
+std::wstring GLText::Fit(const std::wstring& text, int maxPixels) {
+  if (maxPixels <= 0 || !font_ || text.empty()) return text;
+  if (fitWidth_ == maxPixels && fitIn_ == text) return fitOut_;
+  std::wstring out = text;
+  if (GetStringSize(text.c_str()) > maxPixels) {
+    // The longest beginning that fits with the ellipsis (widths grow with length).
+    size_t lo = 0, hi = text.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi + 1) / 2;
+      const std::wstring probe = text.substr(0, mid) + L'\u2026';
+      if (GetStringSize(probe.c_str()) <= maxPixels)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    while (lo > 0 && joinsPrevious(text[lo])) --lo;
+    while (lo > 0 && text[lo - 1] == L' ') --lo;
+    out = text.substr(0, lo) + L'\u2026';
+  }
+  fitIn_ = text;
+  fitWidth_ = maxPixels;
+  fitOut_ = out;
+  return out;
 }
 
 // --- drawing ---
 
-template <typename Ch>
-bool GLText::sameAsCached(const Ch* text, size_t n) const {
-  if constexpr (sizeof(Ch) == 1) {
-    return cachedKind_ == 1 && cachedNarrow_.size() == n && std::memcmp(cachedNarrow_.data(), text, n) == 0;
-  } else {
-    return cachedKind_ == 2 && cachedWide_.size() == n && std::wmemcmp(cachedWide_.data(), text, n) == 0;
-  }
-}
-
-template <typename Ch>
-void GLText::remember(const Ch* text, size_t n) {
-  if constexpr (sizeof(Ch) == 1) {
-    cachedNarrow_.assign(text, n);
-    cachedWide_.clear();
-    cachedKind_ = 1;
-  } else {
-    cachedWide_.assign(text, n);
-    cachedNarrow_.clear();
-    cachedKind_ = 2;
-  }
-}
-
 void GLText::Draw(const wchar_t* text) {
-  if (text && *text) drawCodes(text, std::wcslen(text));
+  if (text && *text) {
+    if (maxWidth_ > 0 && font_)
+      drawCodes(codesOf(Fit(text, maxWidth_).c_str()));
+    else
+      drawCodes(codesOf(text));
+  }
   transforms_.clear();
 }
 
 void GLText::Draw(const char* text) {
-  if (text && *text) drawCodes(text, std::strlen(text));
+  if (text && *text) {
+    if (maxWidth_ > 0 && font_) {
+      std::wstring wide;
+      for (const char* p = text; *p; ++p) wide.push_back(wchar_t(static_cast<unsigned char>(*p)));
+      drawCodes(codesOf(Fit(wide, maxWidth_).c_str()));
+    } else {
+      drawCodes(codesOf(text));
+    }
+  }
   transforms_.clear();
 }
 
-template <typename Ch>
-void GLText::drawCodes(const Ch* text, size_t n) {
+void GLText::buildMeshes(const std::vector<ShapedGlyph>& glyphs) {
+  VFont& f = *font_;
+  GlyphAtlas& atlas = GlyphAtlas::Get();
+  atlas.NextUse();
+  const float D = f.DevicePerStage();
+  const float perUnit = 2.0f / 64.0f / D;  // 26.6 device pixels to scene units
+  float W = 0.0f;
+  for (const ShapedGlyph& g : glyphs)
+    if (tracked(g)) W += float(g.advance) * perUnit + tracking_;
+  struct Bucket {
+    int page;
+    std::vector<float> verts;
+  };
+  std::vector<Bucket> buckets;
+  float pen = -W / 2.0f;
+  const float baseY = -float(f.pixelSize / 2) / D * 2.0f;
+  for (const ShapedGlyph& g : glyphs) {
+    const float adv = float(g.advance) * perUnit;
+    const FontFace::Glyph& gi = g.face->GetGlyph(g.index, true);
+    if (gi.width > 0 && gi.rows > 0 && atlas.Valid(gi.slot)) {
+      atlas.Touch(gi.slot.page);
+      const float w = float(gi.width), h = float(gi.rows);
+      const float cx =
+          g.centred ? pen + adv / 2.0f : pen + (float(g.xOffset) / 64.0f + float(gi.left) + w / 2.0f) / D * 2.0f;
+      const float cy = baseY + (float(gi.top) - h * 0.5f) / D * 2.0f + float(g.yOffset) * perUnit;
+      const float hw = w / D, hh = h / D;
+      const float S = float(atlas.Side(gi.slot.page));
+      const float s0 = float(gi.slot.x) / S, t0 = float(gi.slot.y) / S;
+      const float s1 = s0 + w / S, t1 = t0 + h / S;
+      auto it = std::find_if(buckets.begin(), buckets.end(), [&](const Bucket& b) { return b.page == gi.slot.page; });
+      if (it == buckets.end()) {
+        buckets.push_back({gi.slot.page, {}});
+        it = buckets.end() - 1;
+      }
+      if (it->verts.size() / 30 < kMaxMeshGlyphs) {
+        const float x0 = cx - hw, x1 = cx + hw, y0 = cy + hh, y1 = cy - hh;
+        it->verts.insert(it->verts.end(), {s0, t0, x0, y0, 0, s0, t1, x0, y1, 0, s1, t0, x1, y0, 0,
+                                           s0, t1, x0, y1, 0, s1, t0, x1, y0, 0, s1, t1, x1, y1, 0});
+      }
+    }
+    if (tracked(g)) pen += adv + tracking_;
+  }
+  meshes_.clear();
+  meshes_.reserve(buckets.size());
+  for (const Bucket& b : buckets) {
+    meshes_.push_back(std::make_unique<PageMesh>());
+    PageMesh& m = *meshes_.back();
+    m.page = b.page;
+    m.color = atlas.PageKind(b.page) == GlyphAtlas::Kind::Color;
+    m.mesh.SetVertexElements(b.verts.data(), static_cast<unsigned>(b.verts.size() / 5), GL_TRIANGLES, GL_T2F_V3F);
+    m.mesh.AssignTexture(atlas.Texture(b.page));
+  }
+  ++meshBuilds_;
+}
+
+void GLText::drawCodes(const std::u32string& codes) {
   if (font_) font_->Revive();  // released when an earlier display loop ended
-  if (!font_ || font_->glyphCount == 0) return;
+  if (!font_ || !font_->Primary() || codes.empty()) return;
   VFont& f = *font_;
   gFontMng.SelectFont(font_);
-  const bool atlas = f.textureCount == 1;
+  GlyphAtlas& atlas = GlyphAtlas::Get();
+
+  const bool stale = !drawnValid_ || drawnCodes_ != codes || drawnTracking_ != tracking_ ||
+                     drawnEvictions_ != atlas.Evictions() || drawnFaceEpoch_ != f.faceEpoch;
+  if (stale) {
+    buildMeshes(shaped(codes));
+    drawnCodes_ = codes;
+    drawnTracking_ = tracking_;
+    drawnFaceEpoch_ = f.faceEpoch;
+    // An eviction while this string was placed leaves it stale for the next draw.
+    drawnEvictions_ = atlas.Evictions();
+    drawnValid_ = true;
+  }
+  if (meshes_.empty()) return;
 
   GLEnv* env = GLEnv::GetMainEnv();
   const bool depthOff = env && env->GetClearMode() == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && GLG::gLDepth_test;
   if (depthOff) gls::DepthTest(false);
-  glColor4ub(color_.r, color_.g, color_.b, color_.a);
   gls::Texture2D(true);
   gls::TexEnvMode(static_cast<float>(GL_MODULATE));
   glPushMatrix();
@@ -203,69 +315,23 @@ void GLText::drawCodes(const Ch* text, size_t n) {
       glScalef(gScaleV[0], gScaleV[1], gScaleV[2]);
     }
   }
-
-  // Layout in scene units: glyph centres along x, centred on the origin.
-  float W = 0.0f;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned code = codeOf(text[i]);
-    if (code < f.glyphCount) W += f.spacing[code].x + tracking_;
-  }
-  std::vector<std::pair<unsigned, float>> placed;  // (glyph, centre x)
-  placed.reserve(n);
-  float x = 0.0f;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned code = codeOf(text[i]);
-    if (code >= f.glyphCount) continue;
-    if (placed.empty())
-      x = -W / 2.0f + f.spacing[code].x / 2.0f;
+  atlas.NextUse();
+  for (auto& pm : meshes_) {
+    PageMesh& m = *pm;
+    atlas.Touch(m.page);
+    // Colour glyphs keep their own colours; the text's alpha still fades them.
+    if (m.color)
+      glColor4ub(255, 255, 255, color_.a);
     else
-      x += f.spacing[placed.back().first].x / 2.0f + f.spacing[code].x / 2.0f + tracking_;
-    placed.emplace_back(code, x);
-  }
-
-  auto queueTextTransforms = [this](GLObj& obj) {
+      glColor4ub(color_.r, color_.g, color_.b, color_.a);
     for (const vTransform& t : transforms_) {
       if (t.rotation)
-        obj.RotateDeg(t.x, t.y, t.z);
+        m.mesh.RotateDeg(t.x, t.y, t.z);
       else
-        obj.Translate(t.x / gScaleV[0], t.y / gScaleV[1], t.z / gScaleV[2]);
+        m.mesh.Translate(t.x / gScaleV[0], t.y / gScaleV[1], t.z / gScaleV[2]);
     }
-  };
-
-  if (atlas) {
-    if (!sameAsCached(text, n)) {
-      const size_t glyphs = std::min(placed.size(), kMaxMeshGlyphs);
-      std::vector<float> verts;
-      verts.reserve(glyphs * 30);
-      for (size_t g = 0; g < glyphs; ++g) {
-        const unsigned code = placed[g].first;
-        const vVertexInfo& vi = f.meshes[code]->GetVertex();
-        if (!vi.data || vi.count != 6) continue;
-        for (unsigned v = 0; v < 6; ++v) {
-          const float* src = vi.data + v * 5;
-          verts.insert(verts.end(), {src[0], src[1], src[2] + placed[g].second, src[3] + f.spacing[code].y, src[4]});
-        }
-      }
-      if (verts.empty()) {
-        mesh_.Dispose();
-      } else {
-        mesh_.SetVertexElements(verts.data(), static_cast<unsigned>(verts.size() / 5), GL_TRIANGLES, GL_T2F_V3F);
-        mesh_.AssignTexture(f.textures[0]);
-      }
-      remember(text, n);
-      ++meshBuilds_;
-    }
-    queueTextTransforms(mesh_);
-    mesh_.DrawEnabledNC();
-  } else {
-    for (const auto& pg : placed) {
-      GLTex* m = f.meshes[pg.first].get();
-      m->Translate(pg.second, f.spacing[pg.first].y, 0.0f);
-      queueTextTransforms(*m);
-      m->DrawEnabledNC();
-    }
+    m.mesh.DrawEnabledNC();
   }
-
   if (gScale) {
     GLG::gLScaleF[0] = GLG::gLScaleF[1] = GLG::gLScaleF[2] = 1.0f;
     gls::Normalize(false);

@@ -1,17 +1,21 @@
 // GLText — one text drawer owned by a widget: a shared font (GLFont), a colour,
 // tracking and a queue of transforms for the next draw. Draws a narrow (Latin-1,
-// byte 0x80 = euro) or wide (UTF-32; above 255 only the euro sign, dashes,
-// ellipsis and apostrophe have a glyph: VFont::GlyphForCode) string
-// centred on the current origin; widgets translate to where the centre goes.
+// byte 0x80 = euro) or wide (UTF-32, any character an installed font has; 0x80
+// is the euro sign too) string as one line centred on the current origin;
+// widgets translate to where the centre goes. Lines are shaped and reordered
+// for their scripts (TextShaper); a maximum width (SetMaxWidth) cuts a longer
+// text and ends it in "…".
 //
-// With an atlas font the whole string is one mesh that is rebuilt only when the
-// string changes, so a static label costs one indexed draw per frame.
+// The glyphs of a string are one mesh per atlas page they sit on, rebuilt only
+// when the string (or the atlas under it) changes, so a static label costs one
+// indexed draw per frame.
 //
 // Glyphs are sized in screen units; the window manager sets the static text scale
 // (SetGScale) while a window draws so that text keeps its pixel size.
 // Display thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
 #include "gl/GLTypes.h"
+#include "gl/TextShaper.h"
 
 class GLText {
  public:
@@ -66,31 +71,60 @@ class GLText {
   void RotateDeg(float x, float y, float z);
   void Rotate(float x, float y, float z);
 
-  // The string mesh (atlas fonts).
-  GLTex* GetTexture() { return &mesh_; }
+  // Widest text a draw shows, in pixels: a longer one is cut and ends in
+  // "…" (Fit). 0: no limit.
+  void SetMaxWidth(int pixels) { maxWidth_ = pixels; }
+  int GetMaxWidth() const { return maxWidth_; }
+  // `text` when it measures at most `maxPixels` (or maxPixels <= 0), else its
+  // longest beginning that fits with "…" after it (never a mark parted
+  // from its letter); just "…" when nothing more fits.
+  std::wstring Fit(const std::wstring& text, int maxPixels);
+
+  // The string mesh of the first atlas page the string uses.
+  GLTex* GetTexture() { return meshes_.empty() ? &empty_ : &meshes_.front()->mesh; }
   // How often the string mesh has been built (the cache's effect is observable).
   unsigned GetMeshBuilds() const { return meshBuilds_; }
 
  private:
+  struct PageMesh {
+    int page = -1;
+    bool color = false;
+    GLTex mesh;
+  };
+  struct Measure {
+    int pixels = 0;
+    float units = 0.0f;
+  };
   template <typename Ch>
-  void drawCodes(const Ch* text, size_t n);
-  template <typename Ch>
-  bool sameAsCached(const Ch* text, size_t n) const;
-  template <typename Ch>
-  void remember(const Ch* text, size_t n);
-  template <typename Ch>
-  int sizeOf(const Ch* text) const;
-  template <typename Ch>
-  float sizefOf(const Ch* text) const;
+  static std::u32string codesOf(const Ch* text);
+  const std::vector<ShapedGlyph>& shaped(const std::u32string& codes);
+  Measure measure(const std::u32string& codes);
+  void drawCodes(const std::u32string& codes);
+  void buildMeshes(const std::vector<ShapedGlyph>& glyphs);
   void release();
 
   VFont* font_ = nullptr;
   std::vector<vTransform> transforms_;
   VRGBA color_;
   float tracking_ = 0.0f;
-  GLTex mesh_;
-  std::string cachedNarrow_;
-  std::wstring cachedWide_;
-  int cachedKind_ = 0;  // 0 none, 1 narrow, 2 wide
+  int maxWidth_ = 0;
+  std::vector<std::unique_ptr<PageMesh>> meshes_;
+  GLTex empty_;
+  // The drawn string and what its meshes were built under.
+  std::u32string drawnCodes_;
+  bool drawnValid_ = false;
+  float drawnTracking_ = 0.0f;
+  uint64_t drawnEvictions_ = 0;
+  unsigned drawnFaceEpoch_ = 0;
+  // The last string shaped, measured and fitted.
+  std::u32string shapedCodes_;
+  std::vector<ShapedGlyph> shapedGlyphs_;
+  bool shapedValid_ = false;
+  unsigned shapedFaceEpoch_ = 0;
+  std::u32string measuredCodes_;
+  Measure measured_;
+  float measuredTracking_ = -1e9f;
+  std::wstring fitIn_, fitOut_;
+  int fitWidth_ = -1;
   unsigned meshBuilds_ = 0;
 };

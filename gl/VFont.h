@@ -1,59 +1,66 @@
-// VFont — one font file rasterised by FreeType at one pixel size into glyph
-// textures: 256 glyphs (Latin-1, with the euro sign at code 128 and a few
-// typographic marks in other C1 control cells: CodeForGlyph).
+// VFont — one of the skin's font files at one pixel size, with the fonts that
+// stand in for it: the skin's face draws every character it has, with the
+// metrics the layout was designed for; a character it lacks is drawn from the
+// installed font fontconfig chooses for it (FontFallback), opened at the same
+// size the first time a text needs it; a character no installed font has is
+// drawn as the skin font's missing-glyph box.
 //
-// The glyphs are rasterised at the stage's draw scale (GLEnv::GetDrawScale)
-// times the size, so text is sharp on a dense screen; sizes and advances stay
-// in the stage's pixels. Up to 64 pixels the glyphs share one luminance-alpha atlas of c x c cells (c the
-// power of two not below the size); larger sizes get one texture per glyph. Glyph
-// geometry is fixed in screen scene units (2 / screen height per pixel), as the
-// whole interface is laid out for the screen.
+// Glyphs are rasterised on first use into the shared GlyphAtlas, at the stage's
+// draw scale (GLEnv::GetDrawScale) times the size, so text is sharp on a dense
+// screen; sizes and advances stay in the stage's pixels. Sizes above 64 pixels
+// are set at 96 dpi, as the large fonts always were. Glyph geometry is in
+// screen scene units (2 / screen height per pixel), as the whole interface is
+// laid out for the screen.
 //
-// Loading makes textures, so it runs on the display thread. A font that cannot be
-// opened or rasterised completely is not kept at all.
+// Display thread (fonts fill textures).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
-#include "gl/GLTex.h"
-#include "gl/GLTypes.h"
+#include "gl/FontFace.h"
 
 class VFont {
  public:
-  static constexpr unsigned kGlyphCount = 256;
   static constexpr unsigned kEuroCode = 128;
+  // A character no text draws (the C1 control cells that once held marks).
+  static constexpr uint32_t kNoChar = ~0u;
 
   VFont() = default;
   ~VFont();
   VFont(const VFont&) = delete;
   VFont& operator=(const VFont&) = delete;
 
-  // False for a null or empty path, a size or count of 0, or any FreeType failure.
-  bool Load(const char* path, unsigned size, unsigned count, int faceIndex);
+  // False for a null or empty path, a size of 0, or a file FreeType cannot open.
+  bool Load(const char* path, unsigned size, int faceIndex);
   void Free();
-  // Gives the GL textures back while the context is current (at the end of a
-  // display loop, gl/GLRelease.h), keeping the metrics so text still measures;
-  // the next draw loads the font again (Revive). Display thread.
+  // The glyph pictures go at the end of a display loop (the shared atlas is
+  // emptied, gl/GLRelease.h); metrics stay, and the next draw rasterises again.
   void ReleaseTextures();
-  // Loads a released font again; nothing otherwise. Display thread, context current.
-  void Revive();
+  void Revive() { released = false; }
 
-  // Glyph i draws Latin-1 character i, except in five cells of C1 control
-  // codes, which no text draws: there the fonts carry the euro sign and the
-  // typographic marks of the program's own texts, where Windows-1252 has
-  // them (0x85 ellipsis, 0x92 apostrophe, 0x96 en dash, 0x97 em dash). The
-  // other 251 glyphs, and so every Latin-1 text, stay as they were.
-  static constexpr unsigned kNoGlyph = ~0u;
-  // The Unicode character drawn for glyph `i`.
-  static unsigned long CodeForGlyph(unsigned i);
-  // The glyph that draws Unicode character c (above every glyph count, so
-  // nothing, when the fonts have none; the control codes whose cells were
-  // taken get none).
-  static unsigned GlyphForCode(unsigned long c);
-  // Whether `size` gets an atlas (true) or one texture per glyph.
-  static bool UsesAtlas(unsigned size, unsigned count);
+  // The character a text's code draws: code 128 (and U+0080) is the euro sign
+  // the text fields keep there; the C1 cells 0x85, 0x92, 0x96 and 0x97, which
+  // once held the ellipsis, apostrophe and dashes, draw nothing (kNoChar).
+  static uint32_t DrawnChar(uint32_t code);
+  // Whether the size is drawn at 72 dpi (true) or 96.
+  static bool UsesAtlas(unsigned size);
+
+  FontFace* Primary() { return primary_.get(); }
+  // The face that draws `c`: the skin's when it has it, else the fallback's;
+  // the skin's (its missing-glyph box) when no installed font has it.
+  FontFace* FaceFor(uint32_t c);
+  // Whether some installed font has `c`.
+  bool Draws(uint32_t c);
+  // Fallback faces opened so far.
+  size_t FallbackCount() const { return fallbacks_.size(); }
+  // A 26.6 advance of device pixels in the stage's whole pixels.
+  int LogicalAdvance(long advance26_6) const;
+  // Device pixels per stage height (scene units are 2 / this per device pixel).
+  float DevicePerStage() const { return float(stageHeight) * scale; }
 
   bool released = false;
   int refCount = 0;
@@ -63,22 +70,13 @@ class VFont {
   unsigned stageHeight = 0;  // the stage height its scene units were computed for
   std::string path;
   int faceIndex = 0;
-  std::vector<unsigned> textures;
-  std::vector<BiInt> bitmapSize;   // (width, rows) in pixels
-  std::vector<int> advance;        // whole pixels of the stage
-  std::vector<BiVector> spacing;   // (advance, centre offset y) in scene units
-  std::vector<BiVector> halfSize;  // (width / H, rows / H)
-  std::vector<std::unique_ptr<GLTex>> meshes;
-  unsigned glyphCount = 0;
-  unsigned textureCount = 0;
-  unsigned atlasSide = 0;  // 0 for a per-glyph font
-  unsigned cell = 0;
+  bool bold = false;
   bool failed = false;
+  // Bumped whenever the characters' faces change (a face opened): laid-out texts are stale.
+  unsigned faceEpoch = 0;
 
  private:
-  int logicalAdvance(long advance26_6) const;
-  // Drops the meshes and deletes the GL textures (only counted when no context is current).
-  void deleteTextures();
-  bool loadAtlas(const char* path, unsigned count, float H);
-  bool loadPerGlyph(const char* path, unsigned count, float H);
+  std::unique_ptr<FontFace> primary_;
+  std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> fallbacks_;
+  std::unordered_map<uint32_t, FontFace*> byChar_;
 };

@@ -170,16 +170,17 @@ bool EncodeKeyText(const char32_t* chars, size_t n, char text[5], wchar_t wide[5
   std::memset(text, 0, 5 * sizeof(char));
   std::memset(wide, 0, 5 * sizeof(wchar_t));
   if (!chars || n == 0) return false;
-  char narrow[4];
+  bool all8Bit = true;
   for (size_t i = 0; i < n; ++i) {
-    unsigned char b = To8Bit(chars[i]);
-    if (b == 0) return false;
-    if (i < 4) narrow[i] = static_cast<char>(b);
+    const char32_t c = chars[i];
+    // A control code (or 0) is no typed text.
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+    all8Bit = all8Bit && To8Bit(c) != 0;
   }
   const size_t count = n < 4 ? n : 4;
   for (size_t i = 0; i < count; ++i) {
-    text[i] = narrow[i];
     wide[i] = static_cast<wchar_t>(chars[i]);
+    if (all8Bit) text[i] = static_cast<char>(To8Bit(chars[i]));
   }
   return true;
 }

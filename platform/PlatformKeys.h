@@ -45,8 +45,10 @@ bool IsModifier(int glfwKey);
 unsigned char To8Bit(char32_t c);
 
 // Fills both 5-slot buffers (zeroed first) with the first min(n, 4)
-// characters; when any of the n characters has no 8-bit form (or is 0),
-// both stay empty. Returns whether they were filled.
+// characters: the wide one always (any character a keyboard or input method
+// types), the 8-bit one only when every one of the n characters has an 8-bit
+// form. A control code (or 0) among them leaves both empty. Returns whether
+// the wide text was filled.
 bool EncodeKeyText(const char32_t* chars, size_t n, char text[5], wchar_t wide[5]);
 
 }  // namespace PlatformKeys

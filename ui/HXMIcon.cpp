@@ -25,6 +25,8 @@ HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned 
     down_pic_.SetColor(r, g, b, 255);
   }
   fontLoaded_ = text_.Load((std::string(vglobe::gdata) + HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
+  // A title wider than the icon's column ends in an ellipsis.
+  text_.SetMaxWidth(HXDEF::hxicon_width);
 }
 
 void HXMIcon::Draw() {

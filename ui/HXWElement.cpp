@@ -103,16 +103,7 @@ void HXWElement::layoutTitle() {
     right = std::min(right, s.x - HXDEF::hxwfunc_right - cs.x - gap);
   }
   const int room = std::max(0, right - static_cast<int>(std::ceil(left)));
-  if (text_.GetStringSize(shown_.c_str()) > room) {
-    static const wchar_t kCut[] = L"...";
-    const int cut = text_.GetStringSize(kCut);
-    while (!shown_.empty()) {
-      shown_.pop_back();
-      while (!shown_.empty() && shown_.back() == L' ') shown_.pop_back();  // no blank before the dots
-      if (text_.GetStringSize(shown_.c_str()) + cut <= room) break;
-    }
-    shown_ += kCut;
-  }
+  shown_ = text_.Fit(shown_, std::max(room, 1));
   const float sw = static_cast<float>(text_.GetStringSize(shown_.c_str()));
   titleX_ = -a + (2.0f * left + sw) * a / W;
   titleY_ = 0.0f;

@@ -167,8 +167,11 @@ void HXWinBase::layoutTitle(const std::wstring& title, int align) {
   if (s.x <= 0 || s.y <= 0) return;
   const float W = static_cast<float>(s.x), H = static_cast<float>(s.y);
   const float a = W / H;
-  const float sw = static_cast<float>(titleText_.GetStringSize(title.c_str()));
   const float cw = static_cast<float>(hxwin::PartWidth(gWGfxData, hxwin::kUpCorner));
+  // A title longer than the bar between its corners ends in an ellipsis.
+  titleText_.SetMaxWidth(static_cast<int>(W - 5.0f * cw));
+  const float sw =
+      static_cast<float>(titleText_.GetStringSize(titleText_.Fit(title, titleText_.GetMaxWidth()).c_str()));
   titleY_ = static_cast<float>(HXDEF::hxwtitle_height) / H * 0.5f + 1.0f - static_cast<float>(titleBar_) / H;
   if (align == 0)
     titleX_ = 0.0f;

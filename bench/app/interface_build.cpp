@@ -8,13 +8,48 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// The names of the mixed-script description: Polish, Greek, Russian, Hebrew,
+// Arabic, Chinese, Czech, Turkish and emoji in place of the English ones.
+const std::pair<const char*, const char*> kMixedNames[] = {
+    {"Ceiling light in the living room", "\xc5\x9awiat\xc5\x82o w salonie"},
+    {"Living room heating", "\xce\x98\xce\xad\xcf\x81\xce\xbc\xce\xb1\xce\xbd\xcf\x83\xce\xb7"},
+    {"Shelf strip", "\xd0\x9f\xd0\xbe\xd0\xb4\xd1\x81\xd0\xb2\xd0\xb5\xd1\x82\xd0\xba\xd0\xb0"},
+    {"Front door", "\xd7\x93\xd7\x9c\xd7\xaa \xd7\x9b\xd7\xa0\xd7\x99\xd7\xa1\xd7\x94"},
+    {"Kitchen radio station",
+     "\xd8\xb1\xd8\xa7\xd8\xaf\xd9\x8a\xd9\x88 \xd8\xa7\xd9\x84\xd9\x85\xd8\xb7\xd8\xa8\xd8\xae"},
+    {"Evening mood", "\xe6\x99\x9a\xe9\x97\xb4\xe6\xb0\x9b\xe5\x9b\xb4"},
+    {"Garden shutter west side", "Roleta zahrada z\xc3\xa1pad"},
+    {"Alarm state", "Alarm durumu \xf0\x9f\x9a\xa8"},
+    {"Garage door opener", "Gar\xc3\xa1\xc5\xbe"},
+    {">Room number ", ">\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0 "},
+    {">Room ", ">\xe6\x88\xbf\xe9\x97\xb4 "},
+    {">Floor", ">\xd7\xa7\xd7\x95\xd7\x9e\xd7\x94"},
+    {">Comfort<", ">\xce\x9a\xce\xbf\xce\xbc\xcf\x86\xcf\x8c\xcf\x81<"},
+};
+
 // 20 submenus x 100 icons, each icon opening a window of 10 rows: 2,000
-// windows and 20,000 control elements, about 5 MB.
-const std::string& description() {
+// windows and 20,000 control elements, about 5 MB; with `mixed`, the names in
+// nine scripts and emoji.
+const std::string& latinDescription();
+const std::string& description(bool mixed = false) {
+  if (!mixed) return latinDescription();
+  static const std::string mixedText = [] {
+    std::string s = latinDescription();
+    for (const auto& [from, to] : kMixedNames) {
+      const std::string a = from, b = to;
+      for (size_t at = 0; (at = s.find(a, at)) != std::string::npos; at += b.size()) s.replace(at, a.size(), b);
+    }
+    return s;
+  }();
+  return mixedText;
+}
+
+const std::string& latinDescription() {
   static const std::string text = [] {
     const char* rows[] = {
         "<switch iid=\"%I\" pid=\"%P\" sid=\"%S\" rev=\"0\">Ceiling light in the living room</switch>",
@@ -62,8 +97,9 @@ const std::string& description() {
   return text;
 }
 
+// Argument 1: the mixed-script description.
 void BM_TinyXmlParseOnly(benchmark::State& state) {
-  const std::string& xml = description();
+  const std::string& xml = description(state.range(0) != 0);
   for (auto _ : state) {
     TiXmlDocument doc;
     doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
@@ -72,10 +108,10 @@ void BM_TinyXmlParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
   state.counters["MB"] = static_cast<double>(xml.size()) / 1e6;
 }
-BENCHMARK(BM_TinyXmlParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXmlParseOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BuildAndFreeTree(benchmark::State& state) {
-  const std::string& xml = description();
+  const std::string& xml = description(state.range(0) != 0);
   for (auto _ : state) {
     HXMENUDESC* root = hx_build_tree(xml.c_str());
     if (!root) state.SkipWithError("no root");
@@ -83,7 +119,7 @@ void BM_BuildAndFreeTree(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
 }
-BENCHMARK(BM_BuildAndFreeTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndFreeTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void countValue(const void*, long, HXELEMENTTYPE, int, void* ctx) {
   ++*static_cast<long*>(ctx);

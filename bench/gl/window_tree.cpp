@@ -66,8 +66,8 @@ class Row : public GLWindow {
   // 3: picture and text sharing one texture (no texture switch between them).
   static int mode;
   void OnDraw(GLWindow*, GLCamera*, long) override {
-    if (mode == 3 && text_.GetFont() && icon_.GetTexture() != text_.GetFont()->textures[0])
-      icon_.AssignTexture(text_.GetFont()->textures[0]);
+    if (mode == 3 && text_.GetTexture()->GetTexture() && icon_.GetTexture() != text_.GetTexture()->GetTexture())
+      icon_.AssignTexture(text_.GetTexture()->GetTexture());
     if (mode != 2) icon_.Draw();
     text_.Translate(0.3f, 0, 0);
     if (mode != 1) text_.Draw(label_);

@@ -9,6 +9,8 @@
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
 #include "gl/VFont.h"
+#include "model/HXDEF.h"
+#include "model/vglobe.h"
 
 namespace {
 
@@ -88,8 +90,10 @@ TEST_F(Reconnect, ARestartedServerIsReachedWithoutATouchAndTheWindowStays) {
   EXPECT_EQ(e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }),
             L"Connection lost \u2014 reconnecting\u2026");
   // Every character of it is one the stage's fonts draw.
+  VFont probe;
+  ASSERT_TRUE(probe.Load((std::string(vglobe::gdata) + HXDEF::hxfont).c_str(), 20, 0));
   for (const wchar_t c : e2e::Locked([] { return hx_reconnect_bar()->GetFirstLine(); }))
-    EXPECT_LT(VFont::GlyphForCode(static_cast<unsigned long>(c)), VFont::kGlyphCount) << "no glyph for " << unsigned(c);
+    EXPECT_TRUE(probe.Primary()->Has(static_cast<uint32_t>(c))) << "not in the skin's font: " << unsigned(c);
   EXPECT_FALSE(e2e::Locked([&] { return e2e::Reaches(win_, sw); })) << "a press reaches the interface under the bar";
   // Below the bar the interface is still there, dimmed.
   const FrameImage dim = e2e::Display::Get().NextFrame();

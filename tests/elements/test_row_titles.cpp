@@ -1,6 +1,6 @@
 // Row titles and the controls beside them, on the 320 × 480 stage and (in
 // elements_big_tests) on the tall panel's 480 × 800 stage: a title never reaches
-// its control (a long one is cut and ends in "..."), and the pictures of the
+// its control (a long one is cut and ends in "\u2026"), and the pictures of the
 // shutter and the thermostat keep clear of each other and of the value text.
 #include <gtest/gtest.h>
 
@@ -80,9 +80,9 @@ TEST_F(RowTitles, ATitleEndsBeforeItsControlAndALongOneIsCut) {
     ASSERT_NE(row->GetControl(), nullptr);
     const std::wstring shown = row->GetShownTitle();
     if (c.cut) {
-      ASSERT_GT(shown.size(), 3u);
-      EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
-      EXPECT_EQ(std::wstring(c.title).compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0)
+      ASSERT_GT(shown.size(), 1u);
+      EXPECT_EQ(shown.back(), L'\u2026');
+      EXPECT_EQ(std::wstring(c.title).compare(0, shown.size() - 1, shown, 0, shown.size() - 1), 0)
           << "the start of the title is kept";
     } else {
       EXPECT_EQ(shown, c.title);

@@ -133,22 +133,13 @@ TEST(GLOffScreenSizes, DeferredCreateComputesExtentAndProjection) {
   EXPECT_FALSE(t.Create(0, 10, false, GL_RGBA, true));
 }
 
-TEST(VFontLayout, AtlasUpToSixtyFourPixels) {
-  EXPECT_TRUE(VFont::UsesAtlas(12, 256));
-  EXPECT_TRUE(VFont::UsesAtlas(64, 256));
-  EXPECT_FALSE(VFont::UsesAtlas(65, 256));
-  EXPECT_EQ(VFont::CodeForGlyph(128), 0x20ACul);
-  EXPECT_EQ(VFont::CodeForGlyph(65), 65ul);
-  // Each mark found where it is drawn from, and Latin-1 where it always was.
-  for (unsigned i = 0; i < VFont::kGlyphCount; ++i) {
-    EXPECT_EQ(VFont::GlyphForCode(VFont::CodeForGlyph(i)), i) << i;
-    if (i >= 0x20 && (i < 0x7F || i >= 0xA0)) {
-      EXPECT_EQ(VFont::CodeForGlyph(i), i) << i;
-    }
-  }
-  EXPECT_EQ(VFont::GlyphForCode(0x2014), 0x97u);
-  EXPECT_EQ(VFont::GlyphForCode(0xE9), 0xE9u);
-  EXPECT_EQ(VFont::GlyphForCode(0x2603), VFont::kNoGlyph);
+TEST(VFontLayout, CodesTheTextsDraw) {
+  EXPECT_TRUE(VFont::UsesAtlas(64));
+  EXPECT_FALSE(VFont::UsesAtlas(65));
+  // The text fields' euro sign at 128; the cells that once held marks draw nothing.
+  EXPECT_EQ(VFont::DrawnChar(128), 0x20ACu);
+  for (const uint32_t c : {0x85u, 0x92u, 0x96u, 0x97u}) EXPECT_EQ(VFont::DrawnChar(c), VFont::kNoChar) << c;
+  for (const uint32_t c : {0x41u, 0xE9u, 0x141u, 0x5D0u, 0x4E2Du, 0x1F600u, 0x20ACu}) EXPECT_EQ(VFont::DrawnChar(c), c);
 }
 
 }  // namespace

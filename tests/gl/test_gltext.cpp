@@ -9,6 +9,7 @@
 #include "gl/GLDrawState.h"
 #include "gl/GLInclude.h"
 #include "gl/GLText.h"
+#include "gl/GlyphAtlas.h"
 #include "support/GLScene.h"
 
 namespace {
@@ -37,38 +38,40 @@ class TextTest : public ::testing::Test {
   GLScene* scene_ = nullptr;
 };
 
-TEST_F(TextTest, AtlasFontLayout) {
-  GLText text;
-  ASSERT_TRUE(text.Load(FontPath(), 32));
-  VFont* f = text.GetFont();
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->textureCount, 1u);
-  EXPECT_EQ(f->atlasSide, 512u);
-  EXPECT_EQ(f->cell, 32u);
+TEST_F(TextTest, GlyphsAreRasterisedIntoTheSharedAtlasWhenFirstDrawn) {
+  GlyphAtlas& atlas = GlyphAtlas::Get();
+  atlas.ReleaseAll();
+  GLText a, b;
+  ASSERT_TRUE(a.Load(FontPath(), 32));
+  ASSERT_TRUE(b.Load(FontPath(true), 20));
+  EXPECT_EQ(atlas.PageCount(), 0u) << "loading a font rasterised glyphs";
+  EXPECT_GT(a.GetStringSize("Hello"), 0) << "measuring needs no picture";
+  EXPECT_EQ(atlas.PageCount(), 0u);
+  scene_->Frame();
+  a.Draw("Hello");
+  b.Draw("World");
+  // Both fonts' glyphs share one grey page.
+  EXPECT_EQ(atlas.PageCount(), 1u);
+  EXPECT_EQ(atlas.Bytes(), size_t(GlyphAtlas::kPageSide) * GlyphAtlas::kPageSide * 2);
+  EXPECT_EQ(a.GetTexture()->GetTexture(), b.GetTexture()->GetTexture());
   GLint side = 0;
-  gls::BindTexture(f->textures[0]);
+  gls::BindTexture(a.GetTexture()->GetTexture());
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &side);
-  EXPECT_EQ(side, 512);
-  // Glyph 65 ('A') sits in row 4, column 1 of 16 per row.
-  const float* v = f->meshes[65]->GetVertex().data;
-  ASSERT_NE(v, nullptr);
-  EXPECT_FLOAT_EQ(v[0], 32.0f / 512.0f);
-  EXPECT_FLOAT_EQ(v[1], 4 * 32.0f / 512.0f);
-  EXPECT_EQ(f->meshes[65]->GetTexture(), f->textures[0]);
-  EXPECT_GT(f->bitmapSize[65].x, 0);
+  EXPECT_EQ(side, int(GlyphAtlas::kPageSide));
+  // A Latin text opens no other font.
+  EXPECT_EQ(a.GetFont()->FallbackCount(), 0u);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(TextTest, LargeFontsGetATextureEachAtNinetySixDpi) {
+TEST_F(TextTest, LargeFontsAreSetAtNinetySixDpi) {
   GLText text64, text65;
   ASSERT_TRUE(text64.Load(FontPath(), 64));
   ASSERT_TRUE(text65.Load(FontPath(), 65));
-  EXPECT_EQ(text64.GetFont()->textureCount, 1u);
-  EXPECT_EQ(text65.GetFont()->textureCount, 256u);
   // 96 dpi: a 65-pixel font is drawn a third larger than at 72 dpi.
-  const int a64 = text64.GetFont()->advance['M'];
-  const int a65 = text65.GetFont()->advance['M'];
+  const int a64 = text64.GetStringSize("M");
+  const int a65 = text65.GetStringSize("M");
   EXPECT_NEAR(double(a65) / a64, 65.0 / 64.0 * 96.0 / 72.0, 0.05);
-  // Both kinds draw, and the same text lands on the same spot.
+  // Both draw, and the same text lands on the same spot.
   auto lit = [&](GLText& t) {
     scene_->Frame();
     t.Draw("H");
@@ -97,14 +100,11 @@ TEST_F(TextTest, FontsAreSharedPerFileSizeAndFace) {
   EXPECT_NE(a.GetFont(), c.GetFont());
   EXPECT_EQ(a.GetFont()->refCount, 2);
   EXPECT_EQ(GLText::gFontMng.FontCount(), 2u);
-  const unsigned atlas = a.GetFont()->textures[0];
   // Loading another font releases the old reference; the font stays for b.
   ASSERT_TRUE(a.Load(FontPath(true), 20));
   EXPECT_EQ(b.GetFont()->refCount, 1);
-  EXPECT_TRUE(glIsTexture(atlas));
-  // The last release frees the atlas.
+  // The last release frees the font.
   ASSERT_TRUE(b.Load(FontPath(true), 20));
-  EXPECT_FALSE(glIsTexture(atlas));
   EXPECT_EQ(GLText::gFontMng.GetFont(FontPath().c_str(), 20), nullptr);
 }
 
@@ -133,20 +133,21 @@ TEST_F(TextTest, BrokenOrMissingFontsDrawNothing) {
 TEST_F(TextTest, MeasuringAddsAdvancesAndTracking) {
   GLText text;
   ASSERT_TRUE(text.Load(FontPath(), 24));
-  VFont* f = text.GetFont();
-  EXPECT_EQ(text.GetStringSize("ab"), f->advance['a'] + f->advance['b']);
+  const int a = text.GetStringSize("a"), b = text.GetStringSize("b");
+  EXPECT_GT(a, 5);
+  EXPECT_EQ(text.GetStringSize("ab"), a + b);
   EXPECT_EQ(text.GetStringSize(L"ab"), text.GetStringSize("ab"));
   EXPECT_EQ(text.GetStringSize(""), 0);
   EXPECT_EQ(text.GetStringSize(static_cast<const char*>(nullptr)), 0);
   // Two pixels of tracking per character.
+  const float af = text.GetStringSizef("a"), bf = text.GetStringSizef("b");
   text.SetTracking(2.0f);
-  EXPECT_EQ(text.GetStringSize("ab"), f->advance['a'] + f->advance['b'] + 4);
-  EXPECT_NEAR(text.GetStringSizef("ab"), f->spacing['a'].x + f->spacing['b'].x + 2 * text.GetTrackingf(), 1e-6);
-  // The euro sign is the font's code 128; other characters above 255 have no
-  // glyph and take no room.
+  EXPECT_EQ(text.GetStringSize("ab"), a + b + 4);
+  EXPECT_NEAR(text.GetStringSizef("ab"), af + bf + 2 * text.GetTrackingf(), 1e-6);
+  // The euro sign is code 128 too; characters beyond Latin-1 take room.
   const wchar_t euro128[] = {L'a', 0x80, L'b', 0};
   EXPECT_EQ(text.GetStringSize(L"a\u20ACb"), text.GetStringSize(euro128));
-  EXPECT_EQ(text.GetStringSize(L"a\u2603b"), text.GetStringSize(L"ab"));
+  EXPECT_GT(text.GetStringSize(L"a\u0141b"), text.GetStringSize(L"ab"));
 }
 
 TEST_F(TextTest, StringMeshIsRebuiltOnlyWhenTheStringChanges) {
@@ -159,14 +160,15 @@ TEST_F(TextTest, StringMeshIsRebuiltOnlyWhenTheStringChanges) {
   text.Draw("cd");
   text.Draw("ab");
   EXPECT_EQ(text.GetMeshBuilds(), 3u);
-  text.Draw(L"ab");  // same characters, other kind of string
+  text.Draw(L"ab");  // the same characters in a wide string
   text.Draw(L"ab");
+  EXPECT_EQ(text.GetMeshBuilds(), 3u);
   text.Draw(L"cd");
-  EXPECT_EQ(text.GetMeshBuilds(), 5u);
+  EXPECT_EQ(text.GetMeshBuilds(), 4u);
   // A new font discards the cache.
   ASSERT_TRUE(text.Load(FontPath(true), 16));
   text.Draw(L"cd");
-  EXPECT_EQ(text.GetMeshBuilds(), 6u);
+  EXPECT_EQ(text.GetMeshBuilds(), 5u);
 }
 
 TEST_F(TextTest, EuroSignLivesAtCode128) {
@@ -185,8 +187,6 @@ TEST_F(TextTest, EuroSignLivesAtCode128) {
   EXPECT_GT(Lit(narrow), 50u);
   EXPECT_EQ(narrow.rgba, wide.rgba);
   EXPECT_EQ(unicode.rgba, wide.rgba) << "U+20AC draws the font's euro sign";
-  // The glyph really is the euro sign, not the empty C1 control.
-  EXPECT_GT(text.GetFont()->bitmapSize[128].x, 10);
 }
 
 // Beyond Latin-1 the fonts draw the marks of the program's own texts: each

@@ -95,7 +95,7 @@ TEST(PlatformKeysTest, KeyCodesOfTheKeysTheTextEntryActsOn) {
   for (const Case& c : cases) EXPECT_EQ(PlatformKeys::CodeFromGlfw(c.glfw), c.code) << c.glfw;
 }
 
-TEST(PlatformKeysTest, KeyTextKeepsFourCharactersOrNoneWhenOneHasNo8BitForm) {
+TEST(PlatformKeysTest, KeyTextKeepsFourCharactersAndTheir8BitFormWhenAllHaveOne) {
   struct Case {
     std::u32string chars;
     const char* text;  // expected 8-bit text as hex
@@ -109,10 +109,13 @@ TEST(PlatformKeysTest, KeyTextKeepsFourCharactersOrNoneWhenOneHasNo8BitForm) {
           "20ac.",
       },  // the euro sign sits at 128
       {U"\u00e9", "e9", "e9."},
-      {U"\u0436", "", ""},      // Cyrillic: no 8-bit form
-      {U"ab\u0436", "", ""},    // one bad character empties both
-      {U"abcd\u0436", "", ""},  // even beyond the fourth
-      {U"\u0081", "", ""},      // a C1 control has no slot
+      {U"\u0436", "", "436."},              // Cyrillic: no 8-bit form
+      {U"ab\u0436", "", "61.62.436."},      // one such character empties the 8-bit text
+      {U"abcd\u0436", "", "61.62.63.64."},  // even beyond the fourth
+      {U"\u017b\u00f3", "", "17b.f3."},     // a dead key's or AltGr's Polish letters
+      {U"\U0001F600", "", "1f600."},        // an input method's emoji
+      {U"\u0081", "", ""},                  // a C1 control is no text
+      {U"a\u0008", "", ""},
       {U"", "", ""},
   };
   for (const Case& c : cases) {

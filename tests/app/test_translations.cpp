@@ -1,0 +1,60 @@
+// The shell's own texts in the user's language: --help of the real program
+// chosen from the locale's environment (a locale not generated on the machine
+// included), word for word English in the C locale and without a catalogue.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+const std::string kProgram = std::string(OXA_BUILD_DIR) + "/bin/oxa-remote";
+
+std::string helpWith(const std::string& env) {
+  const std::string cmd =
+      "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + env + " " + kProgram + " --help 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (fgets(buf, sizeof(buf), p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(Translations, HelpFollowsTheLocale) {
+  const std::string english = hx_usage_text("oxa-remote");
+  ASSERT_EQ(english.rfind("Usage: oxa-remote [OPTION]...\n", 0), 0u);
+  struct Case {
+    const char* env;
+    const char* starts;  // null: the English text, word for word
+    const char* has;
+  } cases[] = {
+      {"LANG=de_DE.UTF-8", "Aufruf: oxa-remote [OPTION]...\n", "  --demo                    die Demo sofort starten"},
+      {"LC_ALL=fr_FR.UTF-8", "Utilisation : oxa-remote",
+       "plein \xc3\xa9"
+       "cran"},
+      {"LANG=C.UTF-8 LANGUAGE=pl", "U\xc5\xbcycie: oxa-remote", "pe\xc5\x82nym ekranie"},
+      {"LANG=en_US.UTF-8 LC_MESSAGES=it_IT.UTF-8", "Uso: oxa-remote [OPZIONE]", "schermo intero"},
+      {"LANG=es_ES.UTF-8", "Uso: oxa-remote [OPCI\xc3\x93N]", "pantalla completa"},
+      {"LANG=C LANGUAGE=de", nullptr, nullptr},  // the C locale ignores LANGUAGE
+      {"LANG=C", nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"LANG=sv_SE.UTF-8", nullptr, nullptr},  // no catalogue
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    const std::string out = helpWith(c.env);
+    if (!c.starts) {
+      EXPECT_EQ(out, english);
+      continue;
+    }
+    EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+    EXPECT_NE(out.find(c.has), std::string::npos) << out;
+    EXPECT_NE(out.find("  --version "), std::string::npos) << "the options themselves are not translated";
+  }
+}
+
+}  // namespace

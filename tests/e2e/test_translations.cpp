@@ -1,0 +1,73 @@
+// The shell in the user's language during a session: the settings window in
+// German when the locale asks for it (a locale not generated on the machine),
+// word for word English in the C locale; the server's own texts untouched.
+#include <clocale>
+#include <cstdlib>
+
+#include "base/VTranslate.h"
+#include "e2e/E2EProgram.h"
+
+namespace {
+
+using e2e::Session;
+
+class Translations : public Session {
+ protected:
+  void TearDown() override {
+    Session::TearDown();
+    Use("C", "");
+  }
+  // The program's start with these variables: the messages' locale from the
+  // environment, the catalogues from the resource folder.
+  static void Use(const char* lang, const char* language) {
+    setenv("LANG", lang, 1);
+    setenv("LANGUAGE", language, 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    std::setlocale(LC_MESSAGES, "C");
+    vtranslate::Init(std::string(OXA_RESOURCES_DIR) + "/locale");
+  }
+  struct Shown {
+    std::wstring title, save, logout;
+  };
+  Shown SettingsTexts() {
+    HXWSettings* s = OpenSettingsWindow();
+    EXPECT_NE(s, nullptr);
+    if (!s) return {};
+    Shown out = e2e::Locked([&] {
+      return Shown{s->GetTitle(), s->GetButton(HXWSettings::kSave)->GetCaption(),
+                   s->GetButton(HXWSettings::kLogout)->GetCaption()};
+    });
+    const FrameImage f = e2e::Display::Get().NextFrame();
+    std::string error;
+    SavePng(f, std::string(OXA_BUILD_DIR) + "/golden-out/settings_" + std::getenv("LANG") + ".png", &error);
+    ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
+    EXPECT_TRUE(WaitGone(s));
+    return out;
+  }
+};
+
+}  // namespace
+
+// German where the locale asks for it (LANGUAGE unset: taken from LANG even
+// though de_DE.UTF-8 is not generated here); the C locale ignores LANGUAGE.
+TEST_F(Translations, TheSettingsWindowSpeaksTheLocalesLanguage) {
+  struct Case {
+    const char* lang;
+    const char* language;
+    Shown shown;
+  } cases[] = {
+      {"de_DE.UTF-8", "", {L"EINSTELLUNGEN", L"speichern", L"Abmelden"}},
+      {"C", "de", {L"SETTINGS", L"save", L"Logout"}},
+  };
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Use(c.lang, c.language);
+    const Shown s = SettingsTexts();
+    EXPECT_EQ(s.title, c.shown.title);
+    EXPECT_EQ(s.save, c.shown.save);
+    EXPECT_EQ(s.logout, c.shown.logout);
+  }
+}
