@@ -8,6 +8,7 @@
 #include "app/HXNotices.h"
 #include "app/HXShell.h"
 #include "base/VLog.h"
+#include "base/VTranslate.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 
@@ -60,16 +61,16 @@ void OnAuthenticate(obrin::obrBrekClient*, bool ok, const wchar_t* reason) {
 
 void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity) {
   static const hxdesktop::Severity kinds[] = {hxdesktop::kInfo, hxdesktop::kWarning, hxdesktop::kError};
-  static const wchar_t* const titles[] = {L"Server Info", L"Server Warning", L"Server ERROR"};
+  static const char* const titles[] = {N_("Server Info"), N_("Server Warning"), N_("Server ERROR")};
   const int level = static_cast<int>(severity);
   if (level < 0 || level > 2) return;
   const std::wstring body = text ? text : L"";
-  hxdesktop::Notice(kinds[level], titles[level], body);
+  hxdesktop::Notice(kinds[level], trw(titles[level]), body);
   hxsession::PostServerNotice(level, body);
 }
 
 void OnServerShutdown(obrin::obrBrekClient*) {
-  hxdesktop::Notice(hxdesktop::kError, L"Server", L"Server shutdown");
+  hxdesktop::Notice(hxdesktop::kError, trw("Server"), trw("Server shutdown"));
   Event e = Make(Ev::kServerShutdown);
   e.flag = hxsession::ReconnectWanted();
   Feed(e);
@@ -79,7 +80,7 @@ void OnConnectionLost(obrin::obrBrekClient*) {
   const State now = TheShell().GetState();
   if (now != State::kConnecting && now != State::kSession) return;  // a close of our own, or a retry's
   if (now == State::kSession) {
-    hxdesktop::Notice(hxdesktop::kWarning, L"Connection", L"Connection lost");
+    hxdesktop::Notice(hxdesktop::kWarning, trw("Connection"), trw("Connection lost"));
     vlog::Write(vlog::Severity::Warning, "shell", "Connection to the server lost");
   }
   Event e = Make(Ev::kLinkLost);

@@ -40,7 +40,10 @@
 // drawn over a working menu.
 #include "app/HXSessionMachine.h"
 
+#include "base/VTranslate.h"
+#include "base/VUtility.h"
 #include <algorithm>
+#include <cstdio>
 
 namespace hxsession {
 
@@ -158,13 +161,16 @@ std::wstring CauseText(Cause c) {
 }
 
 std::wstring Machine::BarFirst() const {
-  return afterShutdown_ ? L"Server shut down \u2014 reconnecting\u2026" : L"Connection lost \u2014 reconnecting\u2026";
+  return afterShutdown_ ? trw("Server shut down \u2014 reconnecting\u2026")
+                        : trw("Connection lost \u2014 reconnecting\u2026");
 }
 
 std::wstring Machine::BarSecond(int64_t nowMs) const {
   if (phase_ != Phase::kWaiting) return L"connecting\u2026";
   const int64_t left = std::max<int64_t>(0, nextTryAt_ - nowMs);
-  std::wstring s = L"next try in " + std::to_wstring((left + 999) / 1000) + L" s";
+  char line[160];
+  std::snprintf(line, sizeof line, tr("next try in %d s"), static_cast<int>((left + 999) / 1000));
+  std::wstring s = VUtility::UTF8ToWideString(line);
   if (cause_ != Cause::kNone) s += L" (" + CauseText(cause_) + L")";
   return s;
 }
@@ -230,7 +236,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
     case Ev::kFailed:
       if (phase_ == Phase::kConnecting) {
         out.push_back(fx(Fx::kHideProgress));
-        out.push_back(notice(Notice::kConnectFailed, L"Connection", L"Connection failed\n" + e.text, 0));
+        out.push_back(notice(Notice::kConnectFailed, trw("Connection"), trw("Connection failed") + L"\n" + e.text, 0));
         phase_ = Phase::kIdle;
       } else if (phase_ == Phase::kRetrying) {
         cause_ = e.cause;
@@ -362,15 +368,16 @@ std::vector<Effect> Machine::Step(const Event& e) {
 }
 
 bool Machine::NoticeFor(int level, const std::wstring& text, Effect& out) {
-  static const wchar_t* const titles[] = {L"Server Info", L"Server Warning", L"Server ERROR"};
+  static const char* const titles[] = {N_("Server Info"), N_("Server Warning"), N_("Server ERROR")};
   static const Notice kinds[] = {Notice::kInfo, Notice::kWarning, Notice::kError};
   if (level < 0 || level > 2) return false;
-  out = notice(kinds[level], titles[level], text, 0);
+  out = notice(kinds[level], trw(titles[level]), text, 0);
   return true;
 }
 
 void Machine::refusal(const std::wstring& reason, Out& out) const {
-  out.push_back(notice(Notice::kRefused, L"Connection", reason.empty() ? L"Authentication failed!" : reason, 0));
+  out.push_back(
+      notice(Notice::kRefused, trw("Connection"), reason.empty() ? trw("Authentication failed!") : reason, 0));
 }
 
 void Machine::startLogout(Out& out) {

@@ -24,6 +24,7 @@
 #include "app/HXSessionWindows.h"
 #include "app/HXShell.h"
 #include "base/VLog.h"
+#include "base/VTranslate.h"
 #include "base/VUtility.h"
 #include "elements/HXMessageBox.h"
 #include "elements/HXVKeyboard.h"
@@ -141,7 +142,8 @@ void connectJob(uint64_t token, bool reconnect) {
   Event e = Make(Ev::kFailed);
   e.token = token;
   e.cause = causeOf(why);
-  e.text = VUtility::UTF8ToWideString(text);
+  // The link's reasons are the shell's own words ("Connection refused"...).
+  e.text = VUtility::UTF8ToWideString(tr(text.c_str()));
   Feed(e);
 }
 
@@ -494,7 +496,13 @@ void step(const Event& e) {
   const Phase before = gMachine.phase();
   const std::vector<Effect> effects = gMachine.Step(e);
   const Phase after = gMachine.phase();
-  if (after != before && after != Phase::kClosed) s.SetState(stateOf(after));
+  if (after != before && after != Phase::kClosed) {
+    const State to = stateOf(after);
+    // The demo is shown at once, without an attempt: it passes through
+    // connecting all the same, the one way into a session.
+    if (to == State::kSession && s.GetState() != State::kReconnecting) s.SetState(State::kConnecting);
+    s.SetState(to);
+  }
   for (const Effect& fx : effects) carryOut(fx);
 }
 

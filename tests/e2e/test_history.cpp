@@ -80,3 +80,28 @@ TEST_F(History, ASessionsValuesAreKeptUnderItsServerWithAGapWhileTheLinkWasDown)
   EXPECT_LE(spans[0].end, spans[1].start);
   EXPECT_TRUE(store.Spans("demo", 0, INT64_MAX).empty());
 }
+
+// The demo is a session too: its moving values are kept under "demo".
+TEST_F(History, TheDemoIsASessionAndIsKeptUnderDemo) {
+  hxhistory::Start(work_);
+  ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, HXSettings()));  // the welcome window
+  hx_open(&raster);
+  HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
+  ASSERT_NE(wlc, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
+  ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
+  ASSERT_NE(WaitMenu(), nullptr);
+  EXPECT_EQ(hxshell::TheShell().GetState(), hxshell::State::kSession);
+  EXPECT_EQ(hxhistory::Server(), "demo");
+  ASSERT_TRUE(hxhistory::Flush(10000));
+  hxhistory::Stop();
+  history::Store store;
+  std::string error;
+  ASSERT_TRUE(store.OpenForReading(work_ + hxhistory::kFileName, &error)) << error;
+  // The outside temperature's starting value, as the demo gives it.
+  const auto points = store.Points({"demo", 604, HXET_INFO}, 0, INT64_MAX);
+  ASSERT_FALSE(points.empty());
+  EXPECT_DOUBLE_EQ(points.front().last, 7.0);
+  EXPECT_EQ(store.SeriesOf("demo", 604).at(0).unit, "°C");
+  EXPECT_EQ(store.Spans("demo", 0, INT64_MAX).size(), 1u);
+}
