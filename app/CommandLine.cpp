@@ -82,6 +82,10 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
       o.demo = true;
     } else if (name == "fullscreen") {
       o.fullscreen = true;
+    } else if (name == "kiosk") {
+      o.kiosk = true;
+    } else if (name == "set-kiosk-pin") {
+      o.setKioskPin = true;
     } else if (name == "keep-passwords-in-file") {
       o.keepPasswordsInFile = true;
     } else if (name == "scale") {
@@ -112,6 +116,9 @@ std::string hx_usage_text(const char* program) {
          "  --config-dir DIR          keep settings, saved logins and the log in DIR\n"
          "  --keep-passwords-in-file  without a keyring, keep saved passwords in a file\n"
          "                            that only you can read\n"
+         "  --kiosk                   a wall panel: full screen, locked by the kiosk PIN\n"
+         "  --set-kiosk-pin           ask for the kiosk PIN on the terminal, store it\n"
+         "                            (as a salted hash) and exit\n"
          "  --help                    show this help and exit\n"
          "  --version                 show the version and exit\n";
 }

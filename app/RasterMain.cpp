@@ -13,6 +13,7 @@
 #include "app/HXStage.h"
 #include "app/HXStagePlace.h"
 #include "app/HXScreenApply.h"
+#include "app/HXKioskStart.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
@@ -77,6 +78,8 @@ int RasterMain(int argc, char** argv) {
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
   if (!options.configDir.empty() && !vglobe::UseConfigDir(options.configDir, &error))
     return refuse(error + "; not starting");
+  if (const int status = hx_kiosk_start(options, vglobe::gwork); status >= 0) return status;
+  hx_set_command_line(options);
   // Before any window: an empty stage would hide what is wrong.
   if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
   // The program's log: beside the program in a build tree, in the user's

@@ -42,6 +42,9 @@ install(FILES ${OXA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMP
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/oxa-remote.1 ${PROJECT_SOURCE_DIR}/docs/man/oxa-sim.1
               ${PROJECT_SOURCE_DIR}/docs/man/oxa-cli.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+# The wall panel's unit (disabled until the user enables it for a user).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/systemd/oxa-remote-kiosk@.service
+        DESTINATION lib/systemd/system COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 
 # cpack -G DEB (in the build folder), or: cmake --build <build> --target package
