@@ -51,7 +51,24 @@ HXWSettings::HXWSettings(long width, long height, long left, long top) : HXWinBa
 HXWSettings::~HXWSettings() = default;
 
 int HXWSettings::GetScalePercent() const {
-  return percentOf(m_scaleChoice);
+  return m_scale ? percentOf(m_scale->GetIndex()) : 0;
+}
+
+HXLRPlus* HXWSettings::GetScaleDown() const {
+  return m_scale ? m_scale->GetDown() : nullptr;
+}
+
+HXLRPlus* HXWSettings::GetScaleUp() const {
+  return m_scale ? m_scale->GetUp() : nullptr;
+}
+
+std::vector<GLWindow*> HXWSettings::GetPageRows(int page) const {
+  if (page < 0 || page >= GetPageCount()) return {};
+  return m_pageRows[size_t(page)];
+}
+
+int HXWSettings::RowTop(int i) const {
+  return static_cast<int>(48.0f * m_unit) + static_cast<int>(30.0f * m_unit * static_cast<float>(i));
 }
 
 void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
@@ -61,45 +78,47 @@ void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
 
   const BiInt sz = GetSize();
   const int W = sz.x, H = sz.y;
-  const float s = GLEnv::MainSize().height > 640 ? 1.5f : 1.0f;
+  m_unit = GLEnv::MainSize().height > 640 ? 1.5f : 1.0f;
+  const float s = m_unit;
   const int c = static_cast<int>(0.0625f * static_cast<float>(W));
-  auto rowTop = [&](int i) { return H / 2 + static_cast<int>(-62.0f * s) + static_cast<int>(30.0f * s * i); };
   const int boxH = hxwin::PartHeight(gWGfxData, hxwin::kBox);
   const int arrowW = hxwin::PartWidth(gWGfxData, hxwin::kArrowUp);
 
   // The page arrow stands at the right of the rows, between the second and
-  // the third; the boxes end before it (their captions are where they were).
+  // the third; the rows end before it.
   const int arrowLeft = W - c - arrowW;
-  const int boxWidth = arrowLeft - 8 - c;
-  const bool checked[kBoxCount] = {st.show_welcome, st.show_login, st.fahrenheit, st.win_fx};
-  for (int i = 0; i < kBoxCount; ++i) {
-    m_boxes[i] = new HXCheckBox(boxWidth, c, rowTop(i), kBoxCaptions[i], HXCheckBox::kCheck, this);
-    m_boxes[i]->SetChecked(checked[i]);
-  }
-  m_pageArrow = new HXLRPlus(arrowLeft, rowTop(1), W - arrowLeft, rowTop(2) + boxH - rowTop(1), this);
+  const int rowWidth = arrowLeft - 8 - c;
+  std::vector<int> tops;
+  for (int i = 0; i < kSettingsPageRows; ++i) tops.push_back(RowTop(i));
+  m_pageArrow = new HXLRPlus(arrowLeft, RowTop(1), W - arrowLeft, RowTop(2) + boxH - RowTop(1), this);
   m_pageArrow->SetType(HXLRPlus::kRight);
+  m_pageArrow->SetMouseClickEvent(&onMouse, this);
+  m_pageArrow->SetTouchClickEvent(&onTouch, this);
 
-  // The second page: the scale on the first row (a caption, then a value
-  // between two arrows), then the check boxes.
-  m_scaleChoice = choiceOf(st.scale_percent);
-  const int stepperLeft = W / 2 - arrowW - 8, stepperRight = arrowLeft - 2 * arrowW - 8;
-  m_scaleDown = new HXLRPlus(stepperLeft, rowTop(0), arrowW + 8, boxH, this);
-  m_scaleDown->SetType(HXLRPlus::kLeft);
-  m_scaleUp = new HXLRPlus(stepperRight, rowTop(0), arrowW + 8, boxH, this);
-  m_scaleUp->SetType(HXLRPlus::kRight);
+  HXSettingsRows first(this, c, rowWidth, tops);
+  const bool checked[kBoxCount] = {st.show_welcome, st.show_login, st.fahrenheit, st.win_fx};
+  for (int i = 0; i < kBoxCount; ++i) m_boxes[i] = first.AddCheck(kBoxCaptions[i], checked[i]);
+  m_pageRows.push_back(first.Windows());
+
+  // The second page: the scale, then the check boxes.
+  HXSettingsRows second(this, c, rowWidth, tops);
+  std::vector<std::wstring> scales;
+  for (int i = 0; i < kScaleChoiceCount; ++i) scales.push_back(scaleCaption(percentOf(i)));
+  m_scale = second.AddChoice(L"scale", std::move(scales), choiceOf(st.scale_percent));
   const bool more[kMoreCount] = {st.fullscreen, st.reconnect, st.keep_passwords_in_file};
-  for (int i = 0; i < kMoreCount; ++i) {
-    m_more[i] = new HXCheckBox(boxWidth, c, rowTop(i + 1), kMoreCaptions[i], HXCheckBox::kCheck, this);
-    m_more[i]->SetChecked(more[i]);
-  }
+  for (int i = 0; i < kMoreCount; ++i) m_more[i] = second.AddCheck(kMoreCaptions[i], more[i]);
+  m_pageRows.push_back(second.Windows());
   // Until the store has answered, the choice shows only when it is on.
   m_passwordFileWanted = st.keep_passwords_in_file;
 
-  for (GLWindow* w :
-       {static_cast<GLWindow*>(m_pageArrow), static_cast<GLWindow*>(m_scaleDown), static_cast<GLWindow*>(m_scaleUp)}) {
-    w->SetMouseClickEvent(&onMouse, this);
-    w->SetTouchClickEvent(&onTouch, this);
+  // The pages other parts of the program added.
+  m_added = hx_settings_make_pages();
+  for (auto& page : m_added) {
+    HXSettingsRows rows(this, c, rowWidth, tops);
+    page->Create(rows, st);
+    m_pageRows.push_back(rows.Windows());
   }
+
   const int by = H + static_cast<int>(-50.0f * s);
   const int bx[kButtonCount] = {c, W - c - kButtonWidth, W / 2 - kButtonWidth / 2};
   for (int i = 0; i < kButtonCount; ++i) {
@@ -117,17 +136,6 @@ void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
     const float w = static_cast<float>(m_version.GetStringSize(HXDEF::hxversion));
     m_versionX = a - (6.0f * s + w / 2.0f) * 2.0f * a / static_cast<float>(W);
     m_versionY = 1.0f - 2.0f * 19.0f / static_cast<float>(H);
-  }
-  // The scale row's texts, in the check boxes' size, centred on the row.
-  m_scaleTextLoaded = m_scaleText.Load(std::string(vglobe::gdata) + HXDEF::hxfont, HXDEF::hxwtitle_height);
-  if (m_scaleTextLoaded) {
-    m_pixelToUnit = 2.0f * a / static_cast<float>(W);
-    const float label = static_cast<float>(m_scaleText.GetStringSize(L"scale"));
-    m_scaleLabelX = -a + (static_cast<float>(c) + label / 2.0f) * m_pixelToUnit;
-    m_scaleValueX = -a + (static_cast<float>(stepperLeft + arrowW + 8 + stepperRight) / 2.0f) * m_pixelToUnit;
-    // The check boxes' captions sit 0.1 of their half height above the centre.
-    const float centre = static_cast<float>(rowTop(0)) + static_cast<float>(boxH) * 0.45f;
-    m_scaleY = 1.0f - 2.0f * centre / static_cast<float>(H);
   }
 
   // Whether a keyring answers is asked on the keyring's own thread (it may
@@ -147,24 +155,15 @@ void HXWSettings::SetKeyringAnswers(bool answers) {
 
 void HXWSettings::showPage(int page) {
   m_page = page;
-  for (HXCheckBox* b : m_boxes) b->SetVisible(page == 0);
-  m_scaleDown->SetVisible(page == 1);
-  m_scaleUp->SetVisible(page == 1);
-  m_more[kFullscreen]->SetVisible(page == 1);
-  m_more[kReconnect]->SetVisible(page == 1);
-  m_more[kPasswordFile]->SetVisible(page == 1 && m_passwordFileWanted);
-  m_pageArrow->SetType(page == 0 ? HXLRPlus::kRight : HXLRPlus::kLeft);
+  for (int p = 0; p < GetPageCount(); ++p)
+    for (GLWindow* w : m_pageRows[size_t(p)]) w->SetVisible(p == page);
+  if (page == 1) m_more[kPasswordFile]->SetVisible(m_passwordFileWanted);
+  // The arrow says where it turns: on to the next page, or back to the first.
+  m_pageArrow->SetType(page + 1 < GetPageCount() ? HXLRPlus::kRight : HXLRPlus::kLeft);
 }
 
 void HXWSettings::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
   HXWinBase::OnDraw(sender, cam, arg);
-  if (m_page == 1 && m_scaleTextLoaded) {
-    m_scaleText.Translate(m_scaleLabelX, m_scaleY, 0.0f);
-    m_scaleText.Draw(L"scale");
-    const std::wstring value = scaleCaption(GetScalePercent());
-    m_scaleText.Translate(m_scaleValueX, m_scaleY, 0.0f);
-    m_scaleText.Draw(value);
-  }
   if (!m_versionLoaded) return;
   m_version.Translate(m_versionX, m_versionY, 0.0f);
   m_version.Draw(HXDEF::hxversion);
@@ -184,12 +183,14 @@ void HXWSettings::save() {
   st.fullscreen = m_more[kFullscreen]->GetChecked();
   st.reconnect = m_more[kReconnect]->GetChecked();
   if (m_passwordFileWanted) st.keep_passwords_in_file = m_more[kPasswordFile]->GetChecked();
+  for (const auto& page : m_added) page->Save(st);
   // Effects and the temperature unit apply at once, the scale and full
   // screen through the screen code; the rest at the next start.
   HXDEF::hxwin_fx = st.win_fx;
   HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
   hxio::SaveSettings(settingsPath(), st);  // written on the I/O thread
   hx_screen_apply_settings(st);
+  for (const auto& page : m_added) page->Apply(st);
 }
 
 void HXWSettings::onButton(int which) {
@@ -198,16 +199,6 @@ void HXWSettings::onButton(int which) {
   if (which == kSave) save();
   if (which == kLogout) m_logout = true;
   Destroy();
-}
-
-void HXWSettings::onArrow(GLWindow* which) {
-  if (which == m_pageArrow) {
-    showPage(m_page == 0 ? 1 : 0);
-  } else if (which == m_scaleDown && m_scaleChoice > 0) {
-    --m_scaleChoice;
-  } else if (which == m_scaleUp && m_scaleChoice + 1 < kScaleChoiceCount) {
-    ++m_scaleChoice;
-  }
 }
 
 void HXWSettings::onMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt& p, long, void* self) {
@@ -219,5 +210,5 @@ void HXWSettings::onTouch(GLWindow* w, long, const BiInt&, void* self) {
   auto* me = static_cast<HXWSettings*>(self);
   for (int i = 0; i < kButtonCount; ++i)
     if (me->m_buttons[i] == w) me->onButton(i);
-  if (w == me->m_pageArrow || w == me->m_scaleDown || w == me->m_scaleUp) me->onArrow(w);
+  if (w == me->m_pageArrow) me->showPage((me->m_page + 1) % me->GetPageCount());
 }

@@ -1,16 +1,20 @@
 // HXWSettings — the settings dialog, read from and saved to "settings.xml".
-// Its first page holds the four display and start preferences; "more" turns
-// to a second page with the screen scale (follow the screen, or a fixed
-// percentage), full screen at start, automatic reconnection and, on a desktop
-// without a keyring, keeping saved passwords in a file. The version text
-// (client, then the server's once it answered) and cancel / save / Logout
-// stay on both pages. Saving changes only the values the window shows: what
+// Its first page holds the four display and start preferences; the page
+// arrow turns to a second page with the screen scale (follow the screen, or a
+// fixed percentage), full screen at start, automatic reconnection and, on a
+// desktop without a keyring, keeping saved passwords in a file; then to the
+// pages other parts of the program added (app/HXWSettingsPage.h), and back.
+// The version text (client, then the server's once it answered) and cancel /
+// save / Logout stay on every page. Saving changes only the values the window shows: what
 // else the file holds (the window's place, tags of a later version) is kept.
 // The shell reads GetLogOut() when the window is destroyed.
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
+#include "app/HXWSettingsPage.h"
 #include "gl/GLText.h"
 #include "model/SettingsFile.h"
 #include "ui/HXWinBase.h"
@@ -37,11 +41,19 @@ class HXWSettings : public HXWinBase {
   HXCheckBox* GetBox(int i) const { return i >= 0 && i < kBoxCount ? m_boxes[i] : nullptr; }
   HXButton* GetButton(int i) const { return i >= 0 && i < kButtonCount ? m_buttons[i] : nullptr; }
   HXCheckBox* GetMore(int i) const { return i >= 0 && i < kMoreCount ? m_more[i] : nullptr; }
-  // The arrow that turns to the other page, and the scale stepper's arrows.
+  // The arrow that turns to the next page, and the scale stepper's arrows
+  // (null until the stepper is made).
   HXLRPlus* GetPageArrow() const { return m_pageArrow; }
-  HXLRPlus* GetScaleDown() const { return m_scaleDown; }
-  HXLRPlus* GetScaleUp() const { return m_scaleUp; }
+  HXLRPlus* GetScaleDown() const;
+  HXLRPlus* GetScaleUp() const;
+  HXSettingsChoice* GetScaleChoice() const { return m_scale; }
   int GetPage() const { return m_page; }
+  // The window's own pages and the added ones.
+  int GetPageCount() const { return static_cast<int>(m_pageRows.size()); }
+  // The rows of a page (empty for a page that does not exist).
+  std::vector<GLWindow*> GetPageRows(int page) const;
+  // Where row i of a page goes, in the window's pixels.
+  int RowTop(int i) const;
   // The scale shown: 0 follows the screen, else a percentage.
   int GetScalePercent() const;
 
@@ -55,7 +67,6 @@ class HXWSettings : public HXWinBase {
 
  private:
   void onButton(int which);
-  void onArrow(GLWindow* which);
   void showPage(int page);
   void save();
   static void onMouse(GLWindow* w, vKEY_MOUSE::vMBUTTON b, const BiInt&, long, void* self);
@@ -65,18 +76,16 @@ class HXWSettings : public HXWinBase {
   HXButton* m_buttons[kButtonCount] = {};
   HXCheckBox* m_more[kMoreCount] = {};
   HXLRPlus* m_pageArrow = nullptr;
-  HXLRPlus* m_scaleDown = nullptr;
-  HXLRPlus* m_scaleUp = nullptr;
+  HXSettingsChoice* m_scale = nullptr;  // its index is the stepper's order
   int m_page = 0;
-  int m_scaleChoice = 0;              // index into the stepper's order
+  // Every page's rows, the window's own two first.
+  std::vector<std::vector<GLWindow*>> m_pageRows;
+  std::vector<std::unique_ptr<HXSettingsPage>> m_added;
+  float m_unit = 1.0f;                // 1, or 1.5 on the big stage
   bool m_passwordFileWanted = false;  // shown on the second page
   std::atomic<bool> m_logout{false};
   std::atomic<bool> m_closing{false};
   GLText m_version;
   float m_versionX = 0, m_versionY = 0;
   bool m_versionLoaded = false;
-  // The scale row: its caption and the value between the arrows.
-  GLText m_scaleText;
-  float m_scaleLabelX = 0, m_scaleValueX = 0, m_scaleY = 0, m_pixelToUnit = 0;
-  bool m_scaleTextLoaded = false;
 };

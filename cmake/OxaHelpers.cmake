@@ -18,6 +18,20 @@ elseif(NOT OXA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "OXA_SANITIZE: unknown value '${OXA_SANITIZE}'")
 endif()
 
+# Debian's hardening flags (dpkg-buildflags): a stack protector, relocations
+# read-only and bound at start, and the C library's checked calls where the
+# optimiser can size the buffers. Not in the sanitizer builds, which check the
+# same calls their own way; _FORTIFY_SOURCE needs optimisation, so not in
+# Debug either (glibc would warn).
+if(OXA_SANITIZE STREQUAL "")
+  add_compile_options(-fstack-protector-strong $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
+# The release build keeps its debug information: the Debian package strips it
+# into oxa-remote-dbgsym, so a crash report can still be read.
+string(APPEND CMAKE_C_FLAGS_RELEASE " -g")
+string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
+
 set(OXA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(OXA_WERROR)
   list(APPEND OXA_WARNINGS -Werror)

@@ -36,7 +36,7 @@ int hxrgb_luminosity_height = 64;
 int hxrgb_presetsarea_height = 132;
 int hxrgb_height = 0;
 int hxsettings_width = 0;
-int hxsettings_height = 220;
+int hxsettings_height = 250;
 int hxkeyboard_width = 0;
 int hxkeyboard_height = 0;
 int hxkey_width = 0;
@@ -87,7 +87,7 @@ int scale(int value, float factor) {
 void resetScaledRows() {
   hxwindow_lpos = 52;
   hxdropdown_height = 20;
-  hxsettings_height = 220;
+  hxsettings_height = 250;
   hxlogin_height = 250;
   hxcheckbox_width = 26;
   hxsize_left = 49;

@@ -301,9 +301,17 @@ bool VAVideo::openStreams() {
     videoTbDen_ = st->time_base.den;
     videoStartUs_ = toUs(st->start_time, st->time_base.num, st->time_base.den);
     // One output size for every frame: the size set by the owner, else the
-    // visible picture size (never the coded size, which is padded).
-    outWidth_ = wantWidth_ > 0 && wantHeight_ > 0 ? wantWidth_ : width_;
-    outHeight_ = wantWidth_ > 0 && wantHeight_ > 0 ? wantHeight_ : height_;
+    // visible picture size (never the coded size, which is padded). Rows of
+    // a width that is no multiple of 4 would not be whole words: such a
+    // picture keeps its height and takes the nearest multiple of 4 as width
+    // (638 gives 640, 637 gives 636), whatever size was asked for.
+    if (width_ % 4 != 0) {
+      outWidth_ = (width_ + 2) / 4 * 4;
+      outHeight_ = height_;
+    } else {
+      outWidth_ = wantWidth_ > 0 && wantHeight_ > 0 ? wantWidth_ : width_;
+      outHeight_ = wantWidth_ > 0 && wantHeight_ > 0 ? wantHeight_ : height_;
+    }
     outFormat_ = pixFmt_ != AV_PIX_FMT_NONE ? pixFmt_ : (texDepth_ == 32 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24);
     outBpp_ = VAVPictureConverter::PackedBytesPerPixel(outFormat_);
     if (outBpp_ == 0) {

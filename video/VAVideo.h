@@ -86,7 +86,9 @@ class VAVideo {
     if (ms > 0) loadTimeOutMs_ = ms;
   }
   int GetLoadTimeOut() const { return loadTimeOutMs_; }
-  // 0 × 0: the decoded picture size.
+  // 0 × 0: the decoded picture size. A decoded width that is no multiple of 4
+  // overrides it: the output is then that width rounded to the nearest
+  // multiple of 4, at the decoded height.
   void SetOutputSize(int width, int height);
   // A packed single-plane format; false (and unchanged) otherwise.
   bool SetVAVPixelFormat(VAVPixFmt format);

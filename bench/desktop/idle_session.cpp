@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -248,6 +249,7 @@ int main() {
     }
   }
   sim.WriteLine("quit");
-  std::system(("rm -rf '" + root + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
   return status;
 }

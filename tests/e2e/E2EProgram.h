@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -230,7 +231,8 @@ class Program : public ::testing::Test {
     if (!Display::Get().Ok()) return;
     shelltest::ShellTestReset();
     sim_.Stop();
-    std::system(("rm -rf '" + work_ + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(work_, ignored);
   }
 
   void StartSim(const std::string& interfaceFile = OXA_E2E_DIR "/home.xml") {

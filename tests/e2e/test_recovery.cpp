@@ -13,6 +13,8 @@ using e2e::WaitFor;
 
 class Recovery : public Session {};
 
+using e2e::DisplayCaughtUp;
+
 int countMenus() {
   hxshell::WinLock lock;
   int n = 0;
@@ -72,15 +74,30 @@ TEST_F(Recovery, TwoReloadsInARowBuildOneMenu) {
   EXPECT_EQ(countMenus(), 1);
 }
 
+// The display thread reads the resource folder whenever it builds a window
+// (pictures, fonts, the keyboard's layout): it is changed there, between two
+// of its jobs, never from the test's thread while a window is being built.
+namespace {
+bool SetResourceFolder(const std::string& dir) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  GLWindow::gWinMng.Post([dir, done] {
+    std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", dir.c_str());
+    *done = true;
+  });
+  return WaitFor([&] { return done->load(); });
+}
+}  // namespace
+
 TEST_F(Recovery, WelcomeWithoutPicturesGoesOnAsStart) {
   HXSettings st;  // the welcome window is shown
   ASSERT_TRUE(hx_write_settings(work_ + kSettingsFileName, st));
-  char saved[sizeof(vglobe::gdata)];
-  std::memcpy(saved, vglobe::gdata, sizeof(saved));
-  std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", work_.c_str());  // no pictures here
+  const std::string saved = vglobe::gdata;
+  ASSERT_TRUE(SetResourceFolder(work_));  // no pictures here
   hx_open(&raster);
   HXLogIn* login = WaitLive(hxshell::TheShell().login);
-  std::memcpy(vglobe::gdata, saved, sizeof(saved));
+  // The login window's keyboard may still be loading its pictures.
+  ASSERT_TRUE(DisplayCaughtUp());
+  ASSERT_TRUE(SetResourceFolder(saved));
   EXPECT_NE(login, nullptr);
 }
 

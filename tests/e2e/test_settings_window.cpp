@@ -128,7 +128,7 @@ class SettingsSecondPage : public SettingsWindow {
       if (!GLWindow::WinExist(s) || !s->GetPageArrow() || !s->GetPageArrow()->GetCreated()) return false;
       for (int i = 0; i < HXWSettings::kMoreCount; ++i)
         if (!s->GetMore(i)->GetCreated()) return false;
-      return s->GetScaleDown()->GetCreated() && s->GetScaleUp()->GetCreated();
+      return s->GetScaleDown() && s->GetScaleDown()->GetCreated() && s->GetScaleUp() && s->GetScaleUp()->GetCreated();
     }));
     EXPECT_TRUE(hxkeyring::Drain(5000));
     EXPECT_TRUE(e2e::DisplayCaughtUp());
@@ -231,4 +231,115 @@ TEST_F(SettingsSecondPage, WithoutAKeyringThePasswordFileIsOffered) {
   const HXSettings saved = FileNow();
   EXPECT_TRUE(saved.keep_passwords_in_file);
   EXPECT_EQ(saved.scale_percent, 100);
+}
+
+namespace {
+
+// A page another part of the program adds: what its rows showed when the
+// window saved, and what was applied.
+struct AddedPageSeen {
+  int saves = 0, applies = 0;
+  bool checked = false;
+  int choice = -1;
+  bool fahrenheitApplied = false;
+};
+AddedPageSeen gSeen;
+
+class AddedPage : public HXSettingsPage {
+ public:
+  const wchar_t* Name() const override { return L"trial"; }
+  void Create(HXSettingsRows& rows, const HXSettings& st) override {
+    check_ = rows.AddCheck(L"a trial box", false);
+    choice_ = rows.AddChoice(L"a trial choice", {L"one", L"two", L"three"}, st.fahrenheit ? 2 : 0);
+    // More rows than a page holds are refused, not laid over the buttons.
+    for (int i = rows.Count(); i < kSettingsPageRows; ++i) EXPECT_NE(rows.AddCheck(L"filler", false), nullptr);
+    EXPECT_EQ(rows.AddCheck(L"one too many", false), nullptr);
+  }
+  void Save(HXSettings&) const override {
+    ++gSeen.saves;
+    gSeen.checked = check_->GetChecked();
+    gSeen.choice = choice_->GetIndex();
+  }
+  void Apply(const HXSettings& st) override {
+    ++gSeen.applies;
+    gSeen.fahrenheitApplied = st.fahrenheit;
+  }
+  HXCheckBox* check_ = nullptr;
+  HXSettingsChoice* choice_ = nullptr;
+};
+
+std::unique_ptr<HXSettingsPage> MakeAddedPage() {
+  return std::make_unique<AddedPage>();
+}
+
+class SettingsAddedPage : public SettingsSecondPage {
+ protected:
+  void SetUp() override {
+    SettingsSecondPage::SetUp();
+    gSeen = {};
+    hx_settings_add_page(&MakeAddedPage);
+    hx_settings_add_page(&MakeAddedPage);  // once only
+  }
+  void TearDown() override {
+    hx_settings_clear_pages();
+    SettingsSecondPage::TearDown();
+  }
+};
+
+}  // namespace
+
+// An added page comes after the window's own two, the page arrow turns to it
+// and back to the first; its rows lie inside the window, above the buttons,
+// clear of the page arrow; save hands the page the settings, then applies.
+TEST_F(SettingsAddedPage, ComesAfterTheOwnPagesAndIsSaved) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  HXWSettings* s = Open();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(e2e::Locked([&] { return s->GetPageCount(); }), 3);
+  ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+  ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+  ASSERT_EQ(e2e::Locked([&] { return s->GetPage(); }), 2);
+  const std::vector<GLWindow*> rows = e2e::Locked([&] { return s->GetPageRows(2); });
+  ASSERT_EQ(rows.size(), size_t(kSettingsPageRows));
+  {
+    hxshell::WinLock lock;
+    const GLRect win = s->GetScreenRect();
+    const int buttonsTop = s->GetButton(HXWSettings::kCancel)->GetScreenRect().top;
+    const int arrowLeft = s->GetPageArrow()->GetScreenRect().left;
+    for (GLWindow* r : rows) {
+      const GLRect row = r->GetScreenRect();
+      EXPECT_GE(row.left, win.left);
+      EXPECT_LE(row.right, arrowLeft) << "a row runs under the page arrow";
+      EXPECT_LE(row.bottom, buttonsTop) << "a row runs under the buttons";
+    }
+  }
+  for (GLWindow* w : e2e::Locked([&] { return s->GetPageRows(1); }))
+    EXPECT_FALSE(Reachable(w)) << "the second page is hidden";
+
+  auto* check = static_cast<HXCheckBox*>(rows[0]);
+  auto* choice = static_cast<HXSettingsChoice*>(rows[1]);
+  ClickWindow(check);
+  ClickWindow(e2e::Locked([&] { return choice->GetUp(); }));
+  ClickWindow(e2e::Locked([&] { return choice->GetUp(); }));
+  ClickWindow(e2e::Locked([&] { return choice->GetUp(); }));  // stops at the end
+  EXPECT_EQ(e2e::Locked([&] { return choice->GetValue(); }), L"three");
+  ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+  EXPECT_EQ(e2e::Locked([&] { return s->GetPage(); }), 0) << "after the last page comes the first";
+  ClickWindow(e2e::Locked([&] { return s->GetBox(HXWSettings::kFahrenheit); }));
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kSave); }));
+  ASSERT_TRUE(WaitGone(s));
+  EXPECT_EQ(gSeen.saves, 1);
+  EXPECT_EQ(gSeen.applies, 1);
+  EXPECT_TRUE(gSeen.checked);
+  EXPECT_EQ(gSeen.choice, 2);
+  EXPECT_TRUE(gSeen.fahrenheitApplied);
+
+  // Cancel saves and applies nothing.
+  s = Open();
+  ASSERT_NE(s, nullptr);
+  ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
+  ASSERT_TRUE(WaitGone(s));
+  EXPECT_EQ(gSeen.saves, 1);
+  EXPECT_EQ(gSeen.applies, 1);
 }

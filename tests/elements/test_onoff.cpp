@@ -177,14 +177,16 @@ TEST_F(OnOff, PulseIsOnExactlyWhileHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     link_.changes.clear();
+    HXPulse* pulse = Control<HXPulse>(c.row);
+    ASSERT_NE(pulse, nullptr);
     const BiInt p = ControlPoint(c.row);
     Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0);
-    EXPECT_TRUE(Control<HXPulse>(c.row)->Shown());
+    EXPECT_TRUE(pulse->Shown());
     // Moving far away does not scroll the list: the key holds the pointer.
     Ev()->_fireMouseMove(BiInt(p.x, p.y - 100), 1);
     EXPECT_NEAR(win_->GetList()->GetCamera()->GetPosition()[1], 0.0f, 1e-6);
     Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(p.x, p.y - 100), 0);  // released elsewhere
-    EXPECT_FALSE(Control<HXPulse>(c.row)->Shown());
+    EXPECT_FALSE(pulse->Shown());
     ASSERT_EQ(link_.changes.size(), 2u);
     EXPECT_EQ(link_.changes[0].sid, c.sid);
     EXPECT_EQ(link_.changes[0].bytes, Bytes{c.held});

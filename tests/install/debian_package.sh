@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # debian_package.sh SOURCE FOLDER
-# In the release tree FOLDER (configured by program_alone.sh): builds the
-# Debian package, checks that it holds the manual pages and a metainfo file
-# that validates (when appstreamcli is there), installs it, starts
+# Installs the Debian package package_lint.sh built and checked in the release
+# tree FOLDER, starts
 # /usr/bin/oxa-remote with a fresh HOME on the test's X server, checks the
 # welcome screen on a screenshot, saves the settings through the settings
 # window and finds them under
@@ -17,10 +16,6 @@ fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
-if command -v ccache >/dev/null 2>&1; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=true
-fi
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
@@ -28,44 +23,21 @@ work=$(mktemp -d /tmp/oxa-package-XXXXXX)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  dpkg -r oxa-remote >/dev/null 2>&1 || true
+  dpkg -r oxa-remote-dbgsym oxa-remote >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/stderr.txt" ] && cat "$work/stderr.txt"; exit 1; }
 
-start=$(date +%s)
-cmake --build "$dir" -j"$(nproc)" >"$dir/build-all.log" 2>&1 || { tail -40 "$dir/build-all.log"; exit 1; }
-(cd "$dir" && rm -f oxa-remote_*.deb && cpack -G DEB >"$dir/cpack.log" 2>&1) || { tail -40 "$dir/cpack.log"; exit 1; }
-deb=$(ls "$dir"/oxa-remote_*.deb)
-echo "package built in $(( $(date +%s) - start )) s: $(basename "$deb")"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri xdg-utils libc-ares2 libavcodec libavformat libswscale libopenal; do
-  case "$depends" in *"$lib"*) ;; *) fail "the dependencies miss $lib: $depends" ;; esac
-done
+deb=$(ls "$dir"/oxa-remote_*.deb) || fail "no package in $dir (package_lint.sh builds it)"
+ddeb=$(ls "$dir"/oxa-remote-dbgsym_*.ddeb) || fail "no debug package in $dir"
+echo "installing $(basename "$deb") $(basename "$ddeb")"
 
-# The manual pages and the AppStream description travel in the package.
-contents=$(dpkg-deb -c "$deb")
-for f in ./usr/share/man/man1/oxa-remote.1 ./usr/share/man/man1/oxa-sim.1 ./usr/share/man/man1/oxa-cli.1 \
-         ./usr/share/metainfo/org.example.OxaRemote.metainfo.xml; do
-  grep -qF " $f" <<<"$contents" || fail "the package does not hold $f"
+dpkg -i "$deb" "$ddeb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
+desktop-file-validate /usr/share/applications/oxa-remote.desktop || fail "the installed desktop entry does not validate"
+for tool in oxa-remote oxa-sim oxa-cli; do
+  env -u DISPLAY "/usr/bin/$tool" --version >/dev/null || fail "/usr/bin/$tool --version"
 done
-# Checked as packed (an image that leaves documentation out of installs
-# would hide them after dpkg -i).
-dpkg-deb -x "$deb" "$work/unpacked"
-for page in oxa-remote oxa-sim oxa-cli; do
-  man -l "$work/unpacked/usr/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" || fail "man cannot read $page.1"
-done
-if command -v appstreamcli >/dev/null 2>&1; then
-  appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/org.example.OxaRemote.metainfo.xml" \
-    >"$work/appstream.txt" 2>&1 || { cat "$work/appstream.txt"; fail "the packaged metainfo does not validate"; }
-  echo "metainfo validates"
-else
-  echo "appstreamcli not installed: the metainfo is not validated"
-fi
-
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 
 for f in /usr/bin/oxa-remote /usr/bin/oxa-sim /usr/bin/oxa-cli /usr/lib/oxa-remote/bin/oxa-remote \
          /usr/lib/oxa-remote/Resources/func.xml /usr/lib/oxa-remote/Resources/Helvetica.ttf \
@@ -109,7 +81,7 @@ click 160 300
 sleep 2
 click 20 20
 sleep 1.5
-click 257 314  # "save"
+click 257 329  # "save" (the middle of the button)
 for _ in $(seq 1 50); do
   [ -s "$home/.config/oxa-remote/settings.xml" ] && break
   sleep 0.1
@@ -126,6 +98,7 @@ wait "$pid" || status=$?
 pid=
 [ "$status" = 0 ] || fail "oxa-remote ended with $status on SIGTERM"
 
-dpkg -r oxa-remote >"$work/dpkg-r.log" 2>&1 || { cat "$work/dpkg-r.log"; fail "dpkg -r"; }
-[ ! -e /usr/bin/oxa-remote ] && [ ! -e /usr/lib/oxa-remote ] || fail "the package left files behind"
+dpkg -r oxa-remote-dbgsym oxa-remote >"$work/dpkg-r.log" 2>&1 || { cat "$work/dpkg-r.log"; fail "dpkg -r"; }
+[ ! -e /usr/bin/oxa-remote ] && [ ! -e /usr/lib/oxa-remote ] && [ ! -e /usr/share/doc/oxa-remote ] ||
+  fail "the package left files behind"
 echo "package installed, started, checked and removed"

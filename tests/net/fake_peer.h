@@ -44,6 +44,7 @@ class Conn {
   }
   bool SendCode(uint16_t code, const Bytes& rest = {}) {
     Bytes p;
+    p.reserve(2 + rest.size());  // g++ 12 at -O3 took the growth inside insert for an overflow
     obrin::obrPutU16(p, code);
     p.insert(p.end(), rest.begin(), rest.end());
     return SendFrame(p);

@@ -226,6 +226,38 @@ TEST(VideoStreams, ProgramClipPlaysAndLoopsWithoutNetwork) {
   EXPECT_FALSE(v.ReaderEnded());
 }
 
+// Output rows of a width that is a multiple of 4 (whole words for the
+// upload): the decoded width is rounded to the nearest one, overriding an
+// output size that was set; widths already a multiple of 4 keep their size.
+TEST(VideoStreams, OutputWidthIsRoundedToAMultipleOfFour) {
+  TempDir dir;
+  struct Case {
+    int width;
+    int setW, setH;  // output size asked for (0: none)
+    int outW, outH;
+  } cases[] = {{638, 0, 0, 640, 120}, {637, 0, 0, 636, 120},    {639, 0, 0, 640, 120},
+               {640, 0, 0, 640, 120}, {638, 320, 60, 640, 120}, {640, 320, 60, 320, 60}};
+  for (const Case& c : cases) {
+    const std::string clip = dir.Path() + "/w" + std::to_string(c.width) + ".avi";
+    Process make({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc=size=" + std::to_string(c.width) + "x120:rate=25:duration=1", "-c:v", "mjpeg", clip},
+                 kLog);
+    ASSERT_EQ(make.Wait(30), 0) << c.width;
+    auto owned = std::make_unique<VAVideo>();
+    VAVideo& v = *owned;
+    v.SetOutputSize(c.setW, c.setH);
+    ASSERT_TRUE(v.LoadLocalFile(clip.c_str())) << c.width;
+    EXPECT_EQ(v.GetWidth(), c.width);
+    EXPECT_EQ(v.GetOutputWidth(), c.outW) << c.width << " asked " << c.setW;
+    EXPECT_EQ(v.GetOutputHeight(), c.outH) << c.width << " asked " << c.setW;
+    ASSERT_TRUE(v.Play());
+    auto shown = Show(v, 1);
+    ASSERT_EQ(shown.size(), 1u) << c.width;
+    EXPECT_EQ(shown[0]->width, c.outW);
+    EXPECT_EQ(shown[0]->bytes.size(), size_t(c.outW) * size_t(c.outH) * 3) << c.width;
+  }
+}
+
 TEST(VideoStreamFailures, DeadAddressFailsAtOnce) {
   LogCapture log;
   auto owned = std::make_unique<VAVideo>();

@@ -17,12 +17,14 @@
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: oxa-cli [--server host[:port]] --user U [--password-file F] [--timeout-ms N] COMMAND...\n"
+// On standard output when asked for (--help), on standard error after a usage error.
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "Usage: oxa-cli [--server host[:port]] --user U [--password-file F] [--timeout-ms N] COMMAND...\n"
+               "       oxa-cli --help | --version\n"
                "  the password comes from --password-file, the OXA_PASSWORD variable, or a prompt\n"
                "commands:\n");
-  for (const CliCommand& c : CliCommands()) std::fprintf(stderr, "  %s\n", c.usage);
+  for (const CliCommand& c : CliCommands()) std::fprintf(to, "  %s\n", c.usage);
 }
 
 int fail(int status, const std::string& reason) {
@@ -41,7 +43,11 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a.size() < 2 || a.compare(0, 2, "--") != 0) break;
     if (a == "--help") {
-      usage();
+      usage(stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::fputs("oxa-cli " OXA_VERSION "\n", stdout);
       return 0;
     }
     // Refusals name the option, never what was given with it: that may be
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
       ctx.timeoutMs = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
   }
   if (i >= argc) {
-    usage();
+    usage(stderr);
     return 2;
   }
   const std::string name = argv[i++];

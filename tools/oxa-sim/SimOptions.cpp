@@ -4,10 +4,12 @@
 #include <cstring>
 
 const char* SimUsage() {
-  return "usage: oxa-sim [--bind ADDR] [--port N] --users FILE [--interface FILE] [--values FILE]\n"
+  return "Usage: oxa-sim [--bind ADDR] [--port N] --users FILE [--interface FILE] [--values FILE]\n"
          "               [--max-clients N] [--heartbeat-ms N] [--log FILE] [--quiet]\n"
          "               [--exit-on-eof] [--server-version TEXT] [--product TEXT] [--type N]\n"
          "               [--simulate [--scenario FILE]]\n"
+         "       oxa-sim --help | --version\n"
+         "A simulated Oxa home server for trials and tests.\n"
          "  --port 0 picks a free port; the line \"listening ADDR:PORT\" tells which.\n"
          "  users file: one \"user password [disabled]\" per line, # starts a comment.\n"
          "  values file: one \"SID HEXBYTES\" per line.\n"
@@ -22,6 +24,10 @@ const char* SimUsage() {
          "  control lines are read while standard input is open; the server keeps serving\n"
          "    after it closes (started in the background, by a script or a service) and\n"
          "    ends on quit, SIGINT or SIGTERM; --exit-on-eof also ends it when input closes.\n";
+}
+
+const char* SimVersion() {
+  return "oxa-sim " OXA_VERSION "\n";
 }
 
 namespace {
@@ -48,7 +54,11 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
     };
     const char* v = nullptr;
     unsigned long n = 0;
-    if (a == "--keep-running") {  // the default now; accepted for old scripts
+    if (a == "--help") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.showVersion = true;
+    } else if (a == "--keep-running") {  // the default now; accepted for old scripts
       o.exitOnStdinEof = false;
     } else if (a == "--quiet") {
       o.quiet = true;
@@ -100,6 +110,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
       return false;
     }
   }
+  if (o.help || o.showVersion) return true;
   if (o.simulate && o.interfaceFile.empty()) {
     error = "--simulate needs --interface FILE (its values are the starting values)";
     return false;

@@ -25,8 +25,13 @@ struct SimOptions {
   // (by default demo-scenario.txt beside the interface file).
   bool simulate = false;
   std::string scenarioFile;
+  // --help, --version: answered before the other options are checked.
+  bool help = false;
+  bool showVersion = false;
 };
 
 // Parses argv; on a bad option writes a one-line reason to `error` and returns false.
 bool ParseSimOptions(int argc, char** argv, SimOptions& out, std::string& error);
 const char* SimUsage();
+// "oxa-sim VERSION": the version of the tool, not the server version it reports.
+const char* SimVersion();

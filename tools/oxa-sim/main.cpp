@@ -27,13 +27,17 @@ int main(int argc, char** argv) {
   keepStdinSlot();
   SimOptions options;
   std::string error;
-  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+  if (argc > 1 && std::string(argv[1]) == "-h") {
     std::fputs(SimUsage(), stdout);
     return 0;
   }
   if (!ParseSimOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "oxa-sim: %s\n%s", error.c_str(), SimUsage());
     return 2;
+  }
+  if (options.help || options.showVersion) {
+    std::fputs(options.help ? SimUsage() : SimVersion(), stdout);
+    return 0;
   }
   obrin::obrError::Level = 0;  // the server keeps its own log
   SimServer server(options);
