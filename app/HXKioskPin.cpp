@@ -41,7 +41,8 @@ struct CryptScratch {
 }  // namespace
 
 bool hx_kiosk_pin_valid(const std::string& pin) {
-  return pin.size() >= kMinDigits && pin.size() <= kMaxDigits && pin.find_first_not_of("0123456789") == std::string::npos;
+  return pin.size() >= kMinDigits && pin.size() <= kMaxDigits &&
+         pin.find_first_not_of("0123456789") == std::string::npos;
 }
 
 bool hx_kiosk_pin_store(const std::string& folder, const std::string& pin, std::string* error) {
