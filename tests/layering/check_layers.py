@@ -17,11 +17,12 @@ ALLOWED = {
     "video": {"video", "gl", "base"},
     "ui": {"ui", "model", "gl", "base"},
     "elements": {"elements", "ui", "model", "video", "gl", "base"},
-    "app": {"app", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
+    "access": {"access", "elements", "ui", "model", "video", "gl", "base"},
+    "app": {"app", "access", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
     "tools/oxa-sim": {"tools", "model", "net", "base"},
     "tools/oxa-cli": {"tools", "model", "net", "base"},
 }
-LAYER_ROOTS = ["model", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
+LAYER_ROOTS = ["model", "access", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
