@@ -15,6 +15,10 @@ struct HXCommandLine {
   float scale = 0;                   // the stage scale (1 = 100 %); 0: not given
   int width = 0, height = 0;         // the window's size in screen pixels; 0: not given
   std::string configDir;             // settings, saved logins and the log go here
+  // Idle steps, in seconds from the last touch, key or notice (0: never;
+  // -1: not given, the settings decide).
+  int dimAfter = -1, screensaverAfter = -1, screenOffAfter = -1;
+  std::string backlight;  // a folder laid out like /sys/class/backlight
 };
 
 enum class HXCommandLineResult {

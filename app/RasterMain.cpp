@@ -14,6 +14,8 @@
 #include "app/HXStage.h"
 #include "app/HXStagePlace.h"
 #include "app/HXScreenApply.h"
+#include "app/HXIdleOptions.h"
+#include "app/HXIdleRunner.h"
 #include "app/HXKioskStart.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
@@ -134,10 +136,12 @@ int RasterMain(int argc, char** argv) {
   hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
                        [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
   open_shell(&raster);
+  hx_idle_launch(options, settings);  // dim, clock, screen off when nobody is near
   hx_trace_startup("shell-open");
   hx_access_start(&window);  // screen readers: nothing happens until one listens
 
   app.Run(window);
+  hx_idle_stop();
   hx_access_stop();
   hx_stage_detach();  // the window's place is saved before the I/O thread is stopped
   hx_close();         // stops the display loop, closes the session, frees the interface
