@@ -32,7 +32,7 @@ struct Idle {
   GLWinMng::TimerId timer = 0, clockTimer = 0;
   HXIdleVeil* veil = nullptr;
   uint64_t veilId = 0;
-  int minutes = 0;  // clock moves so far
+  int minutes = 0;                    // clock moves so far
   std::set<unsigned long> swallowed;  // keys whose press woke the panel
 };
 

@@ -56,7 +56,8 @@ TEST(IdleSteps, NightDimsLowerAndShowsTheClockSooner) {
   struct Case {
     int minute;
     bool night;
-  } spans[] = {{21 * 60 + 59, false}, {22 * 60, true}, {0, true}, {5 * 60 + 59, true}, {6 * 60, false}, {12 * 60, false}};
+  } spans[] = {{21 * 60 + 59, false}, {22 * 60, true}, {0, true},
+               {5 * 60 + 59, true},   {6 * 60, false}, {12 * 60, false}};
   for (const Case& c : spans) EXPECT_EQ(hx_idle_is_night(t, c.minute), c.night) << c.minute;
 
   EXPECT_EQ(hx_idle_step(t, 30000, false), HXIdleStep::kDim);

@@ -50,7 +50,9 @@ class IdlePanel : public Session {
     EXPECT_TRUE(hxio::Drain(5000));
     return readValue(device_ + "brightness");
   }
-  bool WaitStep(HXIdleStep s) { return WaitFor([&] { return hx_idle_current() == s; }, 10000); }
+  bool WaitStep(HXIdleStep s) {
+    return WaitFor([&] { return hx_idle_current() == s; }, 10000);
+  }
   std::string device_;
 };
 
