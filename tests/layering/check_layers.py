@@ -13,16 +13,17 @@ ALLOWED = {
     "gl": {"gl", "base"},
     "net": {"net", "base"},
     "model": {"model", "base"},
+    "history": {"history", "model", "base"},
     "platform": {"platform", "gl", "base"},
     "video": {"video", "gl", "base"},
     "ui": {"ui", "model", "gl", "base"},
     "elements": {"elements", "ui", "model", "video", "gl", "base"},
     "access": {"access", "elements", "ui", "model", "video", "gl", "base"},
-    "app": {"app", "access", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
+    "app": {"app", "access", "history", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
     "tools/oxa-sim": {"tools", "model", "net", "base"},
-    "tools/oxa-cli": {"tools", "model", "net", "base"},
+    "tools/oxa-cli": {"tools", "history", "model", "net", "base"},
 }
-LAYER_ROOTS = ["model", "access", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
+LAYER_ROOTS = ["history", "model", "access", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
