@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HXKioskPin.h"
+#include "platform/PlatformSecretProbe.h"
 
 namespace {
 
@@ -62,5 +63,12 @@ int hx_kiosk_start(HXCommandLine& options, const std::string& folder) {
         "kiosk mode needs a PIN, so that passers-by cannot quit it or change its settings; "
         "set one with 'oxa-remote --set-kiosk-pin' (it asks on the terminal)");
   options.fullscreen = true;
+  // Nothing of the desktop may pop up over the panel: without a keyring that
+  // already runs, saved passwords go to the file store and no keyring (nor a
+  // session bus) is ever started.
+  if (!PlatformSecretServiceRunning()) {
+    PlatformForbidDesktopKeyring();
+    options.keepPasswordsInFile = true;
+  }
   return -1;
 }

@@ -1,5 +1,7 @@
 #include "app/HXSession.h"
 
+#include "app/HXKioskLock.h"
+
 #include "app/HXDesktopNotice.h"
 
 #include <algorithm>
@@ -464,6 +466,7 @@ void On_T_SettingsClick(GLWindow*, long, const BiInt&, void*) {
 }
 
 void OpenSettings() {
+  if (hx_kiosk_ask(&OpenSettings)) return;  // kiosk mode: the PIN first
   {
     WinLock lock;
     if (Live(TheShell().settings)) return;

@@ -18,6 +18,8 @@
 #include "app/HXScreenApply.h"
 #include "app/HXIdleOptions.h"
 #include "app/HXIdleRunner.h"
+#include "app/HXKeys.h"
+#include "app/HXKioskLock.h"
 #include "app/HXKioskStart.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
@@ -143,6 +145,15 @@ int RasterMain(int argc, char** argv) {
   // raises it.
   hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
                        [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
+  if (options.kiosk) {
+    // Quitting, closing the window and the settings ask for the kiosk PIN.
+    hx_kiosk_lock_enable(vglobe::gwork);
+    hxkeys::SetQuitAction(&hx_kiosk_ask_quit);
+    window.SetCloseHook([] {
+      hx_kiosk_ask_quit();
+      return false;
+    });
+  }
   open_shell(&raster);
   hx_idle_launch(options, settings);  // dim, clock, screen off when nobody is near
   hx_trace_startup("shell-open");
