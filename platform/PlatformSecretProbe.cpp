@@ -53,19 +53,18 @@ bool PlatformSecretServiceRunning() {
   bool owned = false;
   if (connect && call && newVariant && getVariant && unrefVariant && unrefObject && freeError) {
     GError* error = nullptr;
-    GDBusConnection* bus = connect(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
+    GDBusConnection* bus = connect(address.c_str(),
+                                   static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                   nullptr, nullptr, &error);
     if (error) freeError(error);
     if (bus) {
       error = nullptr;
       // NameHasOwner never starts the service it asks about.
-      GVariant* reply = call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             "NameHasOwner", newVariant("(s)", "org.freedesktop.secrets"),
-                             reinterpret_cast<const GVariantType*>("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000,
-                             nullptr, &error);
+      GVariant* reply =
+          call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+               newVariant("(s)", "org.freedesktop.secrets"), reinterpret_cast<const GVariantType*>("(b)"),
+               G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &error);
       if (error) freeError(error);
       if (reply) {
         gboolean has = FALSE;
