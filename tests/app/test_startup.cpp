@@ -832,9 +832,9 @@ namespace {
 int runProgram(const std::string& args, const std::string& input, const std::string& dir, std::string* err) {
   const std::string in = dir + "/stdin.txt", errFile = dir + "/stderr.txt";
   writeFile(in, input);
-  const int st = std::system(
-      ("env -u DISPLAY -u WAYLAND_DISPLAY '" + kProgram + "' " + args + " <'" + in + "' 2>'" + errFile + "' >/dev/null")
-          .c_str());
+  const int st = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR '" +
+                              kProgram + "' " + args + " <'" + in + "' 2>'" + errFile + "' >/dev/null")
+                                 .c_str());
   *err = readFile(errFile);
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }

@@ -22,7 +22,7 @@ W=720 H=1280
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The reference: the same program on Xvfb, at the output's size, once its
-# frame is whole and stable.
+# frame is drawn and stable.
 xvfb-run -a -s "-screen 0 ${W}x${H}x24" bash -c '
   "$1" --demo --size '"${W}x${H}"' --config-dir "$2/ref-config" 2>"$2/ref.err" &
   p=$!
@@ -32,6 +32,8 @@ xvfb-run -a -s "-screen 0 ${W}x${H}x24" bash -c '
     id=$(xdotool search --name "oxa remote" 2>/dev/null | head -1)
     [ -n "$id" ] || continue
     import -window "$id" "$2/ref-now.png" 2>/dev/null || continue
+    # Drawn (a window nobody drew into is black), and the same twice.
+    [ "$(convert "$2/ref-now.png" -format "%[fx:int(1000*mean)]" info:)" -gt 20 ] || continue
     sum=$(md5sum <"$2/ref-now.png")
     if [ "$sum" = "$prev" ]; then cp "$2/ref-now.png" "$2/reference.png"; break; fi
     prev=$sum

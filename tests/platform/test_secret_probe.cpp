@@ -1,6 +1,6 @@
-// Kiosk mode looks for a keyring without starting one: no session bus is "no
-// keyring" (and nothing autolaunches a bus); on a bus, only a Secret Service
-// that already owns its name counts.
+// The probe kiosk mode uses to look for a keyring without starting one: no
+// session bus is "no keyring" (and nothing autolaunches a bus); on a bus, only
+// a Secret Service that already owns its name counts.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
