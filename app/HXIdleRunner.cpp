@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDrift = 12;
 
 struct Idle {
-  bool running = false;
+  std::atomic<bool> running{false};
+  std::atomic<bool> activityPosted{false};  // one wake on its way at a time
   HXIdleTimes times;
   HXBacklight backlight;
   Clock::time_point last = Clock::now();
@@ -239,7 +240,13 @@ void hx_idle_stop() {
 }
 
 void hx_idle_activity() {
-  GLWindow::gWinMng.After(0, [] { wake(); });
+  Idle& i = idle();
+  // A flood of notices costs one job: nothing is posted while one is pending.
+  if (!i.running || i.activityPosted.exchange(true)) return;
+  GLWindow::gWinMng.Post([] {
+    idle().activityPosted = false;
+    wake();
+  });
 }
 
 HXIdleStep hx_idle_current() {

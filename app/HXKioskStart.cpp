@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HXKioskPin.h"
+#include "model/SettingsFile.h"
 #include "platform/PlatformSecretProbe.h"
 
 namespace {
@@ -57,6 +58,14 @@ int setPin(const std::string& folder) {
 
 int hx_kiosk_start(HXCommandLine& options, const std::string& folder) {
   if (options.setKioskPin) return setPin(folder);
+  // The setting: a "kiosk" element of settings.xml that says "true".
+  if (!options.kiosk) {
+    HXSettings settings;
+    std::string f = folder;
+    if (!f.empty() && f.back() != '/') f += '/';
+    hx_read_settings(f + kSettingsFileName, settings);
+    options.kiosk = settings.unknown_tags.find("<kiosk>true</kiosk>") != std::string::npos;
+  }
   if (!options.kiosk) return -1;
   if (!hx_kiosk_pin_is_set(folder))
     return fail(

@@ -877,4 +877,13 @@ TEST_F(ProgramTest, KioskModeNeedsAPinSetFromTheTerminal) {
   EXPECT_EQ(runProgram("--kiosk --config-dir '" + cfg + "'", "", t.path(), &err), 1);
   EXPECT_EQ(err.find("kiosk mode needs a PIN"), std::string::npos) << err;
   EXPECT_NE(err.find("cannot open the display"), std::string::npos) << err;
+
+  // The setting turns kiosk mode on as the option does.
+  const std::string other = t.path() + "/other";
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  HXSettings st;
+  st.unknown_tags = "<kiosk>true</kiosk>";
+  ASSERT_TRUE(hx_write_settings(other + "/" + kSettingsFileName, st));
+  EXPECT_EQ(runProgram("--config-dir '" + other + "'", "", t.path(), &err), 1);
+  EXPECT_NE(err.find("kiosk mode needs a PIN"), std::string::npos) << err;
 }
