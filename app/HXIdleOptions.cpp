@@ -8,6 +8,7 @@
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "model/SettingsFile.h"
+#include "platform/PlatformDpms.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void hx_idle_launch(const HXCommandLine& options, const HXSettings& settings) {
   const std::string folder = options.backlight;
   GLWindow::gWinMng.After(0, [t, folder] {
     GLEnv* env = GLEnv::GetMainEnv();
+    hx_idle_set_screen_power([](bool off) { PlatformDpmsSetOff(off); });
     hx_idle_start(t, folder, env ? env->GetEventManager() : nullptr);
   });
 }

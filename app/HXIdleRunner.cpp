@@ -35,6 +35,8 @@ struct Idle {
   uint64_t veilId = 0;
   int minutes = 0;                    // clock moves so far
   std::set<unsigned long> swallowed;  // keys whose press woke the panel
+  void (*screenPower)(bool off) = nullptr;
+  bool screenOff = false;  // the monitor turned off through screenPower
 };
 
 Idle& idle() {
@@ -124,6 +126,9 @@ void apply(HXIdleStep step) {
     i.clockTimer = 0;
   }
   const int percent = hx_idle_brightness(i.times, step, night);
+  const bool off = step == HXIdleStep::kOff;
+  if (off != i.screenOff && i.screenPower) i.screenPower(off);
+  i.screenOff = off;
   if (step == HXIdleStep::kAwake) {
     dropVeil();
     i.backlight.Set(100);
@@ -235,6 +240,8 @@ void hx_idle_stop() {
     i.events = nullptr;
   }
   if (i.step != HXIdleStep::kAwake) i.backlight.Set(100);
+  if (i.screenOff && i.screenPower) i.screenPower(false);
+  i.screenOff = false;
   i.step = HXIdleStep::kAwake;
   dropVeil();
 }
@@ -247,6 +254,10 @@ void hx_idle_activity() {
     idle().activityPosted = false;
     wake();
   });
+}
+
+void hx_idle_set_screen_power(void (*setOff)(bool off)) {
+  idle().screenPower = setOff;
 }
 
 HXIdleStep hx_idle_current() {

@@ -20,5 +20,8 @@ void hx_idle_stop();
 // Something the user should see happened (a server notice, a watched
 // parameter changed): the panel wakes and the times start again. Any thread.
 void hx_idle_activity();
+// What turns the monitor itself off and on (DPMS on X), called at the
+// screen-off step and on waking from it; null: none. Display thread.
+void hx_idle_set_screen_power(void (*setOff)(bool off));
 // The step shown now.
 HXIdleStep hx_idle_current();
