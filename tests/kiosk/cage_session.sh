@@ -46,6 +46,12 @@ cage_start() {
       kiosk_skip "cannot make the test user $KIOSK_TEST_USER"
     chown "$KIOSK_TEST_USER" "$CAGE_WORK"
   fi
+  # The tree must be open to that user (a checkout under /root is not).
+  if [ "$(id -u)" = 0 ]; then
+    runuser -u "$KIOSK_TEST_USER" -- test -x "$1" -a -r "$(dirname "$1")/../Resources" ||
+      kiosk_skip "the test user $KIOSK_TEST_USER cannot run $1 (a folder above it is closed to others)"
+    runuser -u "$KIOSK_TEST_USER" -- test -w "$CAGE_WORK" || kiosk_skip "the test user cannot write $CAGE_WORK"
+  fi
   CAGE_RUNTIME="$CAGE_WORK/runtime"
   mkdir -p "$CAGE_RUNTIME"
   chmod 700 "$CAGE_RUNTIME"
