@@ -5,6 +5,9 @@
 #include "app/HXKioskLock.h"
 #include "app/HXKioskPin.h"
 #include "e2e/E2EProgram.h"
+#include "elements/HXEdit.h"
+#include "elements/HXPswForm.h"
+#include "elements/HXPswWindow.h"
 #include "platform/PlatformApp.h"
 
 namespace {
@@ -34,6 +37,15 @@ class KioskLock : public Session {
     Ev()->_fireKeyUp(code, nullptr, w, mods);
     EXPECT_TRUE(e2e::DisplayCaughtUp());
   }
+  // The PIN form is up and its field takes what is typed.
+  bool FieldReady() {
+    hxshell::WinLock lock;
+    for (GLWindow* w : GLWindow::GetWindowsArray())
+      if (auto* f = dynamic_cast<HXPswForm*>(w))
+        if (f->GetPswWindow() && f->GetPswWindow()->GetField() && f->GetPswWindow()->GetField()->GetFocus())
+          return true;
+    return false;
+  }
   bool SettingsOpen() {
     return e2e::Locked([] { return hxshell::Live(hxshell::TheShell().settings) != nullptr; });
   }
@@ -56,6 +68,7 @@ TEST_F(KioskLock, CtrlQAsksForThePinAndTheRightPinOpensTheSettings) {
 
   ASSERT_TRUE(WaitFor([] { return hx_kiosk_asking(); })) << "the settings did not ask for the PIN";
   EXPECT_FALSE(SettingsOpen());
+  ASSERT_TRUE(WaitFor([&] { return FieldReady(); })) << "the PIN field never took the focus";
   Type(L"2580");
   Return();
   EXPECT_TRUE(WaitFor([&] { return SettingsOpen(); })) << "the right PIN did not open the settings";
