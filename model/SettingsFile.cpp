@@ -5,7 +5,6 @@
 #include <set>
 
 #include "model/XMLString.h"
-#include "model/XMLStringCodec.h"
 
 const char kSettingsFileName[] = "settings.xml";
 
@@ -23,7 +22,8 @@ const char* const kKnownTags[] = {"show_login",
                                   "win_height",
                                   "win_monitor",
                                   "reconnect",
-                                  "keep_passwords_in_file"};
+                                  "keep_passwords_in_file",
+                                  "wall_distance"};
 
 // A value other than the exact word that flips the default keeps it.
 bool readFlag(XMLString& xml, const char* key, bool def) {
@@ -102,6 +102,7 @@ HXSettings hx_parse_settings(const std::string& text) {
   }
   s.reconnect = readFlag(inner, "reconnect", true);
   s.keep_passwords_in_file = readFlag(inner, "keep_passwords_in_file", false);
+  s.wall_distance = readFlag(inner, "wall_distance", false);
   s.unknown_tags = unknownElements(inner.GetXMLString());
   return s;
 }
@@ -138,6 +139,7 @@ bool hx_write_settings(const std::string& path, const HXSettings& s, int* error)
   }
   xml.AddTAG("reconnect", word(s.reconnect));
   xml.AddTAG("keep_passwords_in_file", word(s.keep_passwords_in_file));
+  xml.AddTAG("wall_distance", word(s.wall_distance));
   xml.CloseTAG("settings");
   std::string text = xml.GetXMLString();
   if (!s.unknown_tags.empty()) {
@@ -150,17 +152,11 @@ bool hx_write_settings(const std::string& path, const HXSettings& s, int* error)
 }
 
 OwnFileRead hx_check_settings(const std::string& path, std::string* why) {
-  std::string bytes, text;
-  const OwnFileRead r = ReadOwnFileChecked(path, bytes, why);
+  std::string text;
+  const OwnFileRead r = XMLString::CheckCrypt(path, text, why);
   if (r != OwnFileRead::kOk) return r;
-  auto unreadable = [why](const char* what) {
-    if (why) *why = what;
-    return OwnFileRead::kUnreadable;
-  };
-  if (bytes.empty()) return unreadable("it is empty");
-  if (!xmlcodec::Decode(bytes, text)) return unreadable("it is not in the settings file's form");
   const size_t open = text.find("<settings>");
-  if (open == std::string::npos || text.find("</settings>", open) == std::string::npos)
-    return unreadable("it holds no settings");
-  return OwnFileRead::kOk;
+  if (open != std::string::npos && text.find("</settings>", open) != std::string::npos) return OwnFileRead::kOk;
+  if (why) *why = "it holds no settings";
+  return OwnFileRead::kUnreadable;
 }

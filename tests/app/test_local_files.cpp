@@ -84,6 +84,7 @@ TEST(SettingsFile, WritesTheExactFormAndReadsItBack) {
             "<show_welcome>true</show_welcome>\r\n<fahrenheit>true</fahrenheit>\r\n"
             "<scale>0</scale>\r\n<fullscreen>false</fullscreen>\r\n<reconnect>true</reconnect>\r\n"
             "<keep_passwords_in_file>false</keep_passwords_in_file>\r\n"
+            "<wall_distance>false</wall_distance>\r\n"
             "</settings>\r\n");
   HXSettings back;
   ASSERT_TRUE(hx_read_settings(dir.Path(kSettingsFileName), back));
@@ -339,8 +340,8 @@ TEST(OwnFiles, AnUnreadableFileSaysWhy) {
     const char* loginsWhy;
   } cases[] = {
       {"empty", "", "it is empty", "it is empty"},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not in the settings file's form",
-       "it is not in the saved logins' form"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not in the program's encoded form",
+       "it is not in the program's encoded form"},
       {"another file", "", "it holds no settings", "it holds no saved login"},
       {"huge", std::string(static_cast<size_t>(kMaxOwnFileSize) + 4, '\x07'), "its size (1048580 bytes) is unusual",
        "its size (1048580 bytes) is unusual"},
