@@ -14,8 +14,10 @@
 // icons, Space or Return acts as a click on the focused icon, the page keys,
 // Home and End scroll, and Escape in a submenu goes back a level.
 //
-// Pointer handlers run on the event thread and drawing on the display thread; both
-// hold the window manager's lock, which serialises the shared navigation state.
+// Threads: the display thread only. Pointer handlers, keys, timers and drawing
+// all run there (gl/GLWinMng.h), so the navigation state has no lock; another
+// thread reaches the menu through posted work, or reads it under the window
+// lock (waits, tests).
 #pragma once
 
 #include <memory>
@@ -73,6 +75,10 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   // The icon the keyboard's ring is on, or -1 (the icon count: the settings
   // button after the last icon).
   int KeyFocus() const { return keyFocus_; }
+  // Icons continue past the bottom (top) of the view: the column shows a
+  // mark there.
+  bool MoreBelow() const;
+  bool MoreAbove() const;
   // True while a window or submenu transition or the width change plays.
   bool Animating();
   // Opens what icon i opens, as a click on it would; `instead`, when given,
@@ -136,6 +142,7 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   void onEnd(vAnimation* a, float x);
   void drawWindowTransition();
   void drawKeyRing();
+  void drawMoreMarks();
   void keyFocusOn(int i);
   // The settings button as the main column's last Tab stop, or null.
   HXMSettings* settingsStop() const;
@@ -168,6 +175,7 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   int keyPressed_ = -1;  // the icon Space or Return pressed
   unsigned long keyPressCode_ = 0;
   GLObj ring_;
+  GLObj more_;
   bool made_ = false;           // OnCreate has made the icons
   bool reopenPending_ = false;  // Reopen came before the icons
   HXMenuPlace reopenPlace_;
