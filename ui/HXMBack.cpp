@@ -9,8 +9,11 @@
 #include "base/VRedraw.h"
 
 namespace {
+// The column's width, not the stage's: a landscape stage keeps the buttons
+// of its portrait column (a wide stage's big settings button stood out past
+// the strip beside the back button).
 bool bigScreen() {
-  return HXDEF::hxstage_width > 640;
+  return HXDEF::hxcolumn_width > 640;
 }
 std::string resource(const char* name) {
   return std::string(vglobe::gdata) + name;
