@@ -45,6 +45,15 @@ bool parseSize(const std::string& text, int* w, int* h) {
   return true;
 }
 
+// Whole seconds, at most a day.
+bool parseSeconds(const std::string& text, int* out) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int v = std::atoi(text.c_str());
+  if (v > 86400) return false;
+  *out = v;
+  return true;
+}
+
 }  // namespace
 
 HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXCommandLine* out, std::string* error) {
@@ -68,7 +77,8 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
       name.erase(eq);
       hasValue = true;
     }
-    const bool wantsValue = name == "scale" || name == "size" || name == "config-dir";
+    const bool wantsValue = name == "scale" || name == "size" || name == "config-dir" || name == "dim-after" ||
+                            name == "screensaver-after" || name == "screen-off-after" || name == "backlight";
     if (wantsValue && !hasValue) {
       if (i + 1 >= argc) return fail("option '--" + name + "' needs a value");
       value = argv[++i] ? argv[i] : "";
@@ -84,6 +94,19 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
       o.demo = true;
     } else if (name == "fullscreen") {
       o.fullscreen = true;
+    } else if (name == "dim-after" || name == "screensaver-after" || name == "screen-off-after") {
+      int* to = name == "dim-after"           ? &o.dimAfter
+                : name == "screensaver-after" ? &o.screensaverAfter
+                                              : &o.screenOffAfter;
+      if (!parseSeconds(value, to))
+        return fail("invalid time '" + value + "' for '--" + name + "' (seconds, 0: never)");
+    } else if (name == "backlight") {
+      if (value.empty()) return fail("option '--backlight' needs a folder");
+      o.backlight = value;
+    } else if (name == "kiosk") {
+      o.kiosk = true;
+    } else if (name == "set-kiosk-pin") {
+      o.setKioskPin = true;
     } else if (name == "keep-passwords-in-file") {
       o.keepPasswordsInFile = true;
     } else if (name == "scale") {
@@ -115,7 +138,15 @@ std::string hx_usage_text(const char* program) {
             "  --keep-passwords-in-file  without a keyring, keep saved passwords in a file\n"
             "                            that only you can read\n"
             "  --help                    show this help and exit\n"
-            "  --version                 show the version and exit\n");
+            "  --version                 show the version and exit\n") +
+         // The wall panel's options (not in the catalogues yet: English everywhere).
+         "  --dim-after SECONDS       dim the screen after SECONDS untouched (0: never)\n"
+         "  --screensaver-after SECONDS  show a clock instead after SECONDS (0: never)\n"
+         "  --screen-off-after SECONDS   turn the screen off after SECONDS (0: never)\n"
+         "  --backlight DIR           the backlights' folder (default /sys/class/backlight)\n"
+         "  --kiosk                   a wall panel: full screen, locked by the kiosk PIN\n"
+         "  --set-kiosk-pin           ask for the kiosk PIN on the terminal, store it\n"
+         "                            (as a salted hash) and exit\n";
 }
 
 std::string hx_version_text(const char* program) {

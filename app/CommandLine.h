@@ -10,9 +10,15 @@ struct HXCommandLine {
   bool demo = false;                 // straight into the demo
   bool fullscreen = false;           // start in full screen
   bool keepPasswordsInFile = false;  // no keyring: saved passwords go to a 0600 file
+  bool kiosk = false;                // a locked wall panel: full screen, needs the kiosk PIN
+  bool setKioskPin = false;          // ask for the kiosk PIN on the terminal, store it, exit
   float scale = 0;                   // the stage scale (1 = 100 %); 0: not given
   int width = 0, height = 0;         // the window's size in screen pixels; 0: not given
   std::string configDir;             // settings, saved logins and the log go here
+  // Idle steps, in seconds from the last touch, key or notice (0: never;
+  // -1: not given, the settings decide).
+  int dimAfter = -1, screensaverAfter = -1, screenOffAfter = -1;
+  std::string backlight;  // a folder laid out like /sys/class/backlight
 };
 
 enum class HXCommandLineResult {

@@ -1,5 +1,7 @@
 #include "app/HXDesktopNotice.h"
 
+#include "app/HXIdleRunner.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -75,6 +77,7 @@ void SetWindow(bool (*hasFocus)(void*), void (*raise)(void*), void* user) {
 }
 
 void Notice(Severity severity, const std::wstring& title, const std::wstring& text) {
+  hx_idle_activity();  // what the server tells wakes a sleeping panel
   const WindowLink w = window();
   if (!w.hasFocus || w.hasFocus(w.user)) return;  // the window shows it
   NoticeGate::Decision d;

@@ -17,6 +17,9 @@ KeyHook gStageUp = nullptr;
 WheelHook gStageWheel = nullptr;
 void* gStageUser = nullptr;
 void (*gQuit)() = nullptr;
+KeyHook gIdleDown = nullptr;
+KeyHook gIdleUp = nullptr;
+void* gIdleUser = nullptr;
 
 bool ctrlOnly(long mods) {
   return (mods & (vKEY::vKM_CONTROL | vKEY::vKM_ALT | vKEY::vKM_SUPER | vKEY::vKM_SHIFT)) == vKEY::vKM_CONTROL;
@@ -32,6 +35,7 @@ void closeOpenWindow() {
 }
 
 bool keyDown(unsigned long code, const char* text, const wchar_t* wtext, long mods, void*) {
+  if (gIdleDown && gIdleDown(code, text, wtext, mods, gIdleUser)) return true;
   if (gStageDown && gStageDown(code, text, wtext, mods, gStageUser)) return true;
   if (ctrlOnly(mods) && code == kKeyQ) {
     if (gQuit)
@@ -48,6 +52,7 @@ bool keyDown(unsigned long code, const char* text, const wchar_t* wtext, long mo
 }
 
 bool keyUp(unsigned long code, const char* text, const wchar_t* wtext, long mods, void*) {
+  if (gIdleUp && gIdleUp(code, text, wtext, mods, gIdleUser)) return true;
   if (gStageUp && gStageUp(code, text, wtext, mods, gStageUser)) return true;
   return hxkeynav::KeyUp(code, wtext, mods);
 }
@@ -70,6 +75,12 @@ void SetStageHooks(KeyHook keyDown, KeyHook keyUp, WheelHook wheel, void* user) 
   gStageUp = keyUp;
   gStageWheel = wheel;
   gStageUser = user;
+}
+
+void SetIdleHooks(KeyHook keyDown, KeyHook keyUp, void* user) {
+  gIdleDown = keyDown;
+  gIdleUp = keyUp;
+  gIdleUser = user;
 }
 
 void SetQuitAction(void (*quit)()) {

@@ -31,6 +31,9 @@ enum : unsigned long { kKeyQ = 12, kKeyW = 13 };
 void Install(GLEventMng* events);
 // The screen's keys and wheel, offered first (null: none).
 void SetStageHooks(KeyHook keyDown, KeyHook keyUp, WheelHook wheel, void* user);
+// The idle steps' keys, offered before all others: a key while the panel
+// sleeps only wakes it (null: none).
+void SetIdleHooks(KeyHook keyDown, KeyHook keyUp, void* user);
 // What Ctrl+Q does (tests); null restores the default, PlatformApp::Terminate.
 void SetQuitAction(void (*quit)());
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/HXKioskLock.h"
 #include "app/HXLogIn.h"
 #include "app/HXWSettings.h"
 #include "elements/HXButton.h"
@@ -83,6 +84,7 @@ void On_T_SettingsClick(GLWindow*, long, const BiInt&, void*) {
 }
 
 void OpenSettings() {
+  if (hx_kiosk_ask(&OpenSettings)) return;  // kiosk mode: the PIN first
   {
     WinLock lock;
     if (Live(TheShell().settings)) return;

@@ -17,6 +17,11 @@
 #include "app/HXStage.h"
 #include "app/HXStagePlace.h"
 #include "app/HXScreenApply.h"
+#include "app/HXIdleOptions.h"
+#include "app/HXIdleRunner.h"
+#include "app/HXKeys.h"
+#include "app/HXKioskLock.h"
+#include "app/HXKioskStart.h"
 #include "app/HXStart.h"
 #include "app/Raster.h"
 #include "app/RasterPrefetch.h"
@@ -83,6 +88,8 @@ int RasterMain(int argc, char** argv) {
   if (!vglobe::SetPaths(argc > 0 ? argv[0] : nullptr, &error)) return refuse(error + "; not starting");
   if (!options.configDir.empty() && !vglobe::UseConfigDir(options.configDir, &error))
     return refuse(error + "; not starting");
+  if (const int status = hx_kiosk_start(options, vglobe::gwork); status >= 0) return status;
+  hx_set_command_line(options);
   // Before any window: an empty stage would hide what is wrong.
   if (!CheckRasterResources(vglobe::gdata, &error)) return refuse(error);
   // The program's log: beside the program in a build tree, in the user's
@@ -146,11 +153,22 @@ int RasterMain(int argc, char** argv) {
   // raises it.
   hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
                        [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
+  if (options.kiosk) {
+    // Quitting, closing the window and the settings ask for the kiosk PIN.
+    hx_kiosk_lock_enable(vglobe::gwork);
+    hxkeys::SetQuitAction(&hx_kiosk_ask_quit);
+    window.SetCloseHook([] {
+      hx_kiosk_ask_quit();
+      return false;
+    });
+  }
   open_shell(&raster);
+  hx_idle_launch(options, settings);  // dim, clock, screen off when nobody is near
   hx_trace_startup("shell-open");
   hx_access_start(&window);  // screen readers: nothing happens until one listens
 
   app.Run(window);
+  hx_idle_stop();
   hx_access_stop();
   hx_stage_detach();  // the window's place is saved before the I/O thread is stopped
   hx_close();         // stops the display loop, closes the session, frees the interface

@@ -106,6 +106,9 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
               ${OXA_PACKAGE_DOC_DIR}/changelog.gz
         DESTINATION ${OXA_INSTALL_DOCDIR} COMPONENT program)
+# The wall panel's unit (disabled until the user enables it for a user).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/systemd/oxa-remote-kiosk@.service
+        DESTINATION lib/systemd/system COMPONENT program)
 
 # cpack -G DEB (in the build folder), or: cmake --build <build> --target package
 set(CPACK_GENERATOR DEB)

@@ -137,6 +137,10 @@ bool PlatformWindow::Create(int width, int height, const char* title, bool visib
     self(w)->focused_ = focused == GLFW_TRUE;
     VRedraw::Mark();
   });
+  glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
+    PlatformWindow* p = self(w);
+    if (p->closeHook_ && !p->closeHook_()) glfwSetWindowShouldClose(w, GLFW_FALSE);
+  });
   glfwSetWindowIconifyCallback(window_,
                                [](GLFWwindow* w, int iconified) { self(w)->iconified_ = iconified == GLFW_TRUE; });
   focused_ = glfwGetWindowAttrib(window_, GLFW_FOCUSED) == GLFW_TRUE;

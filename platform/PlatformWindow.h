@@ -86,6 +86,10 @@ class PlatformWindow : public GLSurface {
   // the size a user chose on the command line).
   void RequestSize(int width, int height);
 
+  // Main thread, from the event loop: asked when the user closes the window
+  // (its close button, the compositor's close); false keeps it open (kiosk
+  // mode asks for its PIN first). Never asked for RequestClose or a signal.
+  void SetCloseHook(std::function<bool()> hook) { closeHook_ = std::move(hook); }
   bool ShouldClose() const;
   // Callable from any thread: the event loop then ends.
   void RequestClose();
@@ -140,6 +144,7 @@ class PlatformWindow : public GLSurface {
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // main thread
   std::function<void(int, int)> resizeListener_;
   std::function<void(PlatformStageCommand)> stageHook_;
+  std::function<bool()> closeHook_;
   std::atomic<int> fbWidth_{0};
   std::atomic<int> fbHeight_{0};
   std::atomic<bool> focusRequested_{false};

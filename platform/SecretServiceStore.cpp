@@ -1,5 +1,7 @@
 #include "platform/SecretServiceStore.h"
 
+#include "platform/PlatformSecretProbe.h"
+
 #include <dlfcn.h>
 #include <libsecret/secret.h>
 
@@ -112,5 +114,6 @@ bool SecretServiceStore::Answers() {
 }
 
 std::unique_ptr<CredentialStore> CreateDefaultCredentialStore() {
+  if (PlatformDesktopKeyringForbidden()) return PlatformNoCredentialStore();  // kiosk mode without a keyring
   return std::make_unique<SecretServiceStore>();
 }

@@ -832,3 +832,68 @@ TEST_F(ProgramTest, ASignalEndsTheProgramDuringANoticeFlood) {
 }
 
 }  // namespace
+
+// ---- kiosk mode --------------------------------------------------------------
+
+namespace {
+
+// Runs the program through the shell with `input` on standard input and no
+// display; returns the exit status, standard error in `err`.
+int runProgram(const std::string& args, const std::string& input, const std::string& dir, std::string* err) {
+  const std::string in = dir + "/stdin.txt", errFile = dir + "/stderr.txt";
+  writeFile(in, input);
+  const int st = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR '" +
+                              kProgram + "' " + args + " <'" + in + "' 2>'" + errFile + "' >/dev/null")
+                                 .c_str());
+  *err = readFile(errFile);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+}  // namespace
+
+// The PIN is set from a terminal (here its input piped in, as over ssh),
+// typed twice, and stored only as a hash in the config folder; kiosk mode
+// without one refuses to start and says why, before it needs a display.
+TEST_F(ProgramTest, KioskModeNeedsAPinSetFromTheTerminal) {
+  TempDir t;
+  const std::string cfg = t.path() + "/cfg";
+  std::string err;
+  EXPECT_EQ(runProgram("--kiosk --config-dir '" + cfg + "'", "", t.path(), &err), 1);
+  EXPECT_NE(err.find("kiosk mode needs a PIN"), std::string::npos) << err;
+  EXPECT_NE(err.find("--set-kiosk-pin"), std::string::npos) << err;
+
+  struct Case {
+    const char* typed;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"2580\n2581\n", 1, "do not match"},
+      {"12\n12\n", 1, "4 to 12 digits"},
+      {"", 1, "no PIN"},
+      {"2580\n2580\n", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(runProgram("--set-kiosk-pin --config-dir '" + cfg + "'", c.typed, t.path(), &err), c.status) << err;
+    if (c.says) {
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+  }
+  const std::string stored = readFile(cfg + "/kiosk-pin");
+  EXPECT_EQ(stored.rfind("$y$", 0), 0u) << stored;
+  EXPECT_EQ(stored.find("2580"), std::string::npos);
+  // With the PIN set, kiosk mode goes on to open its window (and, without a
+  // display, stops there).
+  EXPECT_EQ(runProgram("--kiosk --config-dir '" + cfg + "'", "", t.path(), &err), 1);
+  EXPECT_EQ(err.find("kiosk mode needs a PIN"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot open the display"), std::string::npos) << err;
+
+  // The setting turns kiosk mode on as the option does.
+  const std::string other = t.path() + "/other";
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  HXSettings st;
+  st.unknown_tags = "<kiosk>true</kiosk>";
+  ASSERT_TRUE(hx_write_settings(other + "/" + kSettingsFileName, st));
+  EXPECT_EQ(runProgram("--config-dir '" + other + "'", "", t.path(), &err), 1);
+  EXPECT_NE(err.find("kiosk mode needs a PIN"), std::string::npos) << err;
+}
