@@ -71,5 +71,23 @@ BiInt HXWList::ToArea(GLWindow* w, const BiInt& p) const {
 }
 
 void HXWList::ScrollDragStarted() {
+  longPress_.Cancel();
   for (HXWElement* r : rows_) r->CancelClick();
+}
+
+void HXWList::OnPointerDown(GLWindow* sender, const GLPointerEvent& e) {
+  HXScrollArea::OnPointerDown(sender, e);
+  if (!e.IsPrimary()) return;
+  for (HXWElement* r : rows_) {
+    const GLRect rr = r->GetRect();
+    if (e.point.y >= rr.top && e.point.y < rr.bottom) {
+      longPress_.Arm(r, r->GetListElement());
+      break;
+    }
+  }
+}
+
+void HXWList::OnPointerUp(GLWindow* sender, const GLPointerEvent& e) {
+  longPress_.Cancel();
+  HXScrollArea::OnPointerUp(sender, e);
 }
