@@ -8,6 +8,7 @@
 #include "model/HXInterface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
+#include "app/HXHistory.h"
 #include "app/HXKeyring.h"
 #include "platform/CredentialStore.h"
 #include "platform/SecretServiceStore.h"
@@ -79,6 +80,8 @@ bool Shell::SetState(State to) {
   const State from = state_.load();
   if (from == to || !allowed(from, to)) return false;
   state_ = to;
+  // Values are kept while a session shows them; any other state is a gap.
+  hxhistory::SetSource(to == S::kSession ? address : std::string());
   return true;
 }
 

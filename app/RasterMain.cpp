@@ -1,5 +1,7 @@
 #include "app/RasterMain.h"
 
+#include "app/HXHistory.h"
+
 #include <cmath>
 #include <malloc.h>
 
@@ -83,6 +85,12 @@ int RasterMain(int argc, char** argv) {
   // state folder when installed (never in whatever the current folder is),
   // or in the folder --config-dir names.
   vlog::SetFile(vglobe::LogFile());
+  // What the panel sees is kept beside its log, until the run has ended.
+  const std::string logFile = vglobe::LogFile();
+  hxhistory::Start(logFile.substr(0, logFile.rfind('/') + 1));
+  struct HistoryStop {
+    ~HistoryStop() { hxhistory::Stop(); }
+  } historyStop;
 
   RasterStage stage;
   if (!LoadRasterStage(std::string(vglobe::gdata) + kRasterWindowFile, &stage, &error))

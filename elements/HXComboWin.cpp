@@ -72,7 +72,8 @@ void HXComboWin::shape() {
   const BiInt s = GetSize();
   if (s.x <= 0 || s.y <= 0) return;
   const float a = GetAspect();
-  hxquad::ColorRect(back_, VRGBA{0, 0, 0, 220}, -a, -1.0f, a, 1.0f);
+  // Opaque: the rows under the open list never show through its items.
+  hxquad::ColorRect(back_, VRGBA{10, 12, 16, 255}, -a, -1.0f, a, 1.0f);
   // Left side, far edge, right side: open towards the combo box, half a pixel in.
   const float hx = a / static_cast<float>(s.x), hy = 1.0f / static_cast<float>(s.y);
   const float l = -a + hx, r = a - hx;

@@ -834,7 +834,9 @@ uint64_t GLWindow::recordDrawing() {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glViewport(0, 0, width_, height_);
+  // The target's own pixels (the device's at the stage's scale), as its
+  // scene is replayed into them; the children map theirs the same way.
+  GLEnv::Viewport(0, 0, width_, height_);
   target_.LoadProjection();
   GLCamera* cam = GetCamera();
   cam->Setup();

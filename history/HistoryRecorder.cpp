@@ -12,9 +12,13 @@ Recorder::Recorder(std::string path, RecorderOptions options) : path_(std::move(
   thread_ = std::thread([this] { run(); });
 }
 
-Recorder::~Recorder() { Stop(); }
+Recorder::~Recorder() {
+  Stop();
+}
 
-int64_t Recorder::now() const { return options_.now ? options_.now() : VTime::WallClockUS() / 1000; }
+int64_t Recorder::now() const {
+  return options_.now ? options_.now() : VTime::WallClockUS() / 1000;
+}
 
 void Recorder::SetSource(const std::string& server) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -9,8 +9,12 @@ namespace {
 constexpr size_t kMaxUnitBytes = 12;
 constexpr size_t kMaxTextBytes = 512;
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 float readFloat(const unsigned char* b) {
   float f;

@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -53,7 +54,9 @@ class Stmt {
   sqlite3_stmt* st_ = nullptr;
 };
 
-bool damaged(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
+bool damaged(int rc) {
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
 
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -94,19 +97,29 @@ struct Acc {
 }  // namespace
 
 Store::Store() = default;
-Store::~Store() { Close(); }
+Store::~Store() {
+  Close();
+}
 
 void Store::Close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
-bool Store::exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Store::exec(const char* sql) {
+  return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 bool Store::openAt(const std::string& path, bool readOnly, std::string* error) {
   Close();
   path_ = path;
   readOnly_ = readOnly;
+  if (!readOnly) {
+    // What a home did and when is nobody else's business: the file (and the
+    // log files SQLite makes beside it, which take its mode) is the user's.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {

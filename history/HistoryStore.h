@@ -96,8 +96,8 @@ class Store {
   // One transaction: the changes, and the span [spanStart, now] of `server`
   // (spanId 0 opens a new span; its id is returned, -1 on failure). A failure
   // that shows a damaged file sets the file aside and reopens a fresh one.
-  int64_t WriteBatch(const std::vector<Change>& changes, const std::string& server, int64_t spanId,
-                     int64_t spanStart, int64_t now);
+  int64_t WriteBatch(const std::vector<Change>& changes, const std::string& server, int64_t spanId, int64_t spanStart,
+                     int64_t now);
 
   // Folds aged tiers, drops what is past its keeping time, and holds the
   // file under `capBytes`.

@@ -26,6 +26,8 @@ struct Registry {
   std::unordered_map<int, SidChain> bySid;
   int count = 0;
   HXDataLink* link = nullptr;
+  HXValueObserver observer = nullptr;
+  void* observerContext = nullptr;
 };
 
 Registry& registry() {
@@ -38,6 +40,12 @@ Registry& registry() {
 void HXData::SetLink(HXDataLink* link) {
   std::lock_guard<vMutex> lock(registry().mutex);
   registry().link = link;
+}
+
+void HXData::SetValueObserver(HXValueObserver observer, void* context) {
+  std::lock_guard<vMutex> lock(registry().mutex);
+  registry().observer = observer;
+  registry().observerContext = context;
 }
 
 bool HXData::IsDemoMode() {
@@ -61,6 +69,19 @@ void HXData::DispatchServerValue(int sid, const void* data, long size) {
   std::lock_guard<vMutex> lock(r.mutex);
   auto chain = r.bySid.find(sid);
   if (chain == r.bySid.end()) return;
+  if (r.observer && data && size > 0) {
+    // Once for each kind of element bound to the sid, before any handler
+    // runs (a handler may destroy bindings).
+    HXELEMENTTYPE seen[8];
+    int kinds = 0;
+    for (HXData* d = chain->second.head; d; d = d->m_sidNext) {
+      bool known = false;
+      for (int i = 0; i < kinds && !known; ++i) known = seen[i] == d->m_type;
+      if (known || kinds == 8) continue;
+      seen[kinds++] = d->m_type;
+      r.observer(sid, d->m_type, data, size, r.observerContext);
+    }
+  }
   // A control's handler may create or destroy bindings (the lock is
   // recursive), which can rehash the index or drop this chain: follow the
   // links, never the map entry, as the linear scan did.

@@ -11,6 +11,9 @@ class obrBrekClient;
 }
 
 typedef void (*HXDataEvent)(const void* data, long size, HXELEMENTTYPE type, int sid, void* context);
+// Sees every value from the server, once per kind of element bound to its
+// sid, as it is dispatched: under the bindings' lock, so it must only queue.
+typedef void (*HXValueObserver)(int sid, HXELEMENTTYPE type, const void* data, long size, void* context);
 
 // What a binding needs from the server link: ask for a value, send a change.
 class HXDataLink {
@@ -26,6 +29,9 @@ class HXData {
   static void SetNetClient(obrin::obrBrekClient* client);
   // Any other transport (tests, tools); null stops sending.
   static void SetLink(HXDataLink* link);
+  // One observer of the server's values (the history); null clears it. Once
+  // cleared, no dispatch reaches the old one any more.
+  static void SetValueObserver(HXValueObserver observer, void* context);
   // In demo mode (vglobe::gdemo) user changes never become pending.
   static bool IsDemoMode();
 

@@ -28,6 +28,7 @@
 #include "elements/HXMessageBox.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
+#include "app/HXStage.h"
 #include "app/HXStart.h"
 #include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
@@ -65,7 +66,17 @@ namespace e2e {
 #ifndef OXA_STAGE_HEIGHT
 #define OXA_STAGE_HEIGHT 480
 #endif
+#ifndef OXA_STAGE_SCALE
+#define OXA_STAGE_SCALE 1
+#endif
+// The window's pixels and the scale the stage is drawn at (a program of the
+// suite built for another scale or a landscape window lays its stage out as
+// start-up does: the window's pixels divided by the scale).
 constexpr int kStageW = OXA_STAGE_WIDTH, kStageH = OXA_STAGE_HEIGHT;
+constexpr float kStageScale = float(OXA_STAGE_SCALE);
+inline bool StageIsLaidOut() {
+  return kStageScale != 1.0f || kStageW * 3 > kStageH * 2;
+}
 
 // One display loop for the whole test process.
 class Display {
@@ -124,6 +135,10 @@ class Display {
     std::snprintf(vglobe::gdata, sizeof(vglobe::gdata), "%s", OXA_RESOURCES_DIR);
     ctx_.reset(new GLTestContext(kStageW, kStageH));
     if (!ctx_->Ok()) return;
+    if (StageIsLaidOut()) {
+      const GLStageGeometry g = hx_stage_attach(&ctx_->GetWindow(), kStageScale, 0);
+      HXDEF::hx_init(g.logicalWidth, g.logicalHeight);
+    }
     ctx_->MakeCurrent(false);
     ctx_->SetBeforeSwap([this] {
       ++shown_;
@@ -353,7 +368,11 @@ class Program : public ::testing::Test {
     const BiInt ok = OkPoint();
     Click(ok.x, ok.y);
   }
-  static BiInt OkPoint() { return BiInt(160, 480 - 30); }
+  // The middle of the notice's OK button (the big stage's button is taller).
+  static BiInt OkPoint() {
+    return BiInt(HXDEF::hxstage_width / 2,
+                 HXDEF::hxstage_height - (HXDEF::hxstage_height > HXDEF::kBigStageHeight ? 42 : 30));
+  }
   // The box's OK button (not the box around it) takes a click now.
   static bool OkReady(HXMessageBox* box) {
     return Reaches(box, OkPoint()) && GLWindow::gWinMng.HitTest(OkPoint()) != box;

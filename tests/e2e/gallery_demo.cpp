@@ -1,23 +1,29 @@
-// The README's gallery: the demo as the program shows it (DEMO chosen on the
-// welcome window, windows opened from the menu by clicks), one PNG per
-// screen. Built twice: on the 320 × 480 stage (every window of the demo) and
-// on the tall panel's 480 × 800 stage (one window). scripts/gallery.sh runs
-// both with OXA_GALLERY_DIR set; without it the screens are only visited.
+// The README's gallery and the demo's reference images: the demo as the
+// program shows it (DEMO chosen on the welcome window, windows opened from
+// the menu by clicks, an open drop-down, a notice), one PNG per screen. Built
+// once per window size and scale (tests/e2e/CMakeLists.txt). Every screen is
+// compared with its reference image on the 320 × 480 stage; the other sizes
+// keep references of the screens marked `kept` (the rest are only visited).
+// A stage drawn at a scale other than 1 for the same 320 × 480 layout,
+// scaled back down, matches the 1 × reference in layout: nothing drawn at
+// the wrong size or place. scripts/gallery.sh runs them with OXA_GALLERY_DIR
+// set, which also writes every screen as a PNG.
 #include "e2e/E2EProgram.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "elements/HXComboWin.h"
+#include "elements/HXDropDown.h"
 #include "support/FrameCapture.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWList.h"
 
-#if OXA_STAGE_HEIGHT > 640
-#define Gallery GalleryTall  // one test name per size
-#endif
+#define Gallery OXA_GALLERY  // one test name per size
 
 namespace {
 
@@ -34,14 +40,84 @@ struct Shot {
   int subIcon;
   int row;
   int via = -1;
+  bool kept = false;  // a reference image at every size
+  int dropDown = -1;  // a row whose drop-down is opened
 };
+
+// `f` scaled down by `k` (area average over each target pixel's footprint).
+FrameImage ScaledDown(const FrameImage& f, float k) {
+  FrameImage m;
+  m.width = int(std::lround(f.width / k));
+  m.height = int(std::lround(f.height / k));
+  m.rgba.resize(size_t(m.width) * m.height * 4);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) {
+      const float x0 = x * k, x1 = (x + 1) * k, y0 = y * k, y1 = (y + 1) * k;
+      float sum[4] = {0, 0, 0, 0}, weight = 0;
+      for (int sy = int(y0); sy < int(std::ceil(y1)) && sy < f.height; ++sy)
+        for (int sx = int(x0); sx < int(std::ceil(x1)) && sx < f.width; ++sx) {
+          const float w =
+              (std::min(x1, sx + 1.0f) - std::max(x0, float(sx))) * (std::min(y1, sy + 1.0f) - std::max(y0, float(sy)));
+          for (int c = 0; c < 4; ++c) sum[c] += w * f.At(sx, sy)[c];
+          weight += w;
+        }
+      for (int c = 0; c < 4; ++c)
+        m.rgba[(size_t(y) * m.width + x) * 4 + c] = uint8_t(std::lround(weight > 0 ? sum[c] / weight : 0));
+    }
+  return m;
+}
+
+// The share of 4 x 4 blocks whose mean colour differs between two frames of
+// one layout by more than text rasterised for another size moves it: a
+// panel drawn at the wrong size or place changes whole blocks.
+double LayoutDifference(const FrameImage& a, const FrameImage& b) {
+  if (a.width != b.width || a.height != b.height) return 1.0;
+  constexpr int kBlock = 4;
+  long off = 0, blocks = 0;
+  for (int by = 0; by + kBlock <= a.height; by += kBlock)
+    for (int bx = 0; bx + kBlock <= a.width; bx += kBlock) {
+      ++blocks;
+      for (int c = 0; c < 3; ++c) {
+        int sa = 0, sb = 0;
+        for (int y = by; y < by + kBlock; ++y)
+          for (int x = bx; x < bx + kBlock; ++x) {
+            sa += a.At(x, y)[c];
+            sb += b.At(x, y)[c];
+          }
+        if (std::abs(sa - sb) > 24 * kBlock * kBlock) {
+          ++off;
+          break;
+        }
+      }
+    }
+  return double(off) / double(blocks);
+}
 
 class Gallery : public Program {
  protected:
   std::string Size() const { return std::to_string(e2e::kStageW) + "x" + std::to_string(e2e::kStageH); }
-  void Save(const std::string& name) {
-    const FrameImage f = e2e::Display::Get().NextFrame();
+  static bool Base() { return e2e::kStageW == 320 && e2e::kStageH == 480 && e2e::kStageScale == 1.0f; }
+  void Save(const std::string& name, bool kept = true) {
+    // A frame once two in a row are the same: nothing on it still moves.
+    FrameImage f = e2e::Display::Get().NextFrame();
+    for (int i = 0; i < 50; ++i) {
+      FrameImage next = e2e::Display::Get().NextFrame();
+      const bool same = next.rgba == f.rgba;
+      f = std::move(next);
+      if (same) break;
+    }
     ASSERT_FALSE(f.Empty()) << name;
+    if (Base() || kept) {
+      EXPECT_TRUE(golden::MatchesGolden("gallery", name + "_" + Size(), f, 12));
+    }
+    if (e2e::kStageScale != 1.0f && HXDEF::hxstage_width == 320 && HXDEF::hxstage_height == 480) {
+      // The same layout as at 1 x.
+      FrameImage one;
+      std::string error;
+      ASSERT_TRUE(LoadPng(golden::GoldenPath("gallery", name + "_320x480"), &one, &error)) << error;
+      const double off = LayoutDifference(ScaledDown(f, e2e::kStageScale), one);
+      EXPECT_LT(off, 0.02) << name << ": " << off * 100 << " % of the scaled-down frame differs from 1 x";
+    }
     const char* dir = std::getenv("OXA_GALLERY_DIR");
     if (!dir || !*dir) return;
     std::string error;
@@ -77,6 +153,32 @@ class Gallery : public Program {
       ASSERT_TRUE(ClickIcon(sub, s.subIcon));
     }
     ASSERT_TRUE(WaitFor([&] { return HXMenu::gWin && HXMenu::gWin != before && Still(menu); }));
+    if (s.dropDown >= 0) {
+      HXWindow* win = e2e::Locked([] { return HXMenu::gWin; });
+      const BiInt at = e2e::Locked([&] {
+        auto* dd = dynamic_cast<HXDropDown*>(win->GetList()->GetRow(s.dropDown)->GetControl());
+        const GLRect r = dd ? dd->GetScreenRect() : GLRect{};
+        return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      });
+      Click(at.x, at.y);
+      ASSERT_TRUE(WaitFor([] {
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+          if (auto* c = dynamic_cast<HXComboWin*>(w)) return c->GetCreated() && !c->Animating();
+        return false;
+      })) << "the drop-down never opened";
+      Save(s.name, s.kept);
+      hxshell::OnDisplay([] {
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+          if (auto* c = dynamic_cast<HXComboWin*>(w)) c->Close();
+      });
+      ASSERT_TRUE(WaitFor([] {
+        for (GLWindow* w : GLWindow::GetWindowsArray())
+          if (dynamic_cast<HXComboWin*>(w)) return false;
+        return true;
+      }));
+      Home(menu);
+      return;
+    }
     if (s.row >= 0) {
       HXWindow* first = e2e::Locked([] { return HXMenu::gWin; });
       const BiInt at = e2e::Locked([&] {
@@ -86,7 +188,7 @@ class Gallery : public Program {
       Click(at.x, at.y);
       ASSERT_TRUE(WaitFor([&] { return HXMenu::gWin && HXMenu::gWin != first && Still(menu); }));
     }
-    Save(s.name);
+    Save(s.name, s.kept);
     Home(menu);
   }
 };
@@ -97,22 +199,38 @@ TEST_F(Gallery, DemoScreens) {
   HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
-  Save("welcome");
+  Save("welcome", true);
   ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
   HXMenu* menu = WaitMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(WaitFor([&] { return Still(menu); }));
-  Save("menu");
+  Save("menu", true);
 
   // The demo's main menu: Rooms (a submenu), Heating, Scenes, Security,
   // Cameras, Energy, Garden, Music.
   const std::vector<Shot> all = {
-      {"living_room", 0, 0, -1},    {"kitchen", 0, 1, -1},    {"bedroom", 0, 2, -1},   {"heating", 1, -1, -1},
-      {"weekly_program", 1, -1, 5}, {"scenes", 2, -1, -1},    {"security", 3, -1, -1}, {"cameras", 4, -1, -1},
-      {"energy", 5, -1, -1},        {"garden", 6, -1, -1, 5}, {"music", 7, -1, -1, 5},
+      {"living_room", 0, 0, -1, -1, true},
+      {"kitchen", 0, 1, -1},
+      {"bedroom", 0, 2, -1},
+      {"heating", 1, -1, -1, -1, true},
+      {"weekly_program", 1, -1, 5, -1, true},
+      {"scenes", 2, -1, -1},
+      {"security", 3, -1, -1},
+      {"cameras", 4, -1, -1},
+      {"energy", 5, -1, -1},
+      {"garden", 6, -1, -1, 5},
+      {"music", 7, -1, -1, 5},
+      {"drop_down_open", 1, -1, -1, -1, true, 2},
   };
-  const std::vector<Shot> tall = {{"living_room", 0, 0, -1}};
-  for (const Shot& s : e2e::kStageH > 640 ? tall : all) Take(menu, s);
+  for (const Shot& s : all) Take(menu, s);
+
+  // A notice over the menu.
+  hxshell::OnDisplay([] { hx_notice(L"Server Warning", L"The heating circuit reports a low water pressure."); });
+  HXMessageBox* box = WaitBox(L"The heating circuit reports a low water pressure.");
+  ASSERT_NE(box, nullptr);
+  Save("notice", true);
+  PressOk(box);
+  ASSERT_TRUE(WaitGone(box));
 }
 
 }  // namespace

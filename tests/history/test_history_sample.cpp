@@ -15,10 +15,18 @@ TEST(HistorySample, ReadingsAndTexts) {
     double value;
     const char* unit;
   } cases[] = {
-      {"21.3 °C", true, 21.3, "°C"}, {"1.20 kW", true, 1.2, "kW"}, {"48 %", true, 48, "%"},
-      {"-4,5 °C", true, -4.5, "°C"}, {"7", true, 7, ""},           {"  12.5km/h ", true, 12.5, "km/h"},
-      {"12:30", false, 0, ""},       {"open", false, 0, ""},       {"3 of 4", false, 0, ""},
-      {"", false, 0, ""},            {"-", false, 0, ""},          {"5 averyveryverylongunit", false, 0, ""},
+      {"21.3 °C", true, 21.3, "°C"},
+      {"1.20 kW", true, 1.2, "kW"},
+      {"48 %", true, 48, "%"},
+      {"-4,5 °C", true, -4.5, "°C"},
+      {"7", true, 7, ""},
+      {"  12.5km/h ", true, 12.5, "km/h"},
+      {"12:30", false, 0, ""},
+      {"open", false, 0, ""},
+      {"3 of 4", false, 0, ""},
+      {"", false, 0, ""},
+      {"-", false, 0, ""},
+      {"5 averyveryverylongunit", false, 0, ""},
   };
   for (const Case& c : cases) {
     double v = -1;
@@ -51,7 +59,7 @@ TEST(HistorySample, EachKindGivesItsSample) {
       {HXET_THERMO, levelBytes, 2, SampleKind::None, 0},  // too short for a float
       {HXET_INFO, reading, sizeof reading, SampleKind::Number, 21.5},
       {HXET_INFO, text, sizeof text, SampleKind::Text, 0},
-      {HXET_SCENE, &on, 1, SampleKind::None, 0},   // a command, not a value
+      {HXET_SCENE, &on, 1, SampleKind::None, 0},  // a command, not a value
       {HXET_CAMERA, text, sizeof text, SampleKind::None, 0},
       {HXET_SWITCH, nullptr, 0, SampleKind::None, 0},
   };

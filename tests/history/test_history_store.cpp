@@ -99,7 +99,7 @@ TEST_F(StoreFixture, SpansMarkWhatWasSeen) {
   const int64_t id = store.WriteBatch({}, "demo", 0, kNow - 10000, kNow - 8000);
   ASSERT_GT(id, 0);
   ASSERT_EQ(store.WriteBatch({}, "demo", id, kNow - 10000, kNow - 5000), id);  // the span grows
-  ASSERT_GT(store.WriteBatch({}, "demo", 0, kNow - 2000, kNow), id);          // a new one after a gap
+  ASSERT_GT(store.WriteBatch({}, "demo", 0, kNow - 2000, kNow), id);           // a new one after a gap
   const auto spans = store.Spans("demo", kNow - kHourMs, kNow);
   ASSERT_EQ(spans.size(), 2u);
   EXPECT_EQ(spans[0].start, kNow - 10000);
@@ -198,8 +198,7 @@ TEST(HistoryFile, AKillWhileRecordingLeavesAFileThatOpens) {
   std::string error;
   ASSERT_TRUE(testwait::Eventually([&] {
     Store s;
-    return s.OpenForReading(path, &error) &&
-           s.Points({"demo", 101, HXET_SWITCH}, 0, INT64_MAX).size() > 5000;
+    return s.OpenForReading(path, &error) && s.Points({"demo", 101, HXET_SWITCH}, 0, INT64_MAX).size() > 5000;
   }));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);

@@ -2,6 +2,8 @@
 
 bool CliCheckArgs(CliContext& ctx, const std::vector<std::string>& args);
 int CliCheck(CliContext& ctx, const std::vector<std::string>& args);
+bool CliHistoryCheck(CliContext& ctx, const std::vector<std::string>& args);
+int CliHistory(CliContext& ctx, const std::vector<std::string>& args);
 
 const std::vector<CliCommand>& CliCommands() {
   static const std::vector<CliCommand> table = {
@@ -14,6 +16,10 @@ const std::vector<CliCommand>& CliCommands() {
        &CliInfo},
       {"check", "check FILE                      the interface description's tree as JSON, and what is never shown",
        false, &CliCheckArgs, &CliCheck},
+      {"history",
+       "history [--config-dir DIR] --server ADDRESS SID [--since DURATION] [--format csv|json]\n"
+       "                                  what the program recorded of a parameter (DURATION: 30m, 24h, 7d...)",
+       false, &CliHistoryCheck, &CliHistory},
   };
   return table;
 }
