@@ -121,11 +121,13 @@ void open(const HXLISTELEMENT* row, void*) {
   g->SetOnRange(&onRange, open);
   gGraph = g;
   // The first range once the window is made: its plot's width is known then.
-  g->SetCreateEvent([](GLWindow* w, GLCamera*, void* user) {
-    auto* graph = static_cast<HXWGraph*>(w);
-    graph->Choose(graph->GetRange());
-    (void)user;
-  }, nullptr);
+  g->SetCreateEvent(
+      [](GLWindow* w, GLCamera*, void* user) {
+        auto* graph = static_cast<HXWGraph*>(w);
+        graph->Choose(graph->GetRange());
+        (void)user;
+      },
+      nullptr);
 }
 
 }  // namespace

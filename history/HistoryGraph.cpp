@@ -265,7 +265,8 @@ std::vector<TimeTick> timeTicks(GraphRange range, int64_t from, int64_t to, doub
         next.tm_isdst = -1;
         std::mktime(&next);
         const int days = 32 - next.tm_mday;
-        const bool round = step == 1 || ((at.tm_mday - 1) % step == 0 && (at.tm_mday == 1 || at.tm_mday + step <= days + 1));
+        const bool round =
+            step == 1 || ((at.tm_mday - 1) % step == 0 && (at.tm_mday == 1 || at.tm_mday + step <= days + 1));
         if (round) label(t, at);
       }
     }
@@ -333,8 +334,12 @@ Graph Reduce(const GraphInput& in, GraphRange range, int64_t to, int columns, in
   if (g.hasCurrent) {
     if (in.step && (g.current == 0 || g.current == 1))
       g.currentText = g.current != 0 ? "on" : "off";
-    else
-      g.currentText = formatDecimals(g.current, decimalsOf(g.current), in.step ? std::string() : in.unit);
+    else {
+      // As many decimals as the series' readings carry (7.0 °C stays 7.0).
+      int decimals = 0;
+      for (const Point& p : in.points) decimals = std::max(decimals, decimalsOf(p.last));
+      g.currentText = formatDecimals(g.current, decimals, in.step ? std::string() : in.unit);
+    }
   }
   if (in.step) {
     g.lo = 0;

@@ -25,7 +25,7 @@ struct ValueTick {
 
 struct TimeTick {
   int64_t t = 0;
-  double x = 0;  // its place across the columns, 0 .. columns
+  double x = 0;       // its place across the columns, 0 .. columns
   std::string label;  // "18:00", "Mon", "4 Jan"
 };
 

@@ -34,9 +34,12 @@ std::wstring wide(const std::string& s) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     unsigned cp = c;
     int more = 0;
-    if (c >= 0xF0) cp = c & 0x07, more = 3;
-    else if (c >= 0xE0) cp = c & 0x0F, more = 2;
-    else if (c >= 0xC0) cp = c & 0x1F, more = 1;
+    if (c >= 0xF0)
+      cp = c & 0x07, more = 3;
+    else if (c >= 0xE0)
+      cp = c & 0x0F, more = 2;
+    else if (c >= 0xC0)
+      cp = c & 0x1F, more = 1;
     ++i;
     for (; more > 0 && i < s.size(); --more, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
     out.push_back(cp == 0x20AC ? wchar_t(0x80) : static_cast<wchar_t>(cp));
@@ -218,6 +221,17 @@ void HXWGraph::placeChoices() {
   }
 }
 
+namespace {
+// A text's centre (window pixels) moved so that its left edge and its middle
+// fall on whole pixels: glyphs drawn between pixels blur (a point vanishes).
+float snapX(float cx, float w) {
+  return std::floor(cx - w / 2 + 0.5f) + w / 2;
+}
+float snapY(float cy) {
+  return std::floor(cy + 0.5f);
+}
+}  // namespace
+
 // Meshes and labels for the graph and the window's size now.
 void HXWGraph::build() {
   dirty_ = false;
@@ -234,9 +248,7 @@ void HXWGraph::build() {
   const float pw = static_cast<float>(p.right - p.left), ph = static_cast<float>(p.bottom - p.top);
   const float colW = n > 0 ? pw / static_cast<float>(n) : 1.0f;
   const double span = g.hi - g.lo > 0 ? g.hi - g.lo : 1.0;
-  auto yOf = [&](double v) {
-    return static_cast<float>(p.bottom) - static_cast<float>((v - g.lo) / span) * ph;
-  };
+  auto yOf = [&](double v) { return static_cast<float>(p.bottom) - static_cast<float>((v - g.lo) / span) * ph; };
   auto xOf = [&](double column) { return static_cast<float>(p.left) + static_cast<float>(column) * colW; };
   if (hasGraph_) {
     // Gaps: runs of empty columns, darker than the plot.
@@ -259,7 +271,7 @@ void HXWGraph::build() {
       const std::wstring text = wide(t.label);
       const float w = static_cast<float>(small_.GetStringSize(text.c_str()));
       const float ly = std::max(static_cast<float>(p.top) + l.small * 0.6f, y - l.small * 0.7f);
-      labels_.push_back({grid.X(p.left + 3 + w / 2), grid.Y(ly), text});
+      labels_.push_back({grid.X(snapX(p.left + 3 + w / 2, w)), grid.Y(snapY(ly)), text});
     }
     // The time axis: a mark under the plot per tick, its label centred below
     // it and kept inside the window.
@@ -269,7 +281,7 @@ void HXWGraph::build() {
       const std::wstring text = wide(t.label);
       const float w = static_cast<float>(small_.GetStringSize(text.c_str()));
       const float cx = std::clamp(x, 2.0f + w / 2, static_cast<float>(s.x) - 2.0f - w / 2);
-      labels_.push_back({grid.X(cx), grid.Y(p.bottom + l.small * 0.5f + l.small / 3 + 1), text});
+      labels_.push_back({grid.X(snapX(cx, w)), grid.Y(snapY(p.bottom + l.small * 0.5f + l.small / 3 + 1)), text});
     }
     if (g.step) {
       // Bars of the time on, from the plot's floor.
@@ -297,7 +309,14 @@ void HXWGraph::build() {
         if (!col.joins && !next) line.Rect(kAccent, x - thick, y - thick, x + thick, y + thick);
       }
     }
-    if (g.hasCurrent) now_.text = wide(g.currentText);
+    if (g.hasCurrent) {
+      now_.text = wide(g.currentText);
+    } else {
+      // Nothing was kept in this range: say so rather than show a bare plot.
+      const std::wstring text = L"No history yet";
+      const float w = static_cast<float>(small_.GetStringSize(text.c_str()));
+      labels_.push_back({grid.X(snapX((p.left + p.right) / 2.0f, w)), grid.Y(snapY((p.top + p.bottom) / 2.0f)), text});
+    }
   }
   back.Into(plotBack_);
   gaps.Into(gaps_);
@@ -306,8 +325,8 @@ void HXWGraph::build() {
   line.Into(line_);
   if (!now_.text.empty()) {
     const float w = static_cast<float>(text_.GetStringSize(now_.text.c_str()));
-    now_.x = back.X(l.now.right - w / 2);
-    now_.y = back.Y((l.now.top + l.now.bottom) / 2.0f);
+    now_.x = back.X(snapX(l.now.right - w / 2, w));
+    now_.y = back.Y(snapY((l.now.top + l.now.bottom) / 2.0f));
   }
 }
 

@@ -150,11 +150,9 @@ TEST(HistoryGraph, StepSeriesBecomeBarsOfTimeOn) {
   GraphInput in;
   in.step = true;
   in.spans = {{kT0, kT0 + 12 * kHourMs}, {kT0 + 13 * kHourMs, kT0 + kDayMs}};
-  in.points = {change(kT0, 0),
-               change(kT0 + 6 * kHourMs + 30 * kMinuteMs, 1),  // half of hour 6, all of 7 and 8
-               change(kT0 + 9 * kHourMs, 0),
-               change(kT0 + 11 * kHourMs, 1),  // on until the span ends at 12
-               change(kT0 + 15 * kHourMs, 2),  // a state other than 0 counts as on
+  in.points = {change(kT0, 0), change(kT0 + 6 * kHourMs + 30 * kMinuteMs, 1),  // half of hour 6, all of 7 and 8
+               change(kT0 + 9 * kHourMs, 0), change(kT0 + 11 * kHourMs, 1),    // on until the span ends at 12
+               change(kT0 + 15 * kHourMs, 2),                                  // a state other than 0 counts as on
                // a 5-minute bucket on for half its count, then off
                bucket(kT0 + 20 * kHourMs, 5 * kMinuteMs, 0, 1, 0.5, 0, 10)};
   const Graph g = Reduce(in, GraphRange::kDay, kT0 + kDayMs, 24, 1);
@@ -221,8 +219,7 @@ TEST(HistoryGraph, TimeTicksFollowTheRange) {
     std::vector<std::string> labels;
   } cases[] = {
       // A day in 300 columns: an hour is 12.5 columns, so every 4 hours.
-      {GraphRange::kDay, kT0 + kDayMs + 3 * kHourMs, 300, 40,
-       {"04:00", "08:00", "12:00", "16:00", "20:00", "00:00"}},
+      {GraphRange::kDay, kT0 + kDayMs + 3 * kHourMs, 300, 40, {"04:00", "08:00", "12:00", "16:00", "20:00", "00:00"}},
       {GraphRange::kWeek, kT0 + 7 * kDayMs - kHourMs, 280, 30, {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}},
       // Thirty days to 2 Feb in 300 columns: every 5 days, from the first of
       // each month, none crowding the first.
