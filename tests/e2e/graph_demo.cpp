@@ -16,6 +16,7 @@
 #include "app/HXHistory.h"
 #include "history/HistoryGraph.h"
 #include "history/HistoryStore.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWGraph.h"
 #include "ui/HXWGraphChoice.h"
@@ -185,4 +186,21 @@ TEST_F(GraphDemo, ALongPressOnOutsideOpensItsGraph) {
   Ev()->_fireKeyUp(vKEY::vK_ESCAPE, nullptr, L"");
   ASSERT_TRUE(WaitFor([] { return hx_graph_window() == nullptr; }));
   EXPECT_TRUE(e2e::Locked([] { return HXMenu::gWin != nullptr; }));
+
+  // H on the focused "Outside" row opens its graph too: Tab reaches the row
+  // (its value takes no focus of its own).
+  bool focused = false;
+  for (int i = 0; i < 12 && !focused; ++i) {
+    Ev()->_fireKeyDown(vKEY::vK_TAB, nullptr, L"");
+    Ev()->_fireKeyUp(vKEY::vK_TAB, nullptr, L"");
+    ASSERT_TRUE(e2e::DisplayCaughtUp());
+    focused = e2e::Locked([] { return hxkeynav::Focused() == Row(L"Outside"); });
+  }
+  ASSERT_TRUE(focused) << "Tab never reached the Outside row";
+  Ev()->_fireKeyDown(0, nullptr, L"h");
+  Ev()->_fireKeyUp(0, nullptr, L"h");
+  ASSERT_TRUE(WaitFor([] {
+    HXWGraph* g = hx_graph_window();
+    return g && g->HasGraph() && g->GetTitle() == L"Outside";
+  })) << "H on the focused row opened no graph";
 }
