@@ -180,6 +180,11 @@ TEST_F(GraphDemo, ALongPressOnOutsideOpensItsGraph) {
     return g && g->GetRange() == history::GraphRange::kWeek && g->HasGraph();
   })) << "Space on the second choice did not show the week";
   EXPECT_TRUE(e2e::Locked([] { return hx_graph_window()->GetChoice(1)->GetChosen(); }));
+  if (const char* dir = std::getenv("OXA_GALLERY_DIR")) {
+    // scripts/gallery.sh: the week as well, to look at.
+    std::string error;
+    EXPECT_TRUE(SavePng(Settled(), std::string(dir) + "/graph_outside_week_" + Size() + ".png", &error)) << error;
+  }
 
   // Escape closes it; the Heating window is there again.
   Ev()->_fireKeyDown(vKEY::vK_ESCAPE, nullptr, L"");
