@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "access/AccessBridge.h"
 #include "app/HXStage.h"
 #include "app/HXStart.h"
 #include "app/StartupTrace.h"
@@ -54,6 +55,7 @@ void RasterInit(void* window) {
 
 void OnDisplay(void* user, unsigned long seconds, long microseconds) {
   hx_background_draw();
+  a11y::FrameDrawn();  // a screen reader's tree follows what changed
 }
 
 void RasterEnd(void* window) {

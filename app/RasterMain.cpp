@@ -5,6 +5,7 @@
 #include <cmath>
 #include <malloc.h>
 
+#include "app/HXAccess.h"
 #include "app/HXDesktopNotice.h"
 
 #include <cstdio>
@@ -139,8 +140,10 @@ int RasterMain(int argc, char** argv) {
                        [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
   open_shell(&raster);
   hx_trace_startup("shell-open");
+  hx_access_start(&window);  // screen readers: nothing happens until one listens
 
   app.Run(window);
+  hx_access_stop();
   hx_stage_detach();  // the window's place is saved before the I/O thread is stopped
   hx_close();         // stops the display loop, closes the session, frees the interface
   hxdesktop::SetWindow(nullptr, nullptr, nullptr);

@@ -44,6 +44,7 @@ class HXCheckBox : public HXPressable {
   bool GetChecked() const { return checked_; }
   void SetChecked(bool on) { checked_ = on; }
   int GetMode() const { return mode_; }
+  const std::wstring& GetCaption() const { return caption_; }
   void SetEnabled(bool enabled) override;
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;

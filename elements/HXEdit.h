@@ -27,6 +27,10 @@ class HXEdit : public GLWindow, public HXKeyText {
   void SetText(const wchar_t* text) { SetText(std::wstring(text ? text : L"")); }
   std::wstring GetText();
   void SetPassword(bool on);
+  bool GetPassword() {
+    vMutexLocker l(m_lock);
+    return m_text.GetPassword();
+  }
   void SetFontColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   // What is drawn: the text in font codes, or the mask.
   std::wstring GetShownText();

@@ -1,5 +1,7 @@
 #include "elements/HXOnOff.h"
 
+#include <algorithm>
+
 #include "model/HXDEF.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
@@ -40,6 +42,24 @@ void HXOnOff::_on_data_static(const void* data, long size, HXELEMENTTYPE type, i
   static_cast<HXOnOff*>(user)->OnDataChange(data, size, type, sid);
 }
 
+namespace {
+int partWidth(int part) {
+  const uint32_t* r = HXFuncGfx::gGfxData[part];
+  return static_cast<int>(r[2] - r[0]);
+}
+}  // namespace
+
+int HXOnOff::PictureWidth() const {
+  if (HXFuncGfx::gFuncGfx.GetTexture() == 0) return 0;
+  return std::max(partWidth(onPart_), partWidth(offPart_));
+}
+
+int HXOnOff::RowWidth(int onPart, int offPart) {
+  int w = HXDEF::hxswitch_width;
+  if (HXFuncObj::Init()) w = std::max(w, std::max(partWidth(onPart), partWidth(offPart)) + 2 * HXDEF::hxfunc_right);
+  return w;
+}
+
 void HXOnOff::OnCreate(GLWindow*, GLCamera*) {
   if (!(placedByRow_ ? HXFuncObj::Init(this) : HXFuncObj::Init())) return;  // no pictures
   const BiInt s = GetSize();
@@ -48,7 +68,7 @@ void HXOnOff::OnCreate(GLWindow*, GLCamera*) {
   const uint32_t* off = HXFuncGfx::gGfxData[offPart_];
   const float w = static_cast<float>(off[2] - off[0]) * a / static_cast<float>(s.x);
   const float h = static_cast<float>(off[3] - off[1]) / static_cast<float>(s.y);
-  const float c = placedByRow_ ? a - w - 2.0f * HXDEF::hxfunc_right * a / HXDEF::hxswitch_width : 0.0f;
+  const float c = placedByRow_ ? a - w - 2.0f * HXDEF::hxfunc_right * a / static_cast<float>(s.x) : 0.0f;
   hxquad::Rect(off_, c - w, -h, c + w, h, hxquad::Tex(HXFuncGfx::gGfxTexData[offPart_]));
   hxquad::Rect(on_, c - w, -h, c + w, h, hxquad::Tex(HXFuncGfx::gGfxTexData[onPart_]));
   const unsigned tex = HXFuncGfx::gFuncGfx.GetTexture();

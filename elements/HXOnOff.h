@@ -20,6 +20,12 @@ class HXOnOff : public HXWListElement, public HXFuncObj {
   HXData* GetBinding() const { return data_; }
   // What the element shows: value XOR reverse ("on" picture when true).
   bool Shown() const { return GetValue() != reverse_; }
+  // The widest of its two pictures, in pixels (0 before the catalogue loads).
+  int PictureWidth() const;
+  // The width a row's element of these pictures is made with: the layout's,
+  // or the pictures' and their margin where that is wider (a narrow stage of
+  // the big variant), so that no picture is ever cut.
+  static int RowWidth(int onPart, int offPart);
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;

@@ -191,6 +191,16 @@ void HXSlider::OnDraw(GLWindow*, GLCamera*, long) {
   cursor_.Draw();
 }
 
+bool HXSlider::SetValueAsUser(float v) {
+  if (!inRange(v) || grabbed_) return false;
+  value_ = v;
+  if (data_) data_->SetDataUser(v);
+  committed_ = v;
+  OnChangeValue(v);
+  if (change_) change_(v, changeUser_);
+  return true;
+}
+
 bool HXSlider::KeyStep(Step step, bool down, bool) {
   if (!down) return true;
   if (grabbed_) return true;  // the pointer holds the cursor

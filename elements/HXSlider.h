@@ -29,6 +29,9 @@ class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj, public HX
   // Outside 0..1 (or NaN): ignored. Sends nothing, keeps the committed value.
   void SetValue(float v);
   void SetValueNoEvent(float v);
+  // Takes v (0..1) as a committed step of the keyboard does: sent once, the
+  // change event called. False outside 0..1 or while the pointer holds it.
+  bool SetValueAsUser(float v);
   float GetValue() const { return value_.load(std::memory_order_relaxed); }
   float GetCommittedValue() const { return committed_.load(std::memory_order_relaxed); }
   bool GetGrabbed() const { return grabbed_; }

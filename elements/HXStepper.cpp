@@ -116,6 +116,18 @@ void HXStepper::press(int x) {
   marked_ = false;
 }
 
+bool HXStepper::SetValueAsUser(float v) {
+  if (!std::isfinite(v)) return false;
+  {
+    std::lock_guard<std::mutex> l(lock_);
+    if (held_) return false;
+    value_ = v;
+    formatLocked();
+  }
+  release();
+  return true;
+}
+
 void HXStepper::release() {
   armed_ = false;
   bool send = false;

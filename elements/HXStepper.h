@@ -37,6 +37,10 @@ class HXStepper : public HXWListElement, public HXFuncObj, public HXKeyControl {
   float GetCommittedValue() const;
   float GetStep() const { return step_; }
   int GetKeyState() const;
+  // Takes v as a release after stepping to it does: shown, and sent once
+  // when it differs from the value sent last. False for a value that is no
+  // number or while a key is held.
+  bool SetValueAsUser(float v);
   // The text as the next frame draws it.
   std::wstring GetText() const;
   HXData* GetBinding() const { return data_; }

@@ -8,7 +8,7 @@
 HXSwitch::HXSwitch(int onPart, int offPart, GLWindow* parent, HXELEMENTDATA* element)
     : HXPressableElement(onPart, offPart) {
   bindRecord(element);
-  Create(HXDEF::hxswitch_width, HXDEF::hxswitch_height, parent);
+  Create(RowWidth(onPart, offPart), HXDEF::hxswitch_height, parent);
 }
 
 HXSwitch::HXSwitch(GLWindow* parent, HXELEMENTDATA* element)
@@ -57,7 +57,7 @@ void HXPower::toggle() {
 HXPulse::HXPulse(GLWindow* parent, HXELEMENTDATA* element)
     : HXPressableElement(HXFuncGfx::kPulseOn, HXFuncGfx::kPulseOff) {
   bindRecord(element);
-  Create(HXDEF::hxswitch_width, HXDEF::hxswitch_height, parent);
+  Create(RowWidth(HXFuncGfx::kPulseOn, HXFuncGfx::kPulseOff), HXDEF::hxswitch_height, parent);
 }
 
 HXPulse::~HXPulse() {

@@ -105,6 +105,10 @@ void HXMStrip::OnCreate(GLWindow*, GLCamera*) {
   const float x = a - 0.5f * 2.0f * a / static_cast<float>(s.x > 0 ? s.x : 1);
   const float pts[4] = {x, 1.0f, x, -1.0f};
   hxquad::ColorLines(line_, VRGBA{77, 77, 77, 255}, pts, 2);
+  // Shown before it was made (a menu made again for a new stage narrows at
+  // once): it was not in the drawing order then, so it goes under the menu
+  // now, or it would cover the narrowed icons.
+  if (GetVisible()) SendToBack();
 }
 
 void HXMStrip::ShowAnim() {

@@ -539,7 +539,10 @@ void HXMenu::slideSubmenuOut() {
 }
 
 void HXMenu::narrow() {
-  if (!isMain_ || GetRect().left == 0) return;
+  // Narrow already, or on its way there. Not read from the window's place:
+  // a menu made again for a new stage narrows before it was first placed.
+  if (!isMain_ || narrowed_) return;
+  narrowed_ = true;
   titlesShown_ = false;
   hxmenu::Narrow(column_, HXDEF::hxsize_left);
   scroller_.SetLimits(column_.lowest, column_.highest);
@@ -560,6 +563,7 @@ void HXMenu::OnBack() {
   gMenuDesc = nullptr;
   hxmenu::Widen(column_);
   scroller_.SetLimits(column_.lowest, column_.highest);
+  narrowed_ = false;
   width_anim_.SetPoints(0.0f, static_cast<float>(restX_));
   width_anim_.Start(hxclock::Now());
   SetEnabled(false);

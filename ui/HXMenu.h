@@ -153,6 +153,7 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   float iconScale_ = 1.0f;
   bool isMain_;
   bool titlesShown_ = true;
+  bool narrowed_ = false;  // narrowed to the strip, or narrowing
   vAnimation width_anim_, winIn_, winOut_, slide_;
   HXMIcon* pressedIcon_ = nullptr;
   HXMIcon* currentIcon_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include "elements/HXComboWin.h"
 #include "elements/HXDropDown.h"
+#include "elements/HXOnOff.h"
 #include "support/FrameCapture.h"
 #include "ui/HXMBack.h"
 #include "ui/HXMenu.h"
@@ -97,6 +98,28 @@ class Gallery : public Program {
  protected:
   std::string Size() const { return std::to_string(e2e::kStageW) + "x" + std::to_string(e2e::kStageH); }
   static bool Base() { return e2e::kStageW == 320 && e2e::kStageH == 480 && e2e::kStageScale == 1.0f; }
+  // No control of the open window is cut: each lies across inside its row,
+  // and an on/off element's window holds its whole picture.
+  static void NothingCut(const std::string& name) {
+    e2e::Locked([&] {
+      HXWindow* w = HXMenu::gWin;
+      if (!w || !w->GetList()) return 0;
+      for (size_t i = 0; i < w->GetList()->GetRowCount(); ++i) {
+        HXWElement* row = w->GetList()->GetRow(i);
+        HXWListElement* c = row ? row->GetControl() : nullptr;
+        if (!c) continue;
+        const GLRect r = row->GetScreenRect(), k = c->GetScreenRect();
+        // Across: a control's window may stand taller than its row (its
+        // picture is centred in it), never wider.
+        EXPECT_TRUE(k.left >= r.left && k.right <= r.right)
+            << name << ": the control of row " << i << " reaches out of its row";
+        if (auto* onOff = dynamic_cast<HXOnOff*>(c)) {
+          EXPECT_GE(c->GetSize().x, onOff->PictureWidth()) << name << ": row " << i << " cuts its picture";
+        }
+      }
+      return 0;
+    });
+  }
   void Save(const std::string& name, bool kept = true) {
     // A frame once two in a row are the same: nothing on it still moves.
     FrameImage f = e2e::Display::Get().NextFrame();
@@ -107,7 +130,8 @@ class Gallery : public Program {
       if (same) break;
     }
     ASSERT_FALSE(f.Empty()) << name;
-    if (Base() || kept) {
+    NothingCut(name);
+    if (OXA_GALLERY_REFS && (Base() || kept)) {
       EXPECT_TRUE(golden::MatchesGolden("gallery", name + "_" + Size(), f, 12));
     }
     if (e2e::kStageScale != 1.0f && HXDEF::hxstage_width == 320 && HXDEF::hxstage_height == 480) {
@@ -222,7 +246,11 @@ TEST_F(Gallery, DemoScreens) {
       {"music", 7, -1, -1, 5},
       {"drop_down_open", 1, -1, -1, -1, true, 2},
   };
-  for (const Shot& s : all) Take(menu, s);
+  for (const Shot& s : all) {
+    // The narrow check-only stage: the window of every on/off kind.
+    if (!OXA_GALLERY_REFS && std::string(s.name) != "living_room") continue;
+    Take(menu, s);
+  }
 
   // A notice over the menu.
   hxshell::OnDisplay([] { hx_notice(L"Server Warning", L"The heating circuit reports a low water pressure."); });

@@ -4,6 +4,7 @@
 #include "e2e/E2EProgram.h"
 
 #include "app/HXStage.h"
+#include "ui/HXMIcon.h"
 
 namespace {
 
@@ -65,4 +66,49 @@ TEST_F(StagePlace, TheSubmenuAndItsWindowComeBack) {
   EXPECT_EQ(OpenWindowId(), 500);
   EXPECT_EQ(OpenSubmenuId(), 300);
   EXPECT_EQ(e2e::Locked([] { return HXMenu::gMenu ? HXMenu::gMenu->CurrentIconIndex() : -2; }), 1);
+}
+
+// The narrowed menu's strip shows the same icons after the stage was laid
+// out anew as before, not only its back arrow: with a window open, and with
+// a submenu open and no window.
+TEST_F(StagePlace, TheStripKeepsItsIcons) {
+  StartSim(OXA_E2E_DIR "/rooms.xml");
+  HXMenu* menu = OpenAndLogIn();
+  ASSERT_NE(menu, nullptr);
+  for (const bool submenu : {false, true}) {
+    SCOPED_TRACE(submenu ? "a submenu open" : "a window open");
+    if (submenu) {
+      ASSERT_TRUE(ClickIcon(menu, 1));  // Rooms
+      ASSERT_TRUE(WaitFor([&] { return HXMenu::gMenu && HXMenu::gMenu->GetCreated() && !HXMenu::gMenu->Animating(); }));
+    } else {
+      ASSERT_GE(OpenLightsWindow(menu).left, 0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !menu->Animating(); }));
+    const int stripRight = e2e::Locked([&] { return HXDEF::hxwindow_lpos - 2; });
+    const FrameImage before = e2e::Display::Get().NextFrame();
+    GLWindow::gWinMng.Post([] { hx_relayout_stage(true); });
+    ASSERT_TRUE(WaitGone(menu, 10000));
+    HXMenu* now = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          now = hxshell::Live(hxshell::TheShell().menu);
+          return now && now->GetCreated() && !now->Animating() &&
+                 (submenu ? HXMenu::gMenu != nullptr : e2e::WindowIn(now));
+        },
+        10000));
+    ASSERT_TRUE(WaitFor([&] { return (!HXMenu::gMenu || !HXMenu::gMenu->Animating()) && !now->Animating(); }));
+    const FrameImage after = e2e::Display::Get().NextFrame();
+    ASSERT_FALSE(before.Empty());
+    ASSERT_FALSE(after.Empty());
+    int differ = 0;
+    for (int y = 0; y < before.height; ++y)
+      for (int x = 0; x < stripRight; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(int(before.At(x, y)[c]) - int(after.At(x, y)[c])) > 24) {
+            ++differ;
+            break;
+          }
+    EXPECT_LT(differ, stripRight * before.height / 100) << differ << " pixels of the strip changed";
+    menu = now;
+  }
 }

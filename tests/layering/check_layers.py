@@ -18,11 +18,12 @@ ALLOWED = {
     "video": {"video", "gl", "base"},
     "ui": {"ui", "model", "gl", "base"},
     "elements": {"elements", "ui", "model", "video", "gl", "base"},
-    "app": {"app", "history", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
+    "access": {"access", "elements", "ui", "model", "video", "gl", "base"},
+    "app": {"app", "access", "history", "model", "elements", "ui", "video", "gl", "net", "platform", "base"},
     "tools/oxa-sim": {"tools", "model", "net", "base"},
     "tools/oxa-cli": {"tools", "history", "model", "net", "base"},
 }
-LAYER_ROOTS = ["history", "model", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
+LAYER_ROOTS = ["history", "model", "access", "app", "base", "gl", "net", "platform", "video", "ui", "elements"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -181,10 +181,9 @@ int CliHistory(CliContext& ctx, const std::vector<std::string>& args) {
                   info.step ? "true" : "false");
       for (size_t i = 0; i < points.size(); ++i) {
         const history::Point& p = points[i];
-        std::printf("%s{\"time\":%s,\"value\":%s,\"min\":%s,\"max\":%s,\"count\":%lld,\"bucket_s\":%lld}",
-                    i ? "," : "", jsonString(isoTime(p.t)).c_str(), number(p.span ? p.mean : p.last).c_str(),
-                    number(p.min).c_str(), number(p.max).c_str(), static_cast<long long>(p.count),
-                    static_cast<long long>(p.span / 1000));
+        std::printf("%s{\"time\":%s,\"value\":%s,\"min\":%s,\"max\":%s,\"count\":%lld,\"bucket_s\":%lld}", i ? "," : "",
+                    jsonString(isoTime(p.t)).c_str(), number(p.span ? p.mean : p.last).c_str(), number(p.min).c_str(),
+                    number(p.max).c_str(), static_cast<long long>(p.count), static_cast<long long>(p.span / 1000));
       }
       std::printf("],\"events\":[");
       for (size_t i = 0; i < events.size(); ++i)
