@@ -11,11 +11,13 @@
 #include "model/vglobe.h"
 #include "base/vAnimation.h"
 #include "elements/HXBinding.h"
+#include "elements/HXCameraFull.h"
 #include "elements/HXCameraStream.h"
 #include "gl/GLCamera.h"
 #include "ui/HXClock.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
+#include "ui/HXWElement.h"
 #include "video/VideoLog.h"
 
 namespace {
@@ -45,6 +47,8 @@ std::atomic<int> gLoadTimeOutMs{HXCamera::kLoadTimeOutMs};
 
 HXCamera::HXCamera(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
   SetCanFocus(false);
+  if (auto* row = dynamic_cast<HXWElement*>(parent))
+    if (const HXLISTELEMENT* le = row->GetListElement()) name_ = le->name;
   {
     Turn& t = Turn::Get();
     std::lock_guard<std::mutex> lock(t.mutex);
@@ -61,6 +65,7 @@ HXCamera::HXCamera(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kC
   HXCameraStream::Settings settings;
   settings.loadTimeOutMs = gLoadTimeOutMs.load();
   settings.useTimeCode = demo;
+  settings.keepAudio = true;
   stream_ = HXCameraStream::Create(settings);
 
   if (demo) {
@@ -80,6 +85,11 @@ HXCamera::HXCamera(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kC
 
 HXCamera::~HXCamera() {
   state_ = kOpening;
+  // The full-stage view goes with the row, before the stream is handed away.
+  if (full_) {
+    full_->Detach();
+    full_ = nullptr;
+  }
   // Textures now (display thread); the stream closes and the video is deleted
   // on the stream's worker.
   if (stream_) stream_->Close();
@@ -99,6 +109,10 @@ bool HXCamera::WaitVideo() {
 
 uint64_t HXCamera::GetUploadCount() const {
   return state_.load() == kPlaying ? stream_->Video().GetUploadCount() : 0;
+}
+
+GLVideo* HXCamera::GetVideo() const {
+  return state_.load() == kPlaying ? &stream_->Video() : nullptr;
 }
 
 bool HXCamera::StreamOpened() const {
@@ -141,7 +155,9 @@ void HXCamera::beginPlaying(GLCamera* cam) {
   const float c = w > 0 ? static_cast<float>(h) * a / static_cast<float>(w) : 1.0f;
   const float U = v.GetTexU(), V = v.GetTexV();
   const float quad[] = {0, 0, -a, -c, 0, 0, V, -a, c, 0, U, 0, a, -c, 0, U, V, a, c, 0};
+  std::copy(quad, quad + 20, quad_);
   v.SetVertex(quad, 4, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
+  SetCanFocus(true);
   v.Play();
   const float z = cam ? cam->GetPosition()[2] : GLCamera::kDistance;
   fullZoom_ = a > 0.0f ? z - c / std::tan(std::atan(a / z)) : 0.0f;
@@ -183,8 +199,11 @@ void HXCamera::OnDraw(GLWindow*, GLCamera* cam, long) {
       drawIndicator();
       break;
     case kPlaying:
-      drawVideo();
-      askForNextPicture();
+      // Full stage, the view draws the picture (the row is under it).
+      if (!full_) {
+        drawVideo();
+        stream_->AskForNextPicture();
+      }
       break;
     case kFailed:
     case kNoLocation:
@@ -200,19 +219,6 @@ void HXCamera::OnDraw(GLWindow*, GLCamera* cam, long) {
   }
 }
 
-void HXCamera::askForNextPicture() {
-  const int64_t ms = stream_->Video().MsToNextFrame();
-  if (ms == 0) {
-    VRedraw::RequestFrame();
-    return;
-  }
-  // Nothing decoded beyond the picture shown yet (the decoder is behind, or
-  // playback is paused): look again after one picture's time.
-  const float fps = stream_->Video().GetVideoFrameRate();
-  const int64_t period = fps > 1.0f ? int64_t(1000.0f / fps) : 40;
-  VRedraw::WakeAt(VTime::Time() + uint32_t(ms > 0 ? ms : period));
-}
-
 void HXCamera::drawIndicator() {
   wait_.RotateDeg(0.0f, 0.0f, waitAngle_);
   wait_.Draw();
@@ -224,6 +230,34 @@ void HXCamera::drawIndicator() {
     waitAngle_ += kWaitStepDeg;
     if (waitAngle_ <= -360.0f) waitAngle_ = 0.0f;
   }
+}
+
+void HXCamera::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
+  armed_ = e.IsPrimary();
+}
+
+void HXCamera::OnPointerClick(GLWindow*, const GLPointerEvent& e) {
+  if (!armed_ || !e.IsPrimary()) return;
+  armed_ = false;
+  OpenFullStage();
+}
+
+bool HXCamera::KeyActivate(bool down, bool repeat) {
+  if (state_.load() != kPlaying) return false;
+  if (!down && !repeat) OpenFullStage();
+  return true;
+}
+
+bool HXCamera::OpenFullStage() {
+  if (full_ || state_.load() != kPlaying) return false;
+  full_ = new HXCameraFull(stream_, name_, &HXCamera::_on_full_closed, this);
+  return true;
+}
+
+void HXCamera::_on_full_closed(void* user) {
+  auto* self = static_cast<HXCamera*>(user);
+  self->full_ = nullptr;
+  self->restoreQuad_ = true;
 }
 
 void HXCamera::drawVideo() {
@@ -238,6 +272,11 @@ void HXCamera::drawVideo() {
     zoom = t.zoom;
   }
   GLVideo& v = stream_->Video();
+  // The full-stage view drew it with its own quad.
+  if (restoreQuad_) {
+    v.SetVertex(quad_, 4, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
+    restoreQuad_ = false;
+  }
   v.RotateDeg(0.0f, 0.0f, rot);
   v.Translate(0.0f, 0.0f, -fullZoom_ * zoom);
   v.Draw();

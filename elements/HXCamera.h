@@ -25,11 +25,16 @@
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 #include "ui/HXFuncObj.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWListElement.h"
 
+class GLVideo;
+class HXCameraFull;
 class HXCameraStream;
 
-class HXCamera : public HXWListElement, public HXFuncObj {
+// A click or Return on the playing picture shows it over the whole stage with
+// its sound (HXCameraFull); in the row the picture is always silent.
+class HXCamera : public HXWListElement, public HXFuncObj, public HXKeyControl {
  public:
   enum State { kOpening = 0, kPlaying = 1, kFailed = -1, kNoLocation = -2 };
 
@@ -48,6 +53,21 @@ class HXCamera : public HXWListElement, public HXFuncObj {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
+
+  // HXKeyControl: the ring reaches a playing picture; Return opens it.
+  bool KeyFocusable() override { return state_.load() == kPlaying; }
+  bool KeyActivate(bool down, bool repeat) override;
+
+  // Shows the playing picture over the whole stage; false when it is not
+  // playing or already shows there.
+  bool OpenFullStage();
+  // The full-stage view while it shows, else null.
+  HXCameraFull* GetFullStage() const { return full_; }
+  const std::wstring& GetName() const { return name_; }
+  // The playing stream's video (null unless playing): what it plays and hears.
+  GLVideo* GetVideo() const;
 
   int GetState() const { return state_.load(); }
   const HXCameraSource& GetSource() const { return source_; }
@@ -80,8 +100,7 @@ class HXCamera : public HXWListElement, public HXFuncObj {
   void fail(State state, const char* text);
   void drawIndicator();
   void drawVideo();
-  // Asks for the display frame that will show the next picture.
-  void askForNextPicture();
+  static void _on_full_closed(void* user);
 
   HXData* data_ = nullptr;  // read once, at construction
   HXCameraSource source_;
@@ -97,4 +116,8 @@ class HXCamera : public HXWListElement, public HXFuncObj {
   bool fontLoaded_ = false;
   std::string message_;
   float messageX_ = 0.0f;
+  std::wstring name_;
+  HXCameraFull* full_ = nullptr;
+  float quad_[20] = {};
+  bool restoreQuad_ = false;
 };

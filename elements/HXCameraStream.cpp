@@ -4,6 +4,8 @@
 #include <list>
 #include <string>
 
+#include "base/VRedraw.h"
+#include "base/VTime.h"
 #include "model/vglobe.h"
 #include "video/VideoLog.h"
 
@@ -62,6 +64,8 @@ const char* errorName(VAVLoadError e) {
 
 HXCameraStream::HXCameraStream(const Settings& settings) : settings_(settings), video_(new GLVideo()) {
   video_->SetPlayAudio(false);
+  video_->SetKeepAudio(settings.keepAudio);
+  video_->SetOwnAudioContext(settings.keepAudio);
   video_->SetUseTimeCode(settings.useTimeCode);
   video_->SetLoadTimeOut(settings.loadTimeOutMs);
   video_->SetPreBuffering(settings.preBuffering);
@@ -95,6 +99,7 @@ void HXCameraStream::start() {
 }
 
 void HXCameraStream::Close() {
+  closedShown_ = true;
   // Textures exist only once the row has drawn an opened stream; while it is
   // still opening the worker may be inside the video, so nothing is touched.
   if (GetPhase() == Phase::Opened) video_->DisposeTextures();
@@ -136,6 +141,19 @@ void HXCameraStream::main() {
   --list.alive;
   ended_ = true;
   list.changed.notify_all();
+}
+
+void HXCameraStream::AskForNextPicture() {
+  const int64_t ms = video_->MsToNextFrame();
+  if (ms == 0) {
+    VRedraw::RequestFrame();
+    return;
+  }
+  // Nothing decoded beyond the picture shown yet (the decoder is behind, or
+  // playback is paused): look again after one picture's time.
+  const float fps = video_->GetVideoFrameRate();
+  const int64_t period = fps > 1.0f ? int64_t(1000.0f / fps) : 40;
+  VRedraw::WakeAt(VTime::Time() + uint32_t(ms > 0 ? ms : period));
 }
 
 int HXCameraStream::Alive() {

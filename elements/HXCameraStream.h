@@ -33,6 +33,9 @@ class HXCameraStream {
     float preBuffering = 0.25f;
     int texBuffered = 2;
     bool useTimeCode = false;
+    // The sound is kept ready, not decoded, until something turns it on
+    // (the full-stage view); it then opens the program's own OpenAL context.
+    bool keepAudio = false;
   };
 
   // A new video with the camera's settings, counted in Alive() until the
@@ -46,6 +49,11 @@ class HXCameraStream {
   VAVLoadError GetLoadError() const { return video_->GetLoadError(); }
   // Display thread, only once GetPhase() is Opened and before Close().
   GLVideo& Video() { return *video_; }
+  // Display thread: Close() was called (the video is no longer ours).
+  bool Closed() const { return closedShown_; }
+  // Display thread, while the picture plays: asks for the display frame that
+  // will show the next picture (at the stream's rate, not the display's).
+  void AskForNextPicture();
 
   // The row is going away (display thread, context current): frees the
   // textures, interrupts an open in progress and hands the stream to the
@@ -70,6 +78,7 @@ class HXCameraStream {
   // Set up on the display thread before the worker starts; the worker deletes it.
   std::unique_ptr<GLVideo> video_;
   std::atomic<Phase> phase_{Phase::Idle};
+  bool closedShown_ = false;  // display thread
 
   std::mutex mutex_;
   std::condition_variable cv_;

@@ -50,6 +50,15 @@ ALEnv::~ALEnv() {
   }
 }
 
+bool ALEnv::EnsureShared() {
+  static std::mutex mutex;
+  // Never destroyed: a sound thread still closing at exit may use it.
+  static ALEnv* shared = nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!shared) shared = new ALEnv();
+  return shared->Ok();
+}
+
 bool ALEnv::CreateContext() {
   std::lock_guard<std::mutex> lock(gDeviceMutex);
   if (!gDevice) return false;

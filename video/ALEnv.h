@@ -14,6 +14,10 @@ class ALEnv {
   ALEnv& operator=(const ALEnv&) = delete;
 
   bool Ok() const { return context_ != nullptr; }
+  // The context the program's own sound plays through: made (default device,
+  // current) by the first call, kept for the whole run. Blocks while the
+  // device opens: never call it on the display thread. Any other thread.
+  static bool EnsureShared();
   // A further context on the shared device (made current).
   bool CreateContext();
   void Process();

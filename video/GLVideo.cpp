@@ -1,20 +1,11 @@
 #include "video/GLVideo.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "gl/GLDrawState.h"
 #include "gl/GLStats.h"
 #include "video/VAVPictureConverter.h"
 #include "video/VideoLog.h"
-
-namespace {
-
-// Sound queued ahead of the picture clock, and the OpenAL buffers in flight.
-constexpr int64_t kAudioLeadUs = 200000;
-constexpr int kAudioBuffers = 8;
-
-}  // namespace
 
 GLVTexFormat GLVideo::DefaultTexFormat() {
   return GLVTexFormat{GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, AV_PIX_FMT_RGB24};
@@ -65,7 +56,10 @@ bool GLVideo::load(const char* url, const char* format, bool localFile) {
   else
     dec->SetPreBuffering(preBuffering_);
   dec->SetPlayVideo(playVideo_);
-  dec->SetPlayAudio(playAudio_);
+  const bool soundWanted = playAudio_;
+  // A kept sound stream is opened but not decoded until it plays.
+  dec->SetPlayAudio(soundWanted || keepAudio_);
+  dec->SetAudioMuted(!soundWanted);
   dec->SetIgnoreTimeStamps(!useTimeCode_);
   dec->SetLoopInput(loopInput_);
   dec->SetFormatEvent(formatEv_, formatUser_);
@@ -111,8 +105,13 @@ bool GLVideo::load(const char* url, const char* format, bool localFile) {
   texU_ = w > 0 ? float(w) / float(NextPow2(unsigned(w))) : 1.0f;
   texV_ = h > 0 ? float(h) / float(NextPow2(unsigned(h))) : 1.0f;
   playVideo_ = dec->HasVideo();
-  playAudio_ = dec->HasAudio();
-  if (playAudio_) startAudio(dec);
+  hasAudioStream_ = dec->HasAudio();
+  playAudio_ = false;
+  // The sound is pre-buffered before Load returns, so that Play starts both.
+  if (soundWanted && hasAudioStream_ && startAudio(dec)) {
+    waitAudioReady();
+    playAudio_ = audioReady_.load();
+  }
   stopped_ = false;
   newLoad_ = true;
   return true;
@@ -139,6 +138,7 @@ bool GLVideo::Play() {
     stopped_ = false;
     GLTex::Play();
   }
+  audioWake();  // the sound waits for the clock, or resumes
   return started;
 }
 
@@ -147,6 +147,7 @@ bool GLVideo::Pause() {
   if (!dec) return false;
   const bool done = dec->Pause();
   paused_ = done;
+  audioWake();
   return done;
 }
 
@@ -178,14 +179,28 @@ bool GLVideo::Stop() {
 }
 
 bool GLVideo::SeekU(int64_t us) {
-  VideoLog(VideoLogLevel::Debug, "video: seeking");
+  VideoSay("seeking");
   auto dec = decoder();
   if (!dec || us < 0 || (dec->GetDuration() > 0 && us > dec->GetDuration())) return false;
+  audioReady_ = false;
   seeking_ = true;
   const bool ok = dec->Seek(us);
+  if (!ok) {
+    audioReady_ = true;
+    seeking_ = false;
+    return false;
+  }
+  // The sound starts again from where the stream resumes, and the picture
+  // follows it from there.
+  if (audioActive_ && !paused_) {
+    audioSeek_ = true;
+    audioWake();
+    std::unique_lock<std::mutex> lock(audioMutex_);
+    audioCv_.wait(lock, [&] { return audioReady_.load() || !audioActive_.load(); });
+  }
   seeking_ = false;
-  VideoLog(VideoLogLevel::Debug, "video: seek %s", ok ? "ok" : "failed");
-  return ok;
+  VideoSay("seek ok");
+  return true;
 }
 
 void GLVideo::Dispose() {
@@ -229,6 +244,14 @@ float GLVideo::GetDisplayAspect() const {
 int64_t GLVideo::GetDuration() const {
   auto dec = decoder();
   return dec ? dec->GetDuration() : 0;
+}
+int64_t GLVideo::GetAudioStartTime() const {
+  auto dec = decoder();
+  return dec ? dec->GetAudioStart() : 0;
+}
+int64_t GLVideo::GetStreamTime() const {
+  auto dec = decoder();
+  return dec ? dec->StreamTimeUs() : 0;
 }
 int64_t GLVideo::GetTimePosition() const {
   auto dec = decoder();
@@ -399,64 +422,4 @@ bool GLVideo::ForcePreDraw() {
   const bool uploaded = preDraw();
   preDrawn_ = true;
   return uploaded;
-}
-
-// --- sound ------------------------------------------------------------------
-
-void GLVideo::startAudio(const std::shared_ptr<VAVideo>& dec) {
-  if (!EnsureSource() || SelALFormat(dec->GetChannels(), ALObj::kS16) == 0) {
-    // No OpenAL context (nothing created an ALEnv) or no format: the picture
-    // plays on without sound.
-    VideoLog(VideoLogLevel::Warning, "video: sound off (no OpenAL context or format)");
-    dec->BreakAudioParser();
-    playAudio_ = false;
-    return;
-  }
-  audioStop_ = false;
-  audioActive_ = true;
-  audioThread_ = std::thread(&GLVideo::audioMain, this, dec);
-}
-
-void GLVideo::stopAudio() {
-  audioStop_ = true;
-  if (audioThread_.joinable()) audioThread_.join();
-}
-
-void GLVideo::audioMain(std::shared_ptr<VAVideo> dec) {
-  const int format = SelALFormat(dec->GetChannels(), ALObj::kS16);
-  std::vector<unsigned> idle;
-  if (GenBuffers(kAudioBuffers))
-    for (int i = 0; i < GetBufferCount(); ++i) idle.push_back(GetBuffer(i));
-  if (idle.empty()) {
-    dec->BreakAudioParser();
-    audioActive_ = false;
-    return;
-  }
-  bool sourcePaused = false;
-  while (!audioStop_) {
-    if (paused_ || seeking_) {
-      if (!sourcePaused && SourcePlaying()) ALObj::Pause();
-      sourcePaused = true;
-    } else {
-      unsigned played[kAudioBuffers];
-      const int n = UnqueueBuffers(played, kAudioBuffers);
-      idle.insert(idle.end(), played, played + n);
-      while (!idle.empty() && dec->ClockRunning()) {
-        VAVFramePtr chunk = dec->GetAFrame(dec->StreamTimeUs() + kAudioLeadUs);
-        if (!chunk) break;
-        const unsigned id = idle.back();
-        if (!FillBuffer(id, format, chunk->bytes.data(), int(chunk->bytes.size()), chunk->sampleRate) ||
-            !QueueBuffers(&id, 1))
-          continue;
-        idle.pop_back();
-        ++audioChunks_;
-      }
-      // Start, resume, or restart after running dry.
-      if ((sourcePaused || !SourcePlaying()) && CountQueued() > 0) ALObj::Play();
-      sourcePaused = false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ALObj::Dispose();
-  audioActive_ = false;
 }

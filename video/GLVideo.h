@@ -15,7 +15,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,8 +115,21 @@ class GLVideo : public GLTex, public ALObj {
   GLVTexFormat GetGLVFormat() const { return texFormat_; }
   void SetPlayVideo(bool on) { playVideo_ = on; }
   bool GetPlayVideo() const { return playVideo_; }
-  void SetPlayAudio(bool on) { playAudio_ = on; }
-  bool GetPlayAudio() const { return playAudio_; }
+  // Before Load: whether the sound plays. After Load, on a stream whose
+  // sound was kept (SetKeepAudio) or plays: turns the sound on (it starts on
+  // the sound thread: pre-buffered, then the picture follows it) or off (the
+  // picture plays on silently). Display thread or the owner's worker.
+  void SetPlayAudio(bool on);
+  bool GetPlayAudio() const { return playAudio_.load(); }
+  // Before Load: keep the stream's sound ready to be turned on later even
+  // while it does not play (it is not decoded until then).
+  void SetKeepAudio(bool on) { keepAudio_ = on; }
+  // Before the sound starts: without a current OpenAL context, the sound
+  // thread opens the program's own (ALEnv::EnsureShared) instead of going
+  // silent.
+  void SetOwnAudioContext(bool on) { ownAudioContext_ = on; }
+  // After Load: the stream has a sound stream that can be turned on.
+  bool HasAudioStream() const { return hasAudioStream_.load(); }
   void SetFormatEvent(VAVFormatEvent ev, void* user) {
     formatEv_ = ev;
     formatUser_ = user;
@@ -148,8 +163,18 @@ class GLVideo : public GLTex, public ALObj {
   // Frames uploaded so far (one per Draw at most).
   uint64_t GetUploadCount() const { return uploads_; }
   bool AudioActive() const { return audioActive_.load(); }
+  // The sound is pre-buffered and queued (it plays once the clock runs).
+  bool AudioReady() const { return audioReady_.load(); }
   // Sound chunks handed to OpenAL so far.
   uint64_t GetAudioChunksQueued() const { return audioChunks_.load(); }
+  // Where in the stream the sound OpenAL plays now is (µs of stream time,
+  // from the source's playback offset in its queue of chunks); false while
+  // no sound plays. Any thread.
+  bool GetAudioPosition(int64_t& streamUs);
+  // Stream time of the sound's first chunk (µs; 0 when unknown).
+  int64_t GetAudioStartTime() const;
+  // Stream time of the picture's clock now (0 while it does not run).
+  int64_t GetStreamTime() const;
 
  protected:
   // Pictures without an alpha channel are opaque; they change on their own,
@@ -170,9 +195,36 @@ class GLVideo : public GLTex, public ALObj {
   bool upload(const VAVFrame& frame);
   bool createTex(Slot& slot, const VAVFrame& frame);
   void deleteRing();
-  void startAudio(const std::shared_ptr<VAVideo>& dec);
+  // One chunk queued on the source: its buffer, stream time and length.
+  struct Queued {
+    unsigned id;
+    int64_t timeUs;
+    int64_t frames;
+    int rate;
+  };
+  // How chunks of one layout become OpenAL buffers.
+  struct AudioOut {
+    int channels = -1;
+    int format = -1;
+    int alFormat = 0;
+    bool downmix = false;
+    bool to16 = false;
+    std::vector<uint8_t> scratch;
+  };
+
+  bool startAudio(const std::shared_ptr<VAVideo>& dec);
   void stopAudio();
+  void waitAudioReady();
+  void audioWake();
+  static void chunkArrived(void* self);
   void audioMain(std::shared_ptr<VAVideo> dec);
+  bool audioGiveUp(VAVideo& dec, const char* why);
+  bool fillChunk(AudioOut& out, unsigned id, const VAVFrame& chunk, Queued& entry);
+  // Stops the source and takes every buffer off its queue (audioMutex_ held).
+  void audioUnqueueAll(std::unique_lock<std::mutex>& lock);
+  bool audioPositionLocked(int64_t& streamUs);
+  // µs until the buffer playing now has been played (audioMutex_ held).
+  int64_t usToBufferEnd();
 
   mutable std::mutex mutex_;  // guards decoder_
   std::shared_ptr<VAVideo> decoder_;
@@ -181,7 +233,10 @@ class GLVideo : public GLTex, public ALObj {
   // Settings.
   float preBuffering_ = 0.0f;
   bool playVideo_ = true;
-  bool playAudio_ = true;
+  std::atomic<bool> playAudio_{true};
+  bool keepAudio_ = false;
+  bool ownAudioContext_ = false;
+  std::atomic<bool> hasAudioStream_{false};
   bool useTimeCode_ = false;
   bool loopInput_ = false;
   int videoThreads_ = 0;
@@ -216,9 +271,19 @@ class GLVideo : public GLTex, public ALObj {
   std::atomic<bool> paused_{false};
   std::atomic<bool> stopped_{false};  // Stop came after the last Load or Play
 
-  // Sound.
+  // Sound. audioLife_ orders starting and stopping the sound thread;
+  // audioMutex_ guards the source's queue (queued_) and every wait of the
+  // sound thread, which the flags below wake through audioCv_.
+  std::mutex audioLife_;
   std::thread audioThread_;
+  std::shared_ptr<VAVideo> audioDec_;  // under audioLife_
+  std::mutex audioMutex_;
+  std::condition_variable audioCv_;
+  std::deque<Queued> queued_;
   std::atomic<bool> audioStop_{false};
+  std::atomic<bool> audioSeek_{false};
+  std::atomic<bool> audioReady_{false};
   std::atomic<bool> audioActive_{false};
+  std::atomic<uint64_t> chunkSerial_{0};
   std::atomic<uint64_t> audioChunks_{0};
 };

@@ -25,8 +25,10 @@ struct VAVFrame {
   int height = 0;
   int bytesPerPixel = 0;
   int pixelFormat = -1;
-  // Audio: interleaved signed 16-bit samples.
+  // Audio: interleaved samples of `sampleFormat` (0 unsigned 8-bit, 1 signed
+  // 16-bit, 2 signed 32-bit, 3 float), `channels` to a sample frame.
   int channels = 0;
+  int sampleFormat = -1;
   int sampleRate = 0;
   std::vector<uint8_t> bytes;
 };

@@ -139,6 +139,7 @@ bool VAVideo::open(const char* url, const char* format, const char* protocols, c
   codedWidth_ = codedHeight_ = 0;
   frameRate_ = 0;
   sampleRate_ = outChannels_ = 0;
+  outSampleFormat_ = -1;
   width_ = height_ = outWidth_ = outHeight_ = outBpp_ = 0;
   pointAspect_ = displayAspect_ = 1.0f;
   durationUs_ = videoStartUs_ = audioStartUs_ = 0;
@@ -279,7 +280,8 @@ bool VAVideo::openStreams() {
     const AVCodecParameters* par = input_->streams[audioIndex_]->codecpar;
     // Without a rate or channels the audio could never be timed or mixed.
     if (par->sample_rate <= 0 || VAVAudioConverter::OutputChannels(par->ch_layout.nb_channels) == 0 ||
-        !openDecoder(audioIndex_, audioThreads_, audioCtx_))
+        !openDecoder(audioIndex_, audioThreads_, audioCtx_) ||
+        VAVAudioConverter::OutputSampleFormat(audioCtx_->sample_fmt) < 0)
       audioIndex_ = -1;
   }
   if (videoIndex_ < 0 && audioIndex_ < 0) {
@@ -329,6 +331,7 @@ bool VAVideo::openStreams() {
     AVStream* st = input_->streams[audioIndex_];
     sampleRate_ = audioCtx_->sample_rate > 0 ? audioCtx_->sample_rate : st->codecpar->sample_rate;
     outChannels_ = VAVAudioConverter::OutputChannels(st->codecpar->ch_layout.nb_channels);
+    outSampleFormat_ = VAVAudioConverter::OutputSampleFormat(audioCtx_->sample_fmt);
     audioTbNum_ = st->time_base.num;
     audioTbDen_ = st->time_base.den;
     audioStartUs_ = toUs(st->start_time, st->time_base.num, st->time_base.den);
@@ -343,7 +346,7 @@ bool VAVideo::openStreams() {
 bool VAVideo::preBuffer() {
   const int64_t deadline = NowUs() + (int64_t(loadTimeOutMs_) + 5000) * 1000;
   const uint64_t videoTarget = videoIndex_ >= 0 ? videoRing_.Capacity() : 0;
-  const uint64_t audioTarget = audioIndex_ >= 0 ? audioRing_.Capacity() : 0;
+  const uint64_t audioTarget = audioIndex_ >= 0 && !audioMuted_ ? audioRing_.Capacity() : 0;
   std::unique_lock<std::mutex> lock(loadMutex_);
   for (;;) {
     const bool full = decodedFrames_ >= videoTarget && decodedChunks_ >= audioTarget;
@@ -471,6 +474,15 @@ void VAVideo::BreakVideoParser() {
   videoBroken_ = true;
   videoQueue_.Wake();
   videoRing_.Wake();
+}
+
+void VAVideo::SetAudioMuted(bool on) {
+  if (audioMuted_.exchange(on) && !on) {
+    // What was decoded before the mute is long past.
+    audioRing_.Clear();
+    audioUnmuted_ = true;
+  }
+  audioQueue_.Wake();
 }
 
 void VAVideo::BreakAudioParser() {

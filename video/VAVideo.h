@@ -4,7 +4,7 @@
 //
 //   reader thread   av_read_frame -> video / audio packet queues
 //   video decoder   send/receive -> one output size and format -> video ring
-//   audio decoder   send/receive -> interleaved S16 -> audio ring
+//   audio decoder   send/receive -> interleaved, own sample format -> audio ring
 //
 // The consumer (GLVideo, on the display thread) asks for the frame due now and
 // gets the newest frame whose time has come; older due frames are dropped.
@@ -56,6 +56,8 @@ enum class VAVLoadError {
 
 typedef void (*VAVFormatEvent)(int width, int height, int codedWidth, int codedHeight, int pixelFormat, void* user);
 typedef void (*VAVEndEvent)(void* user);
+// Called on the audio decoder's thread after each sound chunk it stores.
+typedef void (*VAVChunkEvent)(void* user);
 
 class VAVideo {
  public:
@@ -112,6 +114,20 @@ class VAVideo {
     endUser_ = user;
   }
 
+  // Any thread: a consumer that stores its callback before the sound plays
+  // (the pointer is read each chunk).
+  void SetChunkEvent(VAVChunkEvent ev, void* user) {
+    std::lock_guard<std::mutex> lock(chunkEvMutex_);
+    chunkEv_ = ev;
+    chunkUser_ = user;
+  }
+  // A muted sound stream stays open but is not decoded: its packets are
+  // dropped as they come (generated chunk times still advance by their
+  // length), nothing fills the sound ring, and Load does not wait for sound.
+  // Unmuting starts decoding again from the next packet. Any thread.
+  void SetAudioMuted(bool on);
+  bool GetAudioMuted() const { return audioMuted_.load(); }
+
   // --- lifecycle ---
   // A network location; `format` forces a demultiplexer (null: probe).
   bool Load(const char* url, const char* format);
@@ -154,10 +170,10 @@ class VAVideo {
 
   float GetFrameRate() const { return frameRate_; }
   int GetSampleRate() const { return sampleRate_; }
-  // Output channels of the audio ring (1 or 2) and its sample format (always
-  // signed 16-bit: 1).
+  // Channels of the sound ring's chunks (1, 2, 4, 6 or 8) and their sample
+  // format (0 unsigned 8-bit, 1 signed 16-bit, 2 signed 32-bit, 3 float).
   int GetChannels() const { return outChannels_; }
-  int GetSampleFormat() const { return 1; }
+  int GetSampleFormat() const { return outSampleFormat_; }
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
   int GetCodedWidth() const { return codedWidth_.load(); }
@@ -256,6 +272,7 @@ class VAVideo {
   float frameRate_ = 0.0f;
   int sampleRate_ = 0;
   int outChannels_ = 0;
+  int outSampleFormat_ = -1;
   int width_ = 0;
   int height_ = 0;
   std::atomic<int> codedWidth_{0};
@@ -309,6 +326,11 @@ class VAVideo {
   std::atomic<bool> seeked_{false};
   std::atomic<bool> videoBroken_{false};
   std::atomic<bool> audioBroken_{false};
+  std::atomic<bool> audioMuted_{false};
+  std::atomic<bool> audioUnmuted_{false};  // the decoder must forget what it held
+  std::mutex chunkEvMutex_;
+  VAVChunkEvent chunkEv_ = nullptr;
+  void* chunkUser_ = nullptr;
   std::atomic<int64_t> clockOrigin_{0};
   std::atomic<int64_t> pauseTime_{0};
   std::atomic<int64_t> seekPosUs_{0};

@@ -237,6 +237,13 @@ void VAVideo::audioMain() {
     if (got == VAVPacketQueue::Got::Cancelled) break;
     std::lock_guard<std::mutex> lock(audioDecodeMutex_);
     if (epoch != audioQueue_.Epoch()) continue;
+    if (audioUnmuted_.exchange(false)) avcodec_flush_buffers(audioCtx_);
+    if (audioMuted_ && got == VAVPacketQueue::Got::Packet) {
+      // Not heard: not decoded. Generated times run on by the packet's length.
+      if (ignoreTs_ && audioStamp_ >= 0 && packet->duration > 0)
+        audioStamp_ += stampUs(packet->duration, audioTbNum_, audioTbDen_);
+      continue;
+    }
     if (!decodeAudioPacket(got == VAVPacketQueue::Got::End ? nullptr : packet.get(), frame.get(), conv)) break;
     if (got == VAVPacketQueue::Got::End) break;
   }
@@ -273,9 +280,10 @@ bool VAVideo::decodeAudioPacket(AVPacket* packet, AVFrame* frame, VAVAudioConver
 
 bool VAVideo::pushAudio(AVFrame* samples, VAVAudioConverter& conv) {
   std::shared_ptr<VAVFrame> out = audioPool_->Get();
-  int channels = 0;
-  if (!conv.Convert(samples, out->bytes, channels) || out->bytes.empty()) return false;
+  int channels = 0, format = -1;
+  if (!conv.Convert(samples, out->bytes, channels, format) || out->bytes.empty()) return false;
   out->channels = channels;
+  out->sampleFormat = format;
   out->sampleRate = samples->sample_rate;
   // Chunk length from its own sample count and rate (both checked above).
   const int64_t length = int64_t(samples->nb_samples) * 1000000 / samples->sample_rate;
@@ -292,6 +300,8 @@ bool VAVideo::pushAudio(AVFrame* samples, VAVAudioConverter& conv) {
   if (stored) {
     ++decodedChunks_;
     loadCv_.notify_all();
+    std::lock_guard<std::mutex> lock(chunkEvMutex_);
+    if (chunkEv_) chunkEv_(chunkUser_);
   }
   return stored;
 }

@@ -114,6 +114,19 @@ void VideoLog(VideoLogLevel level, const char* fmt, ...) {
   emit(level, buf);
 }
 
+void VideoSay(const char* fmt, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof(buf), fmt, ap);
+  va_end(ap);
+  // One write per line, so lines of several streams never interleave.
+  std::string line = std::string(buf) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+  if (wants(VideoLogLevel::Debug)) emit(VideoLogLevel::Debug, buf);
+}
+
 void VideoInitFFmpegLog() {
   static std::once_flag once;
   std::call_once(once, [] {

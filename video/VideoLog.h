@@ -1,6 +1,7 @@
 // VideoLog — where the video layer's diagnostics go.
 //
-// The layer never writes to standard output or standard error. Lines go to
+// Diagnostics never go to standard output or standard error (VideoSay's
+// few progress lines of the sound output are the exception). Lines go to
 // the program's log (base/VLog.h, source "video") at its level, or to a sink
 // set in its place (a test's collector). FFmpeg's own messages are routed here
 // too, at error level only, so a busy stream cannot flood the log. Whatever
@@ -22,6 +23,10 @@ typedef void (*VideoLogSink)(VideoLogLevel level, const char* line, void* user);
 void VideoSetLogSink(VideoLogSink sink, void* user, VideoLogLevel maxLevel = VideoLogLevel::Info);
 
 void VideoLog(VideoLogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// The sound output's progress ("audio prebuf complete", "play audio", ...):
+// one line on standard output, and the same line to the sink at debug level.
+void VideoSay(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // `line` with the user part of every address in it ("//user:secret@") shown as "//***@".
 std::string VideoLogMasked(const std::string& line);

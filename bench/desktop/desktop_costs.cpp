@@ -10,7 +10,9 @@
 //     -> Entrance) plays its clip, against ffplay playing the same clip in a
 //     window of the row's size (266 x 200) and against the floor: the bare
 //     window uploading and drawing the same pictures at that size
-//     (bench_bare_window video, fed by ffmpeg at the clip's rate).
+//     (bench_bare_window video, fed by ffmpeg at the clip's rate);
+//   - the same with the camera shown over the whole stage (a click on the
+//     playing row), against ffplay in a window of the stage's size (320 x 480).
 // The idle stretch is 20 s (OXA_BENCH_IDLE_SECONDS changes it). Each case is
 // one run of the real processes; the counters carry the figures, and a summary
 // with the ratios is printed at the end.
@@ -374,16 +376,27 @@ void measurePlayback(benchmark::State& state, pid_t root, const std::string& nam
   gFigures[name + "_cpu_percent"] = cpu;
 }
 
-void BM_Camera_Ffplay(benchmark::State& state) {
+void ffplayAt(benchmark::State& state, int width, int height, const std::string& name) {
   if (!haveDisplay(state)) return;
   for (auto _ : state) {
-    Child c({"/usr/bin/ffplay", "-loglevel", "quiet", "-x", "266", "-y", "200", "-loop", "0", "-an", kClip}, {});
+    Child c({"/usr/bin/ffplay", "-loglevel", "quiet", "-x", std::to_string(width), "-y", std::to_string(height),
+             "-loop", "0", "-an", kClip},
+            {});
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    measurePlayback(state, c.Pid(), "ffplay");
+    measurePlayback(state, c.Pid(), name);
     state.SetIterationTime(idleSeconds());
   }
 }
+
+void BM_Camera_Ffplay(benchmark::State& state) {
+  ffplayAt(state, 266, 200, "ffplay");
+}
 BENCHMARK(BM_Camera_Ffplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Camera_FfplayFullStage(benchmark::State& state) {
+  ffplayAt(state, 320, 480, "ffplay_full_stage");
+}
+BENCHMARK(BM_Camera_FfplayFullStage)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_Camera_Floor(benchmark::State& state) {
   if (!haveDisplay(state)) return;
@@ -402,8 +415,9 @@ void BM_Camera_Floor(benchmark::State& state) {
 BENCHMARK(BM_Camera_Floor)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // The program playing the camera; without `partialRedraw` every frame is
-// repainted and swapped whole (the program's measurement switch).
-void playCamera(benchmark::State& state, bool partialRedraw, const std::string& name) {
+// repainted and swapped whole (the program's measurement switch); with
+// `fullStage` the playing picture is clicked, which shows it over the stage.
+void playCamera(benchmark::State& state, bool partialRedraw, const std::string& name, bool fullStage = false) {
   if (!haveDisplay(state)) return;
   for (auto _ : state) {
     ProgramTree tree;
@@ -422,6 +436,11 @@ void playCamera(benchmark::State& state, bool partialRedraw, const std::string& 
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run("xdotool mousemove --window " + win + " 120 131 click 1");
     std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (fullStage) {
+      // The camera row fills the window: its picture lies across the middle.
+      run("xdotool mousemove --window " + win + " 160 250 click 1");
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
     measurePlayback(state, c.Pid(), name);
     state.SetIterationTime(idleSeconds());
   }
@@ -436,6 +455,11 @@ void BM_Camera_ProgramFullRedraw(benchmark::State& state) {
   playCamera(state, false, "program_camera_full");
 }
 BENCHMARK(BM_Camera_ProgramFullRedraw)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_Camera_ProgramFullStage(benchmark::State& state) {
+  playCamera(state, true, "program_camera_full_stage", true);
+}
+BENCHMARK(BM_Camera_ProgramFullStage)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -466,5 +490,10 @@ int main(int argc, char** argv) {
   std::printf("  camera playback repainting whole frames: %.1f %% of a core, ratio to ffplay %.2f\n",
               f("program_camera_full_cpu_percent"),
               ratio(f("program_camera_full_cpu_percent"), f("ffplay_cpu_percent")));
+  std::printf(
+      "  camera over the whole stage: program %.1f %% of a core, ffplay at 320 x 480 %.1f %%, ratio %.2f (goal <= "
+      "1.5)\n",
+      f("program_camera_full_stage_cpu_percent"), f("ffplay_full_stage_cpu_percent"),
+      ratio(f("program_camera_full_stage_cpu_percent"), f("ffplay_full_stage_cpu_percent")));
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "video/ALObj.h"
+#include "video/ALOutputFormat.h"
 #include "video/VAVAudioConverter.h"
 #include "video/VAVFrameRing.h"
 #include "video/VAVLocation.h"
@@ -140,13 +141,17 @@ TEST(VideoPictures, EveryPictureBecomesExactlyTheOutputSizeBottomRowFirst) {
   }
 }
 
-TEST(VideoSound, PlanarAndManyChannelsBecomeInterleaved16Bit) {
+TEST(VideoSound, ChunksAreInterleavedInTheirOwnSampleFormat) {
+  // Out: channel count and sample format (0 u8, 1 s16, 2 s32, 3 float).
   struct Case {
     AVSampleFormat fmt;
     int channels;
     int outChannels;
-  } cases[] = {{AV_SAMPLE_FMT_FLTP, 2, 2}, {AV_SAMPLE_FMT_FLTP, 1, 1}, {AV_SAMPLE_FMT_S16P, 6, 2},
-               {AV_SAMPLE_FMT_S32, 2, 2},  {AV_SAMPLE_FMT_DBL, 2, 2},  {AV_SAMPLE_FMT_U8, 1, 1}};
+    int outFormat;
+  } cases[] = {{AV_SAMPLE_FMT_FLTP, 2, 2, 3}, {AV_SAMPLE_FMT_FLTP, 1, 1, 3}, {AV_SAMPLE_FMT_S16P, 6, 6, 1},
+               {AV_SAMPLE_FMT_S32, 2, 2, 2},  {AV_SAMPLE_FMT_DBL, 2, 2, 3},  {AV_SAMPLE_FMT_U8, 1, 1, 0},
+               {AV_SAMPLE_FMT_S64P, 4, 4, 2}, {AV_SAMPLE_FMT_S16, 8, 8, 1},  {AV_SAMPLE_FMT_FLTP, 3, 2, 3},
+               {AV_SAMPLE_FMT_S16P, 7, 2, 1}};
   for (const auto& c : cases) {
     FramePtr f(av_frame_alloc());
     f->format = c.fmt;
@@ -158,17 +163,112 @@ TEST(VideoSound, PlanarAndManyChannelsBecomeInterleaved16Bit) {
       std::memset(f->extended_data[p], 0, size_t(f->linesize[0]));
     VAVAudioConverter conv;
     std::vector<uint8_t> out;
-    int channels = 0;
-    ASSERT_TRUE(conv.Convert(f.get(), out, channels)) << av_get_sample_fmt_name(c.fmt);
-    EXPECT_EQ(channels, c.outChannels);
-    EXPECT_EQ(out.size() % size_t(2 * channels), 0u);
-    EXPECT_LE(out.size(), size_t(1152) * 2 * size_t(channels));
+    int channels = 0, format = -1;
+    ASSERT_TRUE(conv.Convert(f.get(), out, channels, format)) << av_get_sample_fmt_name(c.fmt);
+    EXPECT_EQ(channels, c.outChannels) << av_get_sample_fmt_name(c.fmt) << " " << c.channels;
+    EXPECT_EQ(format, c.outFormat) << av_get_sample_fmt_name(c.fmt);
+    const size_t bytes = c.outFormat == 0 ? 1 : c.outFormat == 1 ? 2 : 4;
+    EXPECT_EQ(out.size(), size_t(1152) * bytes * size_t(channels)) << av_get_sample_fmt_name(c.fmt);
   }
   VAVAudioConverter conv;
   FramePtr empty(av_frame_alloc());
   std::vector<uint8_t> out;
-  int channels = 0;
-  EXPECT_FALSE(conv.Convert(empty.get(), out, channels));  // no rate, no samples: refused, no division
+  int channels = 0, format = -1;
+  EXPECT_FALSE(conv.Convert(empty.get(), out, channels, format));  // no rate, no samples: refused, no division
+}
+
+namespace {
+
+// OpenAL implementations with more or fewer formats: the core ones (8 and
+// 16-bit mono and stereo), plus float, plus the surround layouts.
+int coreOnly(int channels, int format) {
+  return (channels == 1 || channels == 2) && (format == 0 || format == 1) ? 100 + channels * 10 + format : 0;
+}
+int withFloat(int channels, int format) {
+  return (channels == 1 || channels == 2) && format != 2 ? 100 + channels * 10 + format : 0;
+}
+int everything(int channels, int format) {
+  return 100 + channels * 10 + format;
+}
+
+}  // namespace
+
+TEST(VideoSound, OutputFormatFallsBackToStereoThenTo16Bit) {
+  struct Case {
+    int (*select)(int, int);
+    int channels, format;
+    int alFormat;
+    bool downmix, to16;
+  } cases[] = {
+      {everything, 6, 3, 163, false, false},  // native 5.1 float
+      {withFloat, 6, 3, 123, true, false},    // stereo float, mixed down
+      {coreOnly, 6, 3, 121, true, true},      // stereo 16-bit, mixed down and converted
+      {coreOnly, 2, 3, 121, false, true},     // float stereo as 16-bit
+      {coreOnly, 1, 2, 111, false, true},     // 32-bit mono as 16-bit mono
+      {withFloat, 1, 3, 113, false, false},   // float mono as it is
+      {coreOnly, 8, 1, 121, true, false},     // 7.1 16-bit mixed down
+      {coreOnly, 2, 0, 120, false, false},    // 8-bit stereo as it is
+  };
+  for (const Case& c : cases) {
+    const ALOutputPlan plan = PlanALOutput(c.channels, c.format, c.select);
+    EXPECT_EQ(plan.alFormat, c.alFormat) << c.channels << " ch, format " << c.format;
+    EXPECT_EQ(plan.downmix, c.downmix) << c.channels << " ch, format " << c.format;
+    EXPECT_EQ(plan.to16, c.to16) << c.channels << " ch, format " << c.format;
+  }
+  auto none = [](int, int) { return 0; };
+  EXPECT_EQ(PlanALOutput(2, 1, none).alFormat, 0) << "nothing playable: no sound";
+  EXPECT_EQ(PlanALOutput(2, 4, everything).alFormat, 0) << "64-bit samples never play";
+}
+
+TEST(VideoSound, DownmixToStereoAndConversionTo16Bit) {
+  ALOutputPlan mix;
+  mix.downmix = true;
+  {
+    // Two sample frames of 4, 6 and 8 channels, 16-bit.
+    struct Case {
+      int channels;
+      std::vector<int16_t> in;
+      std::vector<int16_t> out;
+    } cases[] = {
+        {4, {100, 200, 300, 400, -4, -8, -4, -8}, {200, 300, -4, -8}},
+        {6, {10, 20, 30, 40, 50, 60, 0, 0, 3, 9, 0, 0}, {30, 36, 1, 1}},  // c2 both sides, c3 dropped
+        {8, {10, 20, 30, 40, 50, 60, 70, 80, 1, 1, 1, 1, 1, 1, 1, 1}, {40, 47, 1, 1}},
+    };
+    for (auto& c : cases) {
+      std::vector<int16_t> buf = c.in;
+      const size_t bytes = ALShapeChunk(reinterpret_cast<uint8_t*>(buf.data()), buf.size() * 2, c.channels, 1, mix);
+      ASSERT_EQ(bytes, c.in.size() * 2 / size_t(c.channels) * 2) << c.channels;
+      buf.resize(bytes / 2);
+      EXPECT_EQ(buf, c.out) << c.channels;
+    }
+  }
+  {
+    // 4-channel float mixed and converted: the length halves twice.
+    ALOutputPlan both = mix;
+    both.to16 = true;
+    std::vector<float> in = {0.5f, -0.5f, 0.25f, -0.25f, 2.0f, -2.0f, 2.0f, -2.0f};
+    const size_t bytes = ALShapeChunk(reinterpret_cast<uint8_t*>(in.data()), in.size() * 4, 4, 3, both);
+    ASSERT_EQ(bytes, 8u);
+    int16_t out[4];
+    std::memcpy(out, in.data(), sizeof out);
+    EXPECT_EQ(out[0], 12288);  // (0.5 + 0.25) / 2 × 32768
+    EXPECT_EQ(out[1], -12288);
+    EXPECT_EQ(out[2], 32767) << "beyond full scale stays at the extreme";
+    EXPECT_EQ(out[3], -32768);
+  }
+  {
+    ALOutputPlan conv;
+    conv.to16 = true;
+    std::vector<int32_t> in = {1 << 30, -(1 << 30), 2147483647, -2147483647 - 1};
+    const size_t bytes = ALShapeChunk(reinterpret_cast<uint8_t*>(in.data()), in.size() * 4, 2, 2, conv);
+    ASSERT_EQ(bytes, 8u);
+    int16_t out[4];
+    std::memcpy(out, in.data(), sizeof out);
+    EXPECT_EQ(out[0], 16384);
+    EXPECT_EQ(out[1], -16384);
+    EXPECT_EQ(out[2], 32767);
+    EXPECT_EQ(out[3], -32768);
+  }
 }
 
 TEST(VideoSound, NoFormatWithoutAnOpenALContext) {
