@@ -21,8 +21,9 @@ constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kEventWindow = "org.a11y.atspi.Event.Window";
 constexpr const char* kEventFocus = "org.a11y.atspi.Event.Focus";
 constexpr int kCallMs = 3000;
-// AT-SPI coordinate types and component layers.
-constexpr uint32_t kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2;
+// AT-SPI coordinate types (window coordinates, 1, are the stage's own and
+// need no change) and component layers.
+constexpr uint32_t kCoordScreen = 0, kCoordParent = 2;
 constexpr uint32_t kLayerWidget = 3, kLayerWindow = 7;
 
 std::string pathOf(uint64_t id) {

@@ -77,13 +77,20 @@ std::shared_ptr<homesim::Home> DemoLink::GetLinkHome() {
 }
 
 std::atomic<uint64_t> gTimer{0};
+std::atomic<bool> gLinkTaken{false};  // the bindings' link is the demo's
 
 }  // namespace
 
 namespace hxdemo {
 
-void Start(const std::string& dataDir, const std::string& interfaceXml) {
+void Prepare() {
   Stop();
+  gLinkTaken = true;
+  HXData::SetLink(&demoLink());
+}
+
+void Start(const std::string& dataDir, const std::string& interfaceXml) {
+  if (!gLinkTaken) Stop();
   auto home = std::make_shared<homesim::Home>();
   std::vector<homesim::StartValue> start;
   std::string error;
@@ -106,6 +113,7 @@ void Start(const std::string& dataDir, const std::string& interfaceXml) {
   // read these values as they are created.
   dispatch(home->Values());
   demoLink().SetHome(home);
+  gLinkTaken = true;
   HXData::SetLink(&demoLink());
   if (!drivers) return;
   auto self = std::make_shared<std::atomic<uint64_t>>(0);
@@ -126,7 +134,7 @@ void Start(const std::string& dataDir, const std::string& interfaceXml) {
 void Stop() {
   const uint64_t t = gTimer.exchange(0);
   if (t) GLWindow::gWinMng.CancelTimer(t);
-  if (demoLink().GetHome()) {
+  if (gLinkTaken.exchange(false) || demoLink().GetHome()) {
     demoLink().SetHome(nullptr);
     HXData::SetNetClient(&hxshell::TheShell().net);
   }

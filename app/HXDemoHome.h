@@ -7,6 +7,10 @@
 
 namespace hxdemo {
 
+// The connect worker of the demo, before it builds the tree: the bindings it
+// makes take their values from the demo, and ask the session link for none
+// (no session runs).
+void Prepare();
 // The connect worker of the demo, once the tree is built: gives every binding
 // its starting value, reads the scenario (a missing or malformed one is
 // logged and the values stay still) and starts the timer. User changes go to

@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 
+#include "app/HXDesktopNoticeGate.h"
 #include "base/VUtility.h"
+#include "gl/GLWindow.h"
 
 namespace hxdesktop {
 
@@ -25,6 +27,10 @@ WindowLink gWindow;  // under gLock
 // Shared, so that a notice being handed over on another thread (a session
 // thread) keeps the notifier alive while Stop() lets it go.
 std::shared_ptr<PlatformNotify> gNotifier;
+// At most one notification every few seconds: a flood of notices makes a
+// summary, not a notification each.
+constexpr std::chrono::seconds kInterval{5};
+NoticeGate gGate{kInterval};  // under gLock
 
 WindowLink window() {
   std::lock_guard<std::mutex> lock(gLock);
@@ -45,6 +51,22 @@ std::shared_ptr<PlatformNotify> notifier() {
   return gNotifier;
 }
 
+void send(const NoticeGate::Item& item) {
+  const PlatformNotify::Urgency u = item.severity == kError     ? PlatformNotify::kCritical
+                                    : item.severity == kWarning ? PlatformNotify::kNormal
+                                                                : PlatformNotify::kLow;
+  notifier()->Notify(VUtility::WideStringToUTF8(item.title), VUtility::WideStringToUTF8(item.text), u);
+}
+
+void flush() {
+  NoticeGate::Decision d;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    d = gGate.Flush(NoticeGate::Clock::now());
+  }
+  if (d.send) send(d.item);
+}
+
 }  // namespace
 
 void SetWindow(bool (*hasFocus)(void*), void (*raise)(void*), void* user) {
@@ -55,10 +77,21 @@ void SetWindow(bool (*hasFocus)(void*), void (*raise)(void*), void* user) {
 void Notice(Severity severity, const std::wstring& title, const std::wstring& text) {
   const WindowLink w = window();
   if (!w.hasFocus || w.hasFocus(w.user)) return;  // the window shows it
-  const PlatformNotify::Urgency u = severity == kError     ? PlatformNotify::kCritical
-                                    : severity == kWarning ? PlatformNotify::kNormal
-                                                           : PlatformNotify::kLow;
-  notifier()->Notify(VUtility::WideStringToUTF8(title), VUtility::WideStringToUTF8(text), u);
+  NoticeGate::Decision d;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    d = gGate.Offer(NoticeGate::Item{severity, title, text}, NoticeGate::Clock::now());
+  }
+  if (d.send) send(d.item);
+  if (d.armTimer) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d.flushIn).count();
+    GLWindow::gWinMng.After(static_cast<uint32_t>(ms), &flush);
+  }
+}
+
+uint64_t Held() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gGate.Held();
 }
 
 void Stop() {
@@ -66,6 +99,7 @@ void Stop() {
   {
     std::lock_guard<std::mutex> lock(gLock);
     n = std::move(gNotifier);
+    gGate = NoticeGate(kInterval);  // a timer of a stopped loop may never come
   }
   if (n) n->Stop();  // joined outside the lock: a click being handled takes it
 }

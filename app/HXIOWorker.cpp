@@ -15,6 +15,7 @@
 #include "app/HXKeyring.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
+#include "app/SavedFiles.h"
 #include "base/VLog.h"
 #include "platform/PlatformBrowser.h"
 
@@ -145,16 +146,16 @@ void SaveSettings(const std::string& path, const HXSettings& settings) {
     s.settings[path] = Pending<HXSettings>{gen, settings};
   }
   Run([path, settings, gen] {
-    const bool ok = hx_write_settings(path, settings);
-    const int why = errno;
+    int why = 0;
+    const bool ok = hx_write_settings(path, settings, &why);
     {
       State& s = state();
       std::lock_guard<std::mutex> g(s.lock);
       settle(s.settings, path, gen);
     }
     if (ok) return;
-    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), std::strerror(why));
-    hx_notice(L"Settings", L"The settings could not be saved");
+    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), SaveErrorText(why).c_str());
+    hx_notice(L"Settings", hx_save_failed_text(L"The settings", why).c_str());
   });
 }
 
@@ -182,7 +183,8 @@ void SaveLogins(const std::string& path, std::vector<HXLoginEntry> entries) {
     p = Pending<std::vector<HXLoginEntry>>{gen, entries};
   }
   Run([path, entries = std::move(entries), gen]() mutable {
-    const bool ok = hx_write_logins(path, entries, nullptr);
+    int why = 0;
+    const bool ok = hx_write_logins(path, entries, nullptr, &why);
     {
       State& s = state();
       std::lock_guard<std::mutex> g(s.lock);
@@ -194,7 +196,7 @@ void SaveLogins(const std::string& path, std::vector<HXLoginEntry> entries) {
     }
     if (!ok) {
       wipe(entries);
-      hx_notice(L"Login", L"The saved logins could not be written");
+      hx_notice(L"Login", hx_save_failed_text(L"The saved logins", why).c_str());
       return;
     }
     // The file is safe; now the passwords, on the keyring's own thread.

@@ -20,6 +20,7 @@
 #include "app/HXReconnect.h"
 #include "elements/HXButton.h"
 #include "elements/HXMessageBox.h"
+#include "app/HXNotices.h"
 #include "app/HXShell.h"
 #include "elements/HXVKeyboard.h"
 #include "app/HXWSettings.h"
@@ -55,20 +56,22 @@ struct NoticeColor {
   unsigned char r, g, b, a;
 };
 
+hxnotices::Notice makeNotice(const std::wstring& title, const std::wstring& text, void (*onDestroy)(GLWindow*, void*),
+                             const NoticeColor* back) {
+  hxnotices::Notice n{title, text, onDestroy};
+  if (back) n = hxnotices::Notice{title, text, onDestroy, true, back->r, back->g, back->b, back->a};
+  return n;
+}
+
+// Notices join the box that is up (HXNotices): a flood costs one box.
 void showNotice(const std::wstring& title, const std::wstring& text, void (*onDestroy)(GLWindow*, void*),
                 const NoticeColor* back) {
-  HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, title.c_str(), text.c_str());
-  if (onDestroy) box->SetDestroyEvent(onDestroy, nullptr);
-  if (back) box->SetBackColor(back->r, back->g, back->b, back->a);
+  hxnotices::Show(makeNotice(title, text, onDestroy, back));
 }
 
 void postNotice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*),
                 const NoticeColor* back = nullptr) {
-  // Copies: the texts may live in a frame buffer of the receive thread.
-  std::wstring t = title ? title : L"", x = text ? text : L"";
-  const bool coloured = back != nullptr;
-  const NoticeColor c = back ? *back : NoticeColor{0, 0, 0, 0};
-  OnDisplay([t, x, onDestroy, coloured, c] { showNotice(t, x, onDestroy, coloured ? &c : nullptr); });
+  hxnotices::Post(makeNotice(title ? title : L"", text ? text : L"", onDestroy, back));
 }
 
 // The login window and its keyboard take input again once a failure's notice
@@ -149,6 +152,7 @@ void thConnect() {
     HXDEF::hxtemp_unit = st.fahrenheit ? 1 : 0;
     XMLString demo;
     demo.Load(std::string(vglobe::gdata) + "demo.xml");
+    hxdemo::Prepare();
     build_ui_interface(demo.c_str());
     hxdemo::Start(vglobe::gdata, demo.GetXMLString());
     return;
@@ -229,6 +233,9 @@ void destroyAllBut(GLWindow* keep) {
     for (GLWindow* p = w; p; p = p->GetParent())
       if (p == keep) kept = true;
     if (kept) continue;
+    // A notice closed by the program, not by its user: what its OK would do
+    // (end the session) is not done for them.
+    if (auto* box = dynamic_cast<HXMessageBox*>(w)) box->SetDestroyEvent(nullptr, nullptr);
     going.push_back(w);
     if (!w->GetParent()) w->Destroy();
   }

@@ -20,6 +20,7 @@
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"
+#include "app/SavedFiles.h"
 #include "app/HXSession.h"
 #include "app/HXShell.h"
 #include "elements/HXVKeyboard.h"
@@ -118,6 +119,7 @@ void hx_background_window(void*, int windowWidth, int windowHeight, const GLStag
 void hx_open(VDisplay* display) {
   Shell& shell = TheShell();
   shell.display = display;
+  hx_check_saved_files();  // before anything reads them
   shell.net.m_onAuthenticate = &OnAuthenticate;
   shell.net.m_onData = &OnInterfaceData;
   shell.net.m_onInfo = &OnServerInfo;

@@ -3,6 +3,7 @@
 #include "base/VLog.h"
 #include "model/HXText.h"
 #include "model/XMLString.h"
+#include "model/XMLStringCodec.h"
 #include "platform/CredentialStore.h"
 
 #include <algorithm>
@@ -91,9 +92,15 @@ bool hx_read_logins(const std::string& path, std::vector<HXLoginEntry>& out, Cre
   return true;
 }
 
-bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries, CredentialStore* store) {
+bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries, CredentialStore* store,
+                     int* error) {
+  if (error) *error = 0;
   if (path.empty()) return false;
-  if (entries.empty()) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  if (entries.empty()) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (error) *error = errno;
+    return false;
+  }
 
   std::vector<HXLoginEntry> sorted(entries);
   std::stable_sort(sorted.begin(), sorted.end(), hx_login_less);
@@ -109,8 +116,10 @@ bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& e
     xml.AddTAG("favorite", word(e.favorite));
     xml.CloseTAG("login");
   }
-  if (!xml.SaveCrypt(path)) {
-    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), std::strerror(errno));
+  int why = 0;
+  if (!xml.SaveCrypt(path, &why)) {
+    if (error) *error = why;
+    vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), SaveErrorText(why).c_str());
     return false;
   }
 
@@ -118,4 +127,19 @@ bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& e
   // means the password is not kept.
   if (store) hx_sync_passwords(sorted, *store);
   return true;
+}
+
+OwnFileRead hx_check_logins(const std::string& path, std::string* why) {
+  std::string bytes, text;
+  const OwnFileRead r = ReadOwnFileChecked(path, bytes, why);
+  if (r != OwnFileRead::kOk) return r;
+  auto unreadable = [why](const char* what) {
+    if (why) *why = what;
+    return OwnFileRead::kUnreadable;
+  };
+  // An empty list is never written: the file is deleted instead.
+  if (bytes.empty()) return unreadable("it is empty");
+  if (!xmlcodec::Decode(bytes, text)) return unreadable("it is not in the saved logins' form");
+  if (hx_parse_logins(text, nullptr).empty()) return unreadable("it holds no saved login");
+  return OwnFileRead::kOk;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/AtomicFile.h"
+
 class CredentialStore;
 
 struct HXLoginEntry {
@@ -35,7 +37,12 @@ bool hx_read_logins(const std::string& path, std::vector<HXLoginEntry>& out, Cre
 // (passwords of entries without "save_psw" are removed from it). An empty list
 // deletes the file. False when the file could not be written or deleted; the
 // previous file then stays whole.
-bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries, CredentialStore* store);
+// error, when given: the errno of a failed write.
+bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& entries, CredentialStore* store,
+                     int* error = nullptr);
+// Whether the file holds saved logins this program can read: missing,
+// readable, or unreadable (why then says what is wrong with it).
+OwnFileRead hx_check_logins(const std::string& path, std::string* why);
 
 // The store's part alone, for the keyring thread: fills in the saved password
 // of every entry that saves one and has none yet; brings the store in line

@@ -129,9 +129,10 @@ void HXChrTemp::_on_change(float v, void* user) {
   bool edited;
   {
     std::lock_guard<std::mutex> l(t->lock_);
-    // Only a drag is an edit: a tap beside the cursor (the slider reports
-    // every release) must not turn an untouched hour into the slider's value.
-    if (!t->dragging_) return;
+    // Only a drag or a keyboard step is an edit: a tap beside the cursor (the
+    // slider reports every release) must not turn an untouched hour into the
+    // slider's value.
+    if (!t->dragging_ && !(t->slider_ && t->slider_->StepByKey())) return;
     t->dragging_ = false;
     celsius = v * kSpan + kMin;
     t->temperature_ = celsius;

@@ -204,13 +204,17 @@ bool HXSlider::SetValueAsUser(float v) {
 bool HXSlider::KeyStep(Step step, bool down, bool) {
   if (!down) return true;
   if (grabbed_) return true;  // the pointer holds the cursor
-  float v = GetCommittedValue();
+  // A bound slider steps from what it last sent; a free one (an hour of the
+  // weekly program) from what it shows, which its owner sets without events.
+  float v = data_ ? GetCommittedValue() : GetValue();
   if (!inRange(v)) v = shownValue();
   v = StepFraction(v, step);
   value_ = v;
   if (data_) data_->SetDataUser(v);
   committed_ = v;
+  keyStep_ = true;
   OnChangeValue(v);
   if (change_) change_(v, changeUser_);
+  keyStep_ = false;
   return true;
 }

@@ -35,6 +35,9 @@ class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj, public HX
   float GetValue() const { return value_.load(std::memory_order_relaxed); }
   float GetCommittedValue() const { return committed_.load(std::memory_order_relaxed); }
   bool GetGrabbed() const { return grabbed_; }
+  // True while the change event of a keyboard step runs (an edit, as a drag
+  // is, for an owner that tells edits from taps).
+  bool StepByKey() const { return keyStep_; }
   HXData* GetBinding() const { return data_; }
   // Grab zone of the cursor in element pixels: [left, left + width] (exclusive).
   int GrabLeft() const;
@@ -72,6 +75,7 @@ class HXSlider : public HXDragAlong<HXWListElement>, public HXFuncObj, public HX
   HXData* data_ = nullptr;
   std::atomic<float> value_{0.0f};
   std::atomic<float> committed_{0.0f};
+  bool keyStep_ = false;
   GLTex bar_, cursor_;
   GLObj fill_, edge_;
   float aspect_ = 1.0f;

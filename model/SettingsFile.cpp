@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/XMLString.h"
+#include "model/XMLStringCodec.h"
 
 const char kSettingsFileName[] = "settings.xml";
 
@@ -115,7 +116,7 @@ bool hx_read_settings(const std::string& path, HXSettings& out) {
   return true;
 }
 
-bool hx_write_settings(const std::string& path, const HXSettings& s) {
+bool hx_write_settings(const std::string& path, const HXSettings& s, int* error) {
   XMLString xml;
   xml.OpenTAG("settings");
   xml.AddTAG("show_login", word(s.show_login));
@@ -145,5 +146,21 @@ bool hx_write_settings(const std::string& path, const HXSettings& s) {
   }
   XMLString out;
   out.Assign(text);
-  return out.SaveCrypt(path);
+  return out.SaveCrypt(path, error);
+}
+
+OwnFileRead hx_check_settings(const std::string& path, std::string* why) {
+  std::string bytes, text;
+  const OwnFileRead r = ReadOwnFileChecked(path, bytes, why);
+  if (r != OwnFileRead::kOk) return r;
+  auto unreadable = [why](const char* what) {
+    if (why) *why = what;
+    return OwnFileRead::kUnreadable;
+  };
+  if (bytes.empty()) return unreadable("it is empty");
+  if (!xmlcodec::Decode(bytes, text)) return unreadable("it is not in the settings file's form");
+  const size_t open = text.find("<settings>");
+  if (open == std::string::npos || text.find("</settings>", open) == std::string::npos)
+    return unreadable("it holds no settings");
+  return OwnFileRead::kOk;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "model/AtomicFile.h"
+
 struct HXSettings {
   bool show_login = true;    // false: connect with the favourite saved login
   bool win_fx = false;       // 3-D window transitions
@@ -36,7 +38,11 @@ constexpr int kScalePercents[] = {100, 125, 150, 200, 300};
 HXSettings hx_parse_settings(const std::string& text);
 // False when the file is missing or unreadable; out then holds the defaults.
 bool hx_read_settings(const std::string& path, HXSettings& out);
-// Replaces the file atomically; false when it could not be written.
-bool hx_write_settings(const std::string& path, const HXSettings& settings);
+// Replaces the file atomically (through a symbolic link: its target); false
+// when it could not be written, error then holds the errno.
+bool hx_write_settings(const std::string& path, const HXSettings& settings, int* error = nullptr);
+// Whether the file holds settings this program can read: missing, readable,
+// or unreadable (why then says what is wrong with it).
+OwnFileRead hx_check_settings(const std::string& path, std::string* why);
 // The file's name in the work folder.
 extern const char kSettingsFileName[];

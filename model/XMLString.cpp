@@ -1,5 +1,7 @@
 #include "model/XMLString.h"
 
+#include <cerrno>
+
 #include "model/AtomicFile.h"
 #include "model/XMLStringCodec.h"
 
@@ -35,9 +37,12 @@ bool XMLString::LoadCrypt(const char* path) {
   return true;
 }
 
-bool XMLString::SaveCrypt(const char* path) const {
-  if (!path || !*path) return false;
-  return WriteFileAtomically(path, xmlcodec::Encode(m_text));
+bool XMLString::SaveCrypt(const char* path, int* error) const {
+  if (!path || !*path) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  return WriteFileAtomically(path, xmlcodec::Encode(m_text), error);
 }
 
 void XMLString::OpenTAG(const char* name) {

@@ -28,8 +28,9 @@ class XMLString {
   bool LoadCrypt(const std::string& path) { return LoadCrypt(path.c_str()); }
   // Replaces the file atomically; false when the new content is not safely
   // on disk (the previous file is then left as it was).
-  bool SaveCrypt(const char* path) const;
-  bool SaveCrypt(const std::string& path) const { return SaveCrypt(path.c_str()); }
+  // error, when given: the errno of a failed save.
+  bool SaveCrypt(const char* path, int* error = nullptr) const;
+  bool SaveCrypt(const std::string& path, int* error = nullptr) const { return SaveCrypt(path.c_str(), error); }
 
   void OpenTAG(const char* name);
   void OpenTAG(const std::string& name) { OpenTAG(name.c_str()); }

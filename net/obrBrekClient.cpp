@@ -173,7 +173,7 @@ bool obrBrekClient::attempt_cancelled() const {
 void obrBrekClient::set_read_error(const obrSocket& s) {
   if (attempt_cancelled())
     set_error(ConnectError::kCancelled);
-  else if (s.IsValid())
+  else if (s.LastReadTimedOut())
     set_error(ConnectError::kTimedOut,
               "The server did not answer the login within " + seconds(obrTimeLimits::Current().handshakeMs) + ".");
   else
@@ -337,8 +337,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
   std::vector<unsigned char> frame;
   if (!m_send.RecvNetData(frame)) {
     // A time-out leaves the socket open; a close or a reset closes it.
-    OBR_LOG(eFailed, obrString("No login request from the server: ") +
-                         (m_send.IsValid() ? "timed out" : "the connection was closed"));
+    OBR_LOG(eFailed, obrString("No login request from the server: ") + m_send.ReadFailure());
     set_read_error(m_send);
     return 1;
   }
@@ -364,8 +363,7 @@ int obrBrekClient::connect_send_socket(const obrString& user, const obrString& p
     return 1;
   }
   if (!m_send.RecvNetData(frame)) {
-    OBR_LOG(eFailed,
-            obrString("No answer to the login: ") + (m_send.IsValid() ? "timed out" : "the connection was closed"));
+    OBR_LOG(eFailed, obrString("No answer to the login: ") + m_send.ReadFailure());
     set_read_error(m_send);
     closeSend();
     clear_bits(stAuthenticated);
@@ -413,8 +411,7 @@ int obrBrekClient::connect_recv_socket() {
 
   std::vector<unsigned char> frame;
   if (!m_recv.RecvNetData(frame)) {
-    OBR_LOG(eFailed, obrString("No login request on the second connection: ") +
-                         (m_recv.IsValid() ? "timed out" : "the connection was closed"));
+    OBR_LOG(eFailed, obrString("No login request on the second connection: ") + m_recv.ReadFailure());
     set_read_error(m_recv);
     close_session();
     return 1;
@@ -446,8 +443,7 @@ int obrBrekClient::connect_recv_socket() {
     return 1;
   }
   if (!m_recv.RecvNetData(frame)) {
-    OBR_LOG(eFailed, obrString("No answer to the session's second connection: ") +
-                         (m_recv.IsValid() ? "timed out" : "the connection was closed"));
+    OBR_LOG(eFailed, obrString("No answer to the session's second connection: ") + m_recv.ReadFailure());
     set_read_error(m_recv);
     close_session();
     return 1;

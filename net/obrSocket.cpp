@@ -66,11 +66,30 @@ bool obrSocket::Close() {
   return true;
 }
 
+obrString obrSocket::ReadFailure() const {
+  switch (m_readEnd) {
+    case ReadEnd::kTimedOut:
+      return "timed out";
+    case ReadEnd::kPeerClosed:
+      return "the server closed the connection";
+    case ReadEnd::kFailed: {
+      char buf[200];
+      return obrString(::strerror_r(m_readErrno, buf, sizeof buf));
+    }
+    case ReadEnd::kTooLarge:
+      return "a frame over the size limit";
+    case ReadEnd::kNone:
+      break;
+  }
+  return IsValid() ? "no data" : "the connection is closed";
+}
+
 void obrSocket::OnExternallyClose() {
   OBR_LOG(eSuccess, "The socket closed connection externally.");
 }
 
 void obrSocket::peerClosed() {
+  m_readEnd = ReadEnd::kPeerClosed;
   OnExternallyClose();
   if (m_onExternalClose) m_onExternalClose(this);
   Close();
@@ -105,21 +124,27 @@ bool obrSocket::Recv(void* buf, size_t len) {
     if (pendingEmpty()) {
       // Once part of the block is in, its rest gets the frame time-out.
       const uint32_t t = got ? obrTimeLimits::Current().frameMs : m_recvTimeoutMs;
-      if (t != 0 && !m_tcp->ReadyRecv(t)) break;
+      if (t != 0 && !m_tcp->ReadyRecv(t)) {
+        m_readEnd = ReadEnd::kTimedOut;
+        break;
+      }
     }
     const long n = Recv2(p + got, len - got);
     if (n == 0) {
       peerClosed();
       return false;
     }
-    if (n < 0) break;
+    if (n < 0) {
+      const int e = errno;
+      m_readEnd = e == EAGAIN || e == EWOULDBLOCK ? ReadEnd::kTimedOut : ReadEnd::kFailed;
+      m_readErrno = e;
+      break;
+    }
     got += static_cast<size_t>(n);
     if (got == len) return true;
   }
   if (got > 0) {
-    OBR_LOG(eFailed, obrString("receiving data from socket == -1 with opened packet, possible attack or very bad "
-                               "connection ") +
-                         m_tcp->GetErrorString());
+    OBR_LOG(eFailed, "Receiving from " + GetAddress() + ": " + ReadFailure() + " in the middle of a block");
     Close();
   }
   return false;
@@ -148,7 +173,10 @@ bool obrSocket::waitReadable(uint32_t waitMs) {
 }
 
 int obrSocket::fill(uint32_t waitMs, bool midFrame) {
-  if (!waitReadable(waitMs)) return -1;
+  if (!waitReadable(waitMs)) {
+    m_readEnd = ReadEnd::kTimedOut;  // or cancelled: the owner knows which
+    return -1;
+  }
   if (m_rx.size() < kReadAhead) m_rx.resize(kReadAhead);
   long n;
   do {
@@ -179,7 +207,10 @@ int obrSocket::fillBlocking(uint32_t waitMs) {
   if (n == 0) {
     // Our own interrupt shut the reading side: not the peer's close.
     std::lock_guard<std::mutex> l(m_interruptMutex);
-    if (m_interrupted) return -1;
+    if (m_interrupted) {
+      m_readEnd = ReadEnd::kTimedOut;
+      return -1;
+    }
   }
   return took(n, false);
 }
@@ -197,14 +228,17 @@ int obrSocket::took(long n, bool midFrame) {
     return 0;
   }
   if (n < 0) {
-    const bool timeout = errno == EAGAIN || errno == EWOULDBLOCK;
-    if (!timeout || midFrame) {
-      // A reset or a broken stream: nothing more can be read from it.
-      OBR_LOG(eFailed, obrString("Receiving from ") + GetAddress() + " failed: " + m_tcp->GetErrorString());
-      Close();
-      return 0;
+    const int e = errno;
+    if (e == EAGAIN || e == EWOULDBLOCK) {
+      m_readEnd = ReadEnd::kTimedOut;  // mid-frame: the caller ends the connection
+      return -1;
     }
-    return -1;
+    // A reset or a broken stream: nothing more can be read from it.
+    m_readEnd = ReadEnd::kFailed;
+    m_readErrno = e;
+    OBR_LOG(eFailed, "Receiving from " + GetAddress() + " failed: " + ReadFailure());
+    Close();
+    return 0;
   }
   m_rxPos = 0;
   m_rxLen = static_cast<size_t>(n);
@@ -230,6 +264,7 @@ bool obrSocket::recvFrame(std::vector<unsigned char>& out, uint32_t waitMs, bool
     return false;
   }
   m_decoder.Reset();
+  m_readEnd = ReadEnd::kNone;
   for (;;) {
     if (!pendingEmpty()) {
       size_t used = 0;
@@ -240,6 +275,7 @@ bool obrSocket::recvFrame(std::vector<unsigned char>& out, uint32_t waitMs, bool
         return true;
       }
       if (st == obrFrameDecoder::kTooLarge) {
+        m_readEnd = ReadEnd::kTooLarge;
         OBR_LOG(eFailed, "Frame from " + GetAddress() + " exceeds the size limit; closing the connection");
         Close();
         return false;
@@ -252,9 +288,10 @@ bool obrSocket::recvFrame(std::vector<unsigned char>& out, uint32_t waitMs, bool
     if (got == 0) return false;  // closed
     if (got < 0) {
       if (midFrame) {
-        OBR_LOG(eFailed, obrString("receiving data from socket == -1 with opened packet, possible attack or very bad "
-                                   "connection ") +
-                             m_tcp->GetErrorString());
+        // The rest of a frame that never came: the stream cannot be trusted
+        // to be in step any more.
+        OBR_LOG(eFailed,
+                "Receiving from " + GetAddress() + ": timed out in the middle of a frame; closing the connection");
         Close();
       }
       return false;

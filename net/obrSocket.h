@@ -80,8 +80,15 @@ class obrSocket : public obrISocket {
   // Writes what the socket takes now, without waiting: the bytes written, or
   // -1 when it took nothing (full, or failed; a blocking Send reports which).
   long SendNow(const void* data, size_t len);
+  // Why the last receive gave no frame, in words for the log: "timed out",
+  // "the server closed the connection", the system's error of a failed
+  // receive, or an oversized frame. Only what happened: a time-out is never
+  // called a close, whoever closed the socket after it.
+  obrString ReadFailure() const;
+  bool LastReadTimedOut() const { return m_readEnd == ReadEnd::kTimedOut; }
 
  private:
+  enum class ReadEnd { kNone, kTimedOut, kPeerClosed, kFailed, kTooLarge };
   bool pendingEmpty() const { return m_rxPos >= m_rxLen; }
   bool recvFrame(std::vector<unsigned char>& out, uint32_t waitMs, bool blocking);
   // Reads what the peer has into the read-ahead buffer. 1: got bytes; 0: the
@@ -97,6 +104,8 @@ class obrSocket : public obrISocket {
   bool waitReadable(uint32_t waitMs);
   void peerClosed();
 
+  ReadEnd m_readEnd = ReadEnd::kNone;
+  int m_readErrno = 0;  // for kFailed
   ExternalCloseFn m_onExternalClose = nullptr;
   const obrCancel* m_cancel = nullptr;
   uint32_t m_status = 0;

@@ -42,12 +42,14 @@ xserver="-screen 0 1024x768x24 -noreset"
 status=0
 # The install tests build a release tree and a package of their own: once,
 # after the sanitizer suites (OXA_SKIP_INSTALL_TESTS=1 leaves them out).
-# A test that fails is run once more before it counts: a few end-to-end tests
-# wait on a display shared with the rest of the suite, and on a loaded
-# two-core machine one of them now and then misses its bound. A test that
-# fails twice fails the run.
+# Every test counts the first time, except the end-to-end ones: they wait on
+# a display shared with the rest of the suite, and on a loaded two-core
+# machine one of them now and then misses its bound, so a failing one is run
+# once more before it counts. One that fails twice fails the run.
 xvfb-run -a -s "$xserver" \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE install --repeat until-pass:2 || status=1
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE 'install|^e2e$' || status=1
+xvfb-run -a -s "$xserver" \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L '^e2e$' --repeat until-pass:2 || status=1
 xvfb-run -a -s "$xserver" \
   ctest --test-dir "$root/build-tsan" -L threads --output-on-failure -j"$jobs" || status=1
 # The shell's and the end-to-end tests under ThreadSanitizer. Their own

@@ -6,6 +6,7 @@
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
 #include "ui/HXClock.h"
+#include "base/VRedraw.h"
 
 namespace {
 bool bigScreen() {
@@ -152,6 +153,29 @@ void HXMSettings::OnCreate(GLWindow*, GLCamera*) {
   face_.Shape(GetAspect());
 }
 
+HXMSettings* HXMSettings::Find() {
+  for (GLWindow* w : GLWindow::GetWindowsArray())
+    if (auto* b = dynamic_cast<HXMSettings*>(w))
+      if (b->GetPendingState() != kDestroyPending && b->GetCreated() && b->GetVisible()) return b;
+  return nullptr;
+}
+
+void HXMSettings::SetKeyRing(bool on) {
+  if (ring_ == on) return;
+  ring_ = on;
+  VRedraw::Mark();
+}
+
 void HXMSettings::OnDraw(GLWindow*, GLCamera*, long) {
   face_.Draw(GetPressed());
+  if (!ring_) return;
+  // Two pixels wide, inside the button's edges, in the menu's accent colour.
+  const BiInt s = GetSize();
+  if (s.x <= 0 || s.y <= 0) return;
+  const float a = GetAspect(), tx = 4.0f * a / static_cast<float>(s.x), ty = 4.0f / static_cast<float>(s.y);
+  const VRGBA accent{0x32, 0xA0, 0xFF, 255};
+  const float bars[4][4] = {
+      {-a, 1.0f - ty, a, 1.0f}, {-a, -1.0f, a, -1.0f + ty}, {-a, -1.0f, -a + tx, 1.0f}, {a - tx, -1.0f, a, 1.0f}};
+  for (const auto& b : bars)
+    if (hxquad::ColorRect(ringQuad_, accent, b[0], b[1], b[2], b[3])) ringQuad_.Draw();
 }

@@ -65,13 +65,21 @@ class HXMStrip : public GLWindow {
 };
 
 // The application installs its click callbacks; the button only draws its press.
+// It is the main menu's last stop for Tab (the menu draws nothing over it:
+// the button draws the ring itself while the menu says so).
 class HXMSettings : public HXPressable {
  public:
   HXMSettings();
+  // The settings button on the stage now, or null (window lock held).
+  static HXMSettings* Find();
+  void SetKeyRing(bool on);
+  bool GetKeyRing() const { return ring_; }
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
 
  private:
   HXMTwoFace face_;
+  GLObj ringQuad_;
+  bool ring_ = false;
 };

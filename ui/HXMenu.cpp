@@ -361,10 +361,21 @@ int HXMenu::iconMiddle(int i) const {
   return position + column_.topOffset + static_cast<int>((static_cast<float>(i) + 0.5f) * ih);
 }
 
+HXMSettings* HXMenu::settingsStop() const {
+  return isMain_ ? HXMSettings::Find() : nullptr;
+}
+
 void HXMenu::keyFocusOn(int i) {
   const int n = static_cast<int>(icons_.size());
   if (n == 0) return;
-  keyFocus_ = (i % n + n) % n;
+  // After the icons, the settings button (as a window's close mark comes
+  // after its rows), then round to the first icon again.
+  HXMSettings* settings = settingsStop();
+  const int stops = n + (settings ? 1 : 0);
+  keyFocus_ = (i % stops + stops) % stops;
+  if (HXMSettings* b = HXMSettings::Find()) b->SetKeyRing(settings && keyFocus_ == n && KeyActive());
+  VRedraw::Mark();
+  if (keyFocus_ == n) return;
   const int ih = static_cast<int>(static_cast<float>(column_.iconHeight) * iconScale_);
   const int top = column_.topOffset + keyFocus_ * ih;
   scroller_.Reveal(top, top + ih);
@@ -376,6 +387,10 @@ bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
     if (keyPressed_ < 0 || code != keyPressCode_) return false;
     const int i = keyPressed_;
     keyPressed_ = -1;
+    if (i == static_cast<int>(icons_.size())) {
+      if (HXMSettings* b = settingsStop()) hxkeynav::PointerUp(b, BiInt(b->GetSize().x / 2, b->GetSize().y / 2), true);
+      return true;
+    }
     hxkeynav::PointerUp(this, BiInt(GetSize().x / 2, iconMiddle(i)), true);
     return true;
   }
@@ -383,14 +398,14 @@ bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
   const int n = static_cast<int>(icons_.size());
   switch (code) {
     case vKEY::vK_TAB:
-      keyFocusOn(keyFocus_ < 0 ? ((mods & vKEY::vKM_SHIFT) ? n - 1 : 0)
+      keyFocusOn(keyFocus_ < 0 ? ((mods & vKEY::vKM_SHIFT) ? (settingsStop() ? n : n - 1) : 0)
                                : keyFocus_ + ((mods & vKEY::vKM_SHIFT) ? -1 : 1));
       return true;
     case vKEY::vK_DOWN:
-      keyFocusOn(keyFocus_ < 0 ? 0 : std::min(keyFocus_ + 1, n - 1));
+      keyFocusOn(keyFocus_ < 0 || keyFocus_ >= n ? 0 : std::min(keyFocus_ + 1, n - 1));
       return true;
     case vKEY::vK_UP:
-      keyFocusOn(keyFocus_ < 0 ? n - 1 : std::max(keyFocus_ - 1, 0));
+      keyFocusOn(keyFocus_ < 0 || keyFocus_ >= n ? n - 1 : std::max(keyFocus_ - 1, 0));
       return true;
     case vKEY::vK_HOME:
     case vKEY::vK_END:
@@ -404,7 +419,15 @@ bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
     }
     case vKEY::vK_SPACE:
     case vKEY::vK_RETURN: {
-      if (repeat || keyFocus_ < 0 || keyFocus_ >= n || keyPressed_ >= 0) return true;
+      if (repeat || keyFocus_ < 0 || keyFocus_ > n || keyPressed_ >= 0) return true;
+      if (keyFocus_ == n) {
+        HXMSettings* b = settingsStop();
+        if (!b) return true;
+        keyPressed_ = n;
+        keyPressCode_ = code;
+        hxkeynav::PointerDown(b, BiInt(b->GetSize().x / 2, b->GetSize().y / 2));
+        return true;
+      }
       keyPressed_ = keyFocus_;
       keyPressCode_ = code;
       hxkeynav::PointerDown(this, BiInt(GetSize().x / 2, iconMiddle(keyFocus_)));
@@ -416,6 +439,12 @@ bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
 }
 
 void HXMenu::drawKeyRing() {
+  if (isMain_) {
+    // The settings button's ring shows while it is the focused stop and the
+    // column holds the keyboard (not while a window or submenu is open).
+    HXMSettings* b = HXMSettings::Find();
+    if (b) b->SetKeyRing(keyFocus_ == static_cast<int>(icons_.size()) && KeyActive());
+  }
   if (keyFocus_ < 0 || keyFocus_ >= static_cast<int>(icons_.size()) || !KeyActive()) return;
   // Around the icon's quad, in the column's scaled scene units.
   const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);

@@ -32,6 +32,7 @@
 
 class HXMIcon;
 class HXMBack;
+class HXMSettings;
 class HXMStrip;
 class HXWindow;
 class HXWinBase;
@@ -69,7 +70,8 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   HXMStrip* GetStrip() const { return strip_; }
   const hxmenu::Column& Column() const { return column_; }
   HXScroller& Scroller() { return scroller_; }
-  // The icon the keyboard's ring is on, or -1.
+  // The icon the keyboard's ring is on, or -1 (the icon count: the settings
+  // button after the last icon).
   int KeyFocus() const { return keyFocus_; }
   // True while a window or submenu transition or the width change plays.
   bool Animating();
@@ -135,6 +137,8 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   void drawWindowTransition();
   void drawKeyRing();
   void keyFocusOn(int i);
+  // The settings button as the main column's last Tab stop, or null.
+  HXMSettings* settingsStop() const;
   // Where icon i sits now: its middle, window pixels from the top.
   int iconMiddle(int i) const;
   float stageOut() const;

@@ -8,8 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "support/TempFolder.h"
 
@@ -257,23 +262,16 @@ TEST(LoginFile, CorruptFileReadsAsNoLogins) {
 }
 
 // Something else in the place of one of the program's own files (a FIFO, a
-// folder, a link) reads as no file at once: nothing waits for a FIFO's writer.
-TEST(OwnFiles, AnythingButARegularFileIsAbsent) {
+// folder) reads as no file at once: nothing waits for a FIFO's writer.
+TEST(OwnFiles, AnythingButAFileOrALinkToOneIsAbsent) {
   TempFolder folder;
   ASSERT_TRUE(folder.Ok());
-  const std::string real = folder.Path("real.xml");
-  {
-    HXSettings st;
-    st.show_welcome = false;
-    ASSERT_TRUE(hx_write_settings(real, st));
-  }
   struct Case {
     const char* kind;
     std::function<bool(const std::string&)> make;
   } cases[] = {
       {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
       {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
-      {"symlink", [&](const std::string& p) { return ::symlink(real.c_str(), p.c_str()) == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -286,7 +284,163 @@ TEST(OwnFiles, AnythingButARegularFileIsAbsent) {
       std::vector<HXLoginEntry> entries;
       EXPECT_FALSE(hx_read_logins(path, entries, nullptr));
       EXPECT_TRUE(entries.empty());
+      std::string why;
+      EXPECT_EQ(hx_check_settings(path, &why), OwnFileRead::kUnreadable);
+      EXPECT_EQ(why, "it is not a plain file");
       ::remove(path.c_str());
     }
   }
+}
+
+// A settings file kept elsewhere and linked in its place: read through the
+// link, and a save replaces the file it names while the link stays.
+TEST(OwnFiles, ALinkIsFollowedForReadingAndWriting) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  ASSERT_EQ(::mkdir(folder.Path("elsewhere").c_str(), 0700), 0);
+  const std::string real = folder.Path("elsewhere/real.xml");
+  HXSettings st;
+  st.show_welcome = false;
+  ASSERT_TRUE(hx_write_settings(real, st));
+  const std::string link = folder.Path(kSettingsFileName);
+  ASSERT_EQ(::symlink("elsewhere/real.xml", link.c_str()), 0);  // relative, as users make them
+
+  HXSettings back;
+  ASSERT_TRUE(hx_read_settings(link, back));
+  EXPECT_FALSE(back.show_welcome) << "the target's values are not read";
+  back.fahrenheit = true;
+  ASSERT_TRUE(hx_write_settings(link, back));
+  struct stat ls {};
+  ASSERT_EQ(::lstat(link.c_str(), &ls), 0);
+  EXPECT_TRUE(S_ISLNK(ls.st_mode)) << "the link was replaced by a plain file";
+  HXSettings target;
+  ASSERT_TRUE(hx_read_settings(real, target));
+  EXPECT_TRUE(target.fahrenheit);
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"elsewhere", kSettingsFileName}));
+
+  // A link to a file not written yet: the first save makes it.
+  const std::string dangling = folder.Path(kLoginFileName);
+  ASSERT_EQ(::symlink("elsewhere/logins.xml", dangling.c_str()), 0);
+  ASSERT_TRUE(hx_write_logins(dangling, {entry(L"home", L"h", L"u", L"", false)}, nullptr));
+  std::vector<HXLoginEntry> entries;
+  ASSERT_TRUE(hx_read_logins(folder.Path("elsewhere/logins.xml"), entries, nullptr));
+  EXPECT_EQ(entries.size(), 1u);
+}
+
+// What makes a saved file unreadable, said in words; a file that is far too
+// large is refused on its size, before it is read.
+TEST(OwnFiles, AnUnreadableFileSaysWhy) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* settingsWhy;
+    const char* loginsWhy;
+  } cases[] = {
+      {"empty", "", "it is empty", "it is empty"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not in the settings file's form",
+       "it is not in the saved logins' form"},
+      {"another file", "", "it holds no settings", "it holds no saved login"},
+      {"huge", std::string(static_cast<size_t>(kMaxOwnFileSize) + 4, '\x07'), "its size (1048580 bytes) is unusual",
+       "its size (1048580 bytes) is unusual"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {kSettingsFileName, kLoginFileName}) {
+      if (std::string(c.what) == "another file")
+        writeEncoded(dir, name, "<other>x</other>\r\n");
+      else
+        dir.Write(name, c.bytes);
+      std::string why;
+      const bool settings = std::string(name) == kSettingsFileName;
+      EXPECT_EQ(settings ? hx_check_settings(dir.Path(name), &why) : hx_check_logins(dir.Path(name), &why),
+                OwnFileRead::kUnreadable);
+      EXPECT_EQ(why, settings ? c.settingsWhy : c.loginsWhy);
+    }
+  }
+  std::string why;
+  EXPECT_EQ(hx_check_settings(dir.Path("missing.xml"), &why), OwnFileRead::kMissing);
+  HXSettings st;
+  ASSERT_TRUE(hx_write_settings(dir.Path(kSettingsFileName), st));
+  EXPECT_EQ(hx_check_settings(dir.Path(kSettingsFileName), &why), OwnFileRead::kOk);
+}
+
+// An unreadable file is moved aside under a dated name, a second one the
+// same second beside the first; a link's target is moved, the link stays.
+TEST(OwnFiles, SettingAsideKeepsEveryUnreadableFile) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  dir.Write(kSettingsFileName, "garbage one");
+  const std::string first = SetFileAside(dir.Path(kSettingsFileName));
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.rfind(dir.Path("settings.xml.unreadable-"), 0), 0u) << first;
+  dir.Write(kSettingsFileName, "garbage two");
+  const std::string second = SetFileAside(dir.Path(kSettingsFileName));
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(dir.Read(first.substr(dir.Dir().size() + 1)), "garbage one");
+  EXPECT_EQ(dir.Read(second.substr(dir.Dir().size() + 1)), "garbage two");
+  EXPECT_EQ(::access(dir.Path(kSettingsFileName).c_str(), F_OK), -1);
+
+  dir.Write("target.xml", "garbage three");
+  ASSERT_EQ(::symlink("target.xml", dir.Path(kLoginFileName).c_str()), 0);
+  const std::string third = SetFileAside(dir.Path(kLoginFileName));
+  EXPECT_EQ(third.rfind(dir.Path("target.xml.unreadable-"), 0), 0u) << third;
+  struct stat ls {};
+  EXPECT_EQ(::lstat(dir.Path(kLoginFileName).c_str(), &ls), 0);
+}
+
+// Temporaries an interrupted save left: removed when old, a fresh one (a save
+// under way) and anything else kept.
+TEST(OwnFiles, StaleTemporariesOfSavesAreRemoved) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  const char* old[] = {"settings.xml.tmp-a1B2c3", "login.xml.tmp-ZZZZZZ"};
+  const char* kept[] = {"settings.xml.tmp-fresh1", "settings.xml.tmp-toolongname", "notes.tmp-abcdef",
+                        kSettingsFileName};
+  for (const char* n : old) {
+    dir.Write(n, "x");
+    const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.Path(n).c_str(), times, 0), 0);
+  }
+  for (const char* n : kept) dir.Write(n, "x");
+  const std::vector<std::string> removed = RemoveStaleTemporaries(dir.Dir(), {kSettingsFileName, kLoginFileName}, 30);
+  EXPECT_EQ(removed.size(), 2u);
+  std::vector<std::string> left(std::begin(kept), std::end(kept));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(dir.List(), left);
+}
+
+TEST(OwnFiles, SaveErrorsInWords) {
+  struct Case {
+    int error;
+    const char* text;
+  } cases[] = {
+      {ENOSPC, "no space left on the device"},
+      {EACCES, "permission denied"},
+      {EPERM, "permission denied"},
+      {EROFS, "the file system is read-only"},
+      {ENOENT, "the folder does not exist"},
+      {EDQUOT, "the disk quota is used up"},
+      {EMFILE, "too many open files"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SaveErrorText(c.error), c.text) << c.error;
+}
+
+// A real failed save (the file size limit of the process): its errno comes
+// back with the failure, and the file before it stays whole.
+TEST(OwnFiles, AFailedSaveGivesItsCause) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  HXSettings st;
+  ASSERT_TRUE(hx_write_settings(dir.Path(kSettingsFileName), st));
+  int error = 0;
+  {
+    ScopedFileSizeLimit limit(16);
+    EXPECT_FALSE(hx_write_settings(dir.Path(kSettingsFileName), st, &error));
+  }
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{kSettingsFileName});
+  EXPECT_TRUE(hx_read_settings(dir.Path(kSettingsFileName), st));
 }

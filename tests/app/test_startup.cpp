@@ -20,7 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/HXKeyring.h"
+#include "app/LoginFile.h"
 #include "app/RasterStage.h"
+#include "platform/CredentialStoreFile.h"
+#include "support/OxaSimProcess.h"
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
 #include "support/FrameCapture.h"
@@ -773,6 +777,48 @@ TEST_F(ProgramTest, DemoOptionOpensTheDemoMenu) {
   EXPECT_TRUE(golden::MatchesGolden("app", "program_demo_menu", shot, 12));
   kill(c.pid, SIGTERM);
   EXPECT_EQ(waitExit(c.pid, 30), 0) << readFile(c.stderrPath);
+}
+
+// A server that floods the program with notices while it is logged in: a
+// signal still ends it at once (within 2 s, status 0).
+TEST_F(ProgramTest, ASignalEndsTheProgramDuringANoticeFlood) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server (run the tests under xvfb-run)";
+  TempDir t;
+  OxaSimProcess sim;
+  std::string error;
+  ASSERT_TRUE(sim.Start({OXA_TEST_DATA_DIR "/net/users.txt", OXA_TEST_DATA_DIR "/net/interface.xml"}, &error)) << error;
+  // A favourite login with its password in the program's own file: it logs
+  // in by itself.
+  const std::string cfg = t.path() + "/cfg";
+  ASSERT_EQ(mkdir(cfg.c_str(), 0700), 0);
+  HXSettings settings;
+  settings.show_welcome = false;
+  settings.show_login = false;
+  settings.keep_passwords_in_file = true;
+  ASSERT_TRUE(hx_write_settings(cfg + "/" + kSettingsFileName, settings));
+  CredentialStoreFile store([&] { return cfg + "/" + hxkeyring::kPasswordFileName; });
+  HXLoginEntry e;
+  e.name = L"home";
+  const std::string address = "127.0.0.1:" + std::to_string(sim.Port());
+  e.local = std::wstring(address.begin(), address.end());
+  e.user = L"alice";
+  e.psw = L"wonderland";
+  e.favorite = e.save_settings = e.save_psw = true;
+  ASSERT_TRUE(hx_write_logins(cfg + "/" + kLoginFileName, {e}, &store));
+
+  Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", "", {"--config-dir", cfg});
+  ASSERT_GT(c.pid, 0);
+  if (sim.WaitForLine("user=alice ready", 60000) < 0) {
+    waitExit(c.pid, 0);
+    FAIL() << "the program did not log in; stderr: " << readFile(c.stderrPath)
+           << "\nlog: " << readFile(cfg + "/obr_system.log");
+  }
+  const size_t mark = sim.LineCount();
+  ASSERT_TRUE(sim.Control("flood 0 20000 flooded"));
+  ASSERT_GE(sim.WaitForLine("flood sent 20000", 30000, mark), 0);
+  kill(c.pid, SIGTERM);
+  std::string stacks;
+  EXPECT_EQ(waitExit(c.pid, 2, &stacks), 0) << "not ended within 2 s\n" << readFile(c.stderrPath) << stacks;
 }
 
 }  // namespace

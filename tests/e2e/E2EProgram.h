@@ -121,6 +121,18 @@ class Display {
     return true;
   }
 
+  // Waits until the stage is at rest: no frame drawn by itself (an
+  // animation, a fade) for `quietMs`; false if it never rests within 10 s.
+  bool Rest(int quietMs = 300) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      Arm();
+      FrameImage f;
+      if (!Take(&f, quietMs)) return true;
+    }
+    return false;
+  }
+
   // Frames presented so far (the display loop presents only changed frames,
   // so a count that grows means the display thread is drawing).
   uint64_t FramesShown() const { return shown_.load(); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HXDemoHome.h"
 #include "elements/HXComboWin.h"
 #include "elements/HXDropDown.h"
 #include "elements/HXOnOff.h"
@@ -121,14 +122,10 @@ class Gallery : public Program {
     });
   }
   void Save(const std::string& name, bool kept = true) {
-    // A frame once two in a row are the same: nothing on it still moves.
-    FrameImage f = e2e::Display::Get().NextFrame();
-    for (int i = 0; i < 50; ++i) {
-      FrameImage next = e2e::Display::Get().NextFrame();
-      const bool same = next.rgba == f.rgba;
-      f = std::move(next);
-      if (same) break;
-    }
+    // A frame of the stage at rest: nothing on it still moves or fades (a
+    // playing camera never rests: its frame is taken after the wait).
+    e2e::Display::Get().Rest();
+    const FrameImage f = e2e::Display::Get().NextFrame();
     ASSERT_FALSE(f.Empty()) << name;
     NothingCut(name);
     if (OXA_GALLERY_REFS && (Base() || kept)) {
@@ -225,6 +222,11 @@ TEST_F(Gallery, DemoScreens) {
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
   Save("welcome", true);
   ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
+  // The simulated home holds still at its starting values (its first step
+  // comes a second after it starts), so that every picture is the same.
+  ASSERT_TRUE(
+      testwait::Eventually([] { return hxdemo::Running(); }, std::chrono::seconds(10), std::chrono::milliseconds(1)));
+  hxdemo::Stop();
   HXMenu* menu = WaitMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(WaitFor([&] { return Still(menu); }));

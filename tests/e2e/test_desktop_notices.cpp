@@ -68,6 +68,38 @@ TEST_F(DesktopNotices, OnlyWhileTheWindowHasNoFocus) {
   EXPECT_EQ(calls[1].body, "Server shutdown");
 }
 
+// A flood while the window has no focus: the first notice goes out at once,
+// those after it are summed up ("N new notices"), at most one notification
+// every few seconds, and every notice is in one of them.
+TEST_F(DesktopNotices, AFloodMakesAFewNotificationsThatSumItUp) {
+  fakebus::Notifications service;
+  ASSERT_TRUE(service.Start(bus_.Address()));
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  gFocused = false;
+  ASSERT_TRUE(sim_.Control("flood 0 2000 flooded"));
+  ASSERT_NE(WaitBox(L"flooded 2000", 30000), nullptr);
+  ASSERT_TRUE(service.WaitCalls(2, 20000)) << "no summary came";
+  ASSERT_TRUE(testwait::Eventually([] { return hxdesktop::Held() == 0; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(hxdesktop::Notifier().WaitSettled(10000));
+  const std::vector<fakebus::Notifications::Call> calls = service.Calls();
+  EXPECT_LE(calls.size(), 10u);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].body, "flooded 1");
+  long covered = 1;
+  for (size_t i = 1; i < calls.size(); ++i) {
+    const std::string& b = calls[i].body;
+    const size_t sp = b.find(" new notices");
+    if (b.rfind("flooded ", 0) == 0) {
+      ++covered;  // a single one held goes out as itself
+      continue;
+    }
+    ASSERT_NE(sp, std::string::npos) << b;
+    covered += std::stol(b.substr(0, sp));
+  }
+  EXPECT_EQ(covered, 2000);
+}
+
 // Without the service on the bus the notice still shows in the window and the
 // notification is only counted as failed.
 TEST_F(DesktopNotices, WithoutAServiceNothingChanges) {

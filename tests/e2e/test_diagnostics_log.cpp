@@ -1,12 +1,16 @@
 // The program's log as a user's failures fill it: the shell against oxa-sim,
 // the log in the state folder the program picks for itself, read back after a
 // refused connection, a wrong password and a settings file that cannot be saved.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "app/CommandLine.h"
+#include "app/HXNotices.h"
 #include "base/VLog.h"
+#include "model/XMLStringCodec.h"
 #include "e2e/E2EProgram.h"
 
 namespace {
@@ -100,4 +104,60 @@ TEST_F(DiagnosticsLog, ALoginAndLogoutThatWorkLeaveNoWarningOrError) {
   EXPECT_GE(sim_.WaitForLine("(peer closed)"), 0);  // the session ended at the server too
   ASSERT_TRUE(e2e::DisplayCaughtUp());
   EXPECT_EQ(Log(), "");
+}
+
+// The demo runs without a server: none of its values is asked of the link,
+// and a normal run writes no error.
+TEST_F(DiagnosticsLog, ADemoRunWritesNoError) {
+  HXCommandLine options;
+  options.demo = true;
+  hx_set_command_line(options);
+  hx_open(&raster);
+  HXMenu* menu = WaitMenu();
+  hx_set_command_line(HXCommandLine());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  LogoutFromSettings();
+  EXPECT_NE(WaitLive(hxshell::TheShell().login), nullptr);
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(Log().find(" ERROR "), std::string::npos) << Log();
+}
+
+// A settings file that cannot be read is kept beside itself under another
+// name, the user is told once which file it was, the defaults apply, and
+// nothing later overwrites what it held.
+TEST_F(DiagnosticsLog, AnUnreadableSettingsFileIsKeptAsideAndReported) {
+  const std::string garbage = "\x01\x02 not settings at all \xff\xfe";
+  { std::ofstream(work_ + kSettingsFileName, std::ios::binary) << garbage; }
+  hx_open(&raster);
+  HXMessageBox* box = WaitBoxStarting(L"settings.xml could not be read: it is not in the settings file's form.");
+  ASSERT_NE(box, nullptr);
+  const std::wstring text = e2e::Locked([&] { return box->GetMsgText(); });
+  EXPECT_NE(text.find(L"It was kept as settings.xml.unreadable-"), std::wstring::npos)
+      << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(L"The defaults apply."), std::wstring::npos);
+  EXPECT_TRUE(LogHas(" WARNING shell: " + work_ + kSettingsFileName + " could not be read")) << Log();
+
+  // The file it was kept as holds the garbage, byte for byte.
+  DIR* d = ::opendir(work_.c_str());
+  ASSERT_NE(d, nullptr);
+  std::string aside;
+  while (dirent* e = ::readdir(d))
+    if (std::string(e->d_name).rfind("settings.xml.unreadable-", 0) == 0) aside = e->d_name;
+  ::closedir(d);
+  ASSERT_FALSE(aside.empty());
+  std::ifstream in(work_ + aside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), garbage);
+
+  // The defaults: the welcome window is shown. Once only: a second start
+  // finds no unreadable file.
+  PressOk(box);
+  ASSERT_TRUE(WaitGone(box));
+  EXPECT_NE(WaitLive(hxshell::TheShell().welcome), nullptr);
+  EXPECT_TRUE(e2e::DisplayCaughtUp());
+  shelltest::ShellTestReset();
+  hx_open(&raster);
+  EXPECT_NE(WaitLive(hxshell::TheShell().welcome), nullptr);
+  ASSERT_TRUE(e2e::DisplayCaughtUp());
+  EXPECT_EQ(FindBoxStarting(L"settings.xml"), nullptr) << "told twice";
 }

@@ -8,6 +8,7 @@
 #include "elements/HXChrThermo.h"
 #include "elements/HXSlider.h"
 #include "elements/HXSwitch.h"
+#include "ui/HXKeyNav.h"
 
 namespace {
 
@@ -127,4 +128,39 @@ TEST_F(LastChanges, AHeldBellIsReleasedWhenTheSessionEnds) {
   hx_background();  // the logout, with the key still held
   EXPECT_TRUE(Delivered("cmd=8 parameter-change sid=8 value=00", mark));
   ASSERT_NE(WaitLive(hxshell::TheShell().login, 15000), nullptr);
+}
+
+// The keyboard edits an hour as a drag does: Right three times on Monday
+// 00:00 steps its cursor and its label up from where they were (not from
+// the slider's minimum), and the block sent when the window closes holds
+// the new value.
+TEST_F(LastChanges, KeyStepsOnAnHourAreSentWhenTheWindowCloses) {
+  StartSim(OXA_E2E_DIR "/week.xml");
+  HXMenu* menu = OpenAndLogIn();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GE(OpenLightsWindow(menu).left, 0);
+  week_ = WaitWeek();
+  ASSERT_NE(week_, nullptr);
+  HXSlider* slider = e2e::Locked([&] { return week_->GetHour(0)->GetSlider(); });
+  const float before = e2e::Locked([&] { return week_->GetHour(0)->GetTempVal(); });
+  const std::wstring label = e2e::Locked([&] { return week_->GetHour(0)->GetText(); });
+  auto key = [&](unsigned long code, const wchar_t* text) {
+    Ev()->_fireKeyDown(code, nullptr, text, 0);
+    Ev()->_fireKeyUp(code, nullptr, text, 0);
+    ASSERT_TRUE(e2e::DisplayCaughtUp());
+  };
+  for (int i = 0; i < 60 && e2e::Locked([] { return hxkeynav::Focused(); }) != slider; ++i) key(48, L"\t");
+  ASSERT_EQ(e2e::Locked([] { return hxkeynav::Focused(); }), slider) << "Tab never reached the hour's slider";
+  for (int i = 0; i < 3; ++i) key(124, L"");  // Right
+  const float after = e2e::Locked([&] { return week_->GetHour(0)->GetTempVal(); });
+  EXPECT_GT(after, before) << "the cursor went down, not up";
+  EXPECT_NEAR(after, before + 3 * 0.01f * HXChrTemp::kSpan, 0.2f);
+  EXPECT_NE(e2e::Locked([&] { return week_->GetHour(0)->GetText(); }), label) << "the label kept the old value";
+  const HXChrProgram p = e2e::Locked([&] { return week_->GetProgram(); });
+  ASSERT_TRUE(p.Dirty());
+  const std::vector<unsigned char> b = p.Block();
+  const std::string line = "cmd=8 parameter-change sid=607 value=" + HexText(b.data(), b.size());
+  const size_t mark = sim_.LineCount();
+  ClickWindow(e2e::Locked([&] { return static_cast<GLWindow*>(menu->GetBack()); }));
+  EXPECT_TRUE(Delivered(line, mark)) << "the changed block never reached the server";
 }

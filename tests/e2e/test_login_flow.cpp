@@ -48,8 +48,7 @@ TEST_F(LoginFlow, FirstStartWelcomeLoginMenuSwitchAndSettings) {
 
 TEST_F(LoginFlow, WrongPasswordShowsOneBoxWithTheReasonAndLoginIsUsableAgain) {
   StartSim();
-  std::FILE* f = std::fopen((work_ + "settings.xml").c_str(), "w");
-  std::fclose(f);  // an unreadable settings file: defaults, welcome shown
+  std::remove((work_ + "settings.xml").c_str());  // no settings file: defaults, welcome shown
   hx_open(&raster);
   HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);

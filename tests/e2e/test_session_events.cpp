@@ -39,9 +39,11 @@ TEST_F(SessionEvents, ServerNoticesBySeverity) {
   const Case cases[] = {
       {"info 0 door bell", L"door bell", L"Server Info",
        30u | 30u << 8 | 30u << 16 | 255u << 24},  // opaque, as every window
+      // The notice colours laid over that background, opaque: nothing
+      // under the box shows through its text.
       {"info 1 boiler pressure low", L"boiler pressure low", L"Server Warning",
-       200u | 80u << 8 | 30u << 16 | 200u << 24},
-      {"info 2 alarm zone 3", L"alarm zone 3", L"Server ERROR", 255u | 0u << 8 | 0u << 16 | 150u << 24},
+       163u | 69u << 8 | 30u << 16 | 255u << 24},
+      {"info 2 alarm zone 3", L"alarm zone 3", L"Server ERROR", 162u | 12u << 8 | 12u << 16 | 255u << 24},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(sim_.Control(c.control));

@@ -83,8 +83,8 @@ TEST_F(SettingsWindow, CancelKeepsSaveWritesAndLogoutLeavesTheFileAlone) {
   EXPECT_EQ(AsBoxes(FileNow()), AsBoxes(saved));
 }
 
-// A save that cannot be written (the folder is gone) says so, the session
-// goes on, and the file the user had is not touched.
+// A save that cannot be written (the folder is gone) says so and why, the
+// session goes on, and the file the user had is not touched.
 TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
@@ -101,7 +101,7 @@ TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
   const std::string missing = work_ + "gone/";
   std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", missing.c_str());
   ToggleThenLeave({HXWSettings::kFahrenheit}, HXWSettings::kSave);
-  HXMessageBox* box = WaitBox(L"The settings could not be saved");
+  HXMessageBox* box = WaitBox(L"The settings could not be saved: the folder does not exist.");
   std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", work_.c_str());
   ASSERT_NE(box, nullptr);
   PressOk(box);

@@ -85,6 +85,7 @@ TEST_F(StagePlace, TheStripKeepsItsIcons) {
     }
     ASSERT_TRUE(WaitFor([&] { return !menu->Animating(); }));
     const int stripRight = e2e::Locked([&] { return HXDEF::hxwindow_lpos - 2; });
+    ASSERT_TRUE(e2e::Display::Get().Rest());
     const FrameImage before = e2e::Display::Get().NextFrame();
     GLWindow::gWinMng.Post([] { hx_relayout_stage(true); });
     ASSERT_TRUE(WaitGone(menu, 10000));
@@ -97,6 +98,7 @@ TEST_F(StagePlace, TheStripKeepsItsIcons) {
         },
         10000));
     ASSERT_TRUE(WaitFor([&] { return (!HXMenu::gMenu || !HXMenu::gMenu->Animating()) && !now->Animating(); }));
+    ASSERT_TRUE(e2e::Display::Get().Rest());
     const FrameImage after = e2e::Display::Get().NextFrame();
     ASSERT_FALSE(before.Empty());
     ASSERT_FALSE(after.Empty());

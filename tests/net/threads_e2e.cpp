@@ -1,5 +1,9 @@
 // The link, oxa-sim and oxa-cli end to end on loopback.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <fstream>
@@ -148,6 +152,54 @@ TEST(EndToEnd, CliFailuresGiveOneLineReasons) {
     EXPECT_EQ(out, std::vector<std::string>{c.line});
   }
   holder.Kill();
+}
+
+// A password file must be its owner's alone, as ssh wants of a key: one its
+// group or others may read or change is refused, saying why and how to mend
+// it; made private, the same file logs in.
+TEST(EndToEnd, CliRefusesAPasswordFileOthersMayRead) {
+  OxaSimProcess sim;
+  ASSERT_TRUE(sim.Start({kUsers, kInterface}));
+  char dir[] = "/tmp/oxa-cli-pw-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/password";
+  std::ofstream(file) << "wonderland\n";
+  struct Case {
+    mode_t mode;
+    int status;
+    std::string line;
+  } cases[] = {
+      {0644, 1,
+       "oxa-cli: password file " + file +
+           " is open to others (mode 0644): its group or others may read or change it; "
+           "make it yours alone with chmod 600 " +
+           file},
+      {0640, 1,
+       "oxa-cli: password file " + file +
+           " is open to others (mode 0640): its group or others may read or change it; "
+           "make it yours alone with chmod 600 " +
+           file},
+      {0602, 1,
+       "oxa-cli: password file " + file +
+           " is open to others (mode 0602): its group or others may read or change it; "
+           "make it yours alone with chmod 600 " +
+           file},
+      {0600, 0, "product Oxa Simulator"},
+      {0400, 0, "product Oxa Simulator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    std::vector<std::string> out;
+    EXPECT_EQ(runCli(sim.Port(), "alice", "", {"--password-file", file, "info"}, &out), c.status);
+    ASSERT_FALSE(out.empty());
+    if (c.status == 0)
+      EXPECT_NE(std::find(out.begin(), out.end(), c.line), out.end());
+    else
+      EXPECT_EQ(out, std::vector<std::string>{c.line});
+  }
+  ::unlink(file.c_str());
+  ::rmdir(dir);
 }
 
 // The simulator's control lines, seen through the client library.

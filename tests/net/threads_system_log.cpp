@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_endpoints.h"
 #include "session_fixture.h"
@@ -14,6 +16,7 @@
 #include "system_log_fixture.h"
 
 using namespace obrin;
+using fake::Bytes;
 
 namespace {
 
@@ -100,4 +103,76 @@ TEST_F(LinkLog, AWrongPasswordIsLoggedAsAuthenticationWithoutThePassword) {
   EXPECT_NE(log.find("The server refused the login: authentication failed"), std::string::npos) << log;
   EXPECT_EQ(log.find(wrong), std::string::npos) << log;
   EXPECT_EQ(log.find("alice"), std::string::npos) << log;  // nor who tried
+}
+
+// Fault peers, each failing at one exact point, and the log lines they leave:
+// what happened, in words, and nothing that did not (no system error left
+// over from an earlier call, no close the peer never made).
+TEST_F(LinkLog, FaultPeersAreLoggedAsWhatHappened) {
+  obrTimeLimits t;
+  t.handshakeMs = 300;
+  t.frameMs = 300;
+  obrTimeLimits::SetForTesting(t);
+  fake::ClosedPort closed;
+  fake::Gate release;
+  // The login request, cut in two: its first half.
+  Bytes request;
+  obrPutU16(request, cmdAuthRequest);
+  obrPutU32(request, 0);
+  Bytes frame;
+  obrNetDataMessage::Transform(request, &frame);
+  const Bytes half(frame.begin(), frame.begin() + static_cast<long>(frame.size() / 2));
+  fake::Server silent({[&](fake::Conn&) { release.Wait(); }}, {&release});
+  fake::Server halfFrame({[&](fake::Conn& c) {
+                           c.SendRaw(half);
+                           release.Wait();
+                         }},
+                         {&release});
+  fake::Server closesMidFrame({[&](fake::Conn& c) {
+    c.SendRaw(half);
+    c.Close();
+  }});
+  // Asks for the login, takes it, and never answers.
+  fake::Server stalls({[&](fake::Conn& c) {
+                        c.SendCode(cmdAuthRequest);
+                        Bytes cred;
+                        c.RecvFrame(&cred);
+                        release.Wait();
+                      }},
+                      {&release});
+  struct Case {
+    const char* name;
+    uint16_t port;
+    std::vector<std::string> says;
+    std::vector<std::string> never;
+  } cases[] = {
+      {"refused", closed.port(), {"Connection refused"}, {"timed out", "closed"}},
+      {"silent", silent.port(), {"No login request from the server: timed out"}, {"closed", "error number", "Success"}},
+      {"half a frame",
+       halfFrame.port(),
+       {"timed out in the middle of a frame", "No login request from the server: timed out"},
+       {"server closed", "was closed", "error number", "Success", "refused"}},
+      {"a close mid-frame",
+       closesMidFrame.port(),
+       {"No login request from the server: the server closed the connection"},
+       {"timed out", "error number", "Success"}},
+      {"a stall",
+       stalls.port(),
+       {"No answer to the login: timed out"},
+       {"closed", "error number", "Success", "refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlog::SetFile("");
+    ASSERT_TRUE(vlog::Flush());
+    Remove();
+    vlog::SetFile(path_);
+    RecordingClient client;
+    EXPECT_FALSE(client.Connect("alice", "pw", "127.0.0.1", c.port));
+    client.Close();
+    const std::string log = Log();
+    for (const std::string& s : c.says) EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
+    for (const std::string& s : c.never) EXPECT_EQ(log.find(s), std::string::npos) << s << "\n" << log;
+  }
+  release.Open();
 }

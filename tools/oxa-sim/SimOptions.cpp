@@ -18,9 +18,9 @@ const char* SimUsage() {
          "  --simulate: the interface's \"value\" attributes are the starting values, and a\n"
          "    simulated home moves them (scenario: --scenario FILE, by default\n"
          "    demo-scenario.txt beside the interface file); every change goes to the clients.\n"
-         "  control lines on standard input: info SEV TEXT | reload | shutdown | drop ID|all |\n"
-         "    stall ID|all | heartbeats on|off | hold on|off | set SID HEX | raw HEX | clients |\n"
-         "    quit\n"
+         "  control lines on standard input: info SEV TEXT | flood SEV N TEXT | reload |\n"
+         "    shutdown | drop ID|all | stall ID|all | heartbeats on|off | hold on|off |\n"
+         "    set SID HEX | raw HEX | clients | quit\n"
          "  control lines are read while standard input is open; the server keeps serving\n"
          "    after it closes (started in the background, by a script or a service) and\n"
          "    ends on quit, SIGINT or SIGTERM; --exit-on-eof also ends it when input closes.\n";

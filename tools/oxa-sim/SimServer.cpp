@@ -574,6 +574,23 @@ void SimServer::onControl(const std::string& raw) {
     rest.insert(rest.end(), text.begin(), text.end());
     rest.push_back(0);
     toAllReceivers(cmdInfo, rest);
+  } else if (cmd == "flood") {
+    // "flood SEV N TEXT": N notices in one burst, TEXT followed by each one's number.
+    int sev = 0;
+    long count = 0;
+    words >> sev >> count;
+    std::string text;
+    std::getline(words, text);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    for (long i = 1; i <= count; ++i) {
+      Bytes rest;
+      obrPutU32(rest, static_cast<uint32_t>(sev));
+      const std::string one = text + " " + std::to_string(i);
+      rest.insert(rest.end(), one.begin(), one.end());
+      rest.push_back(0);
+      toAllReceivers(cmdInfo, rest);
+    }
+    log("flood sent " + std::to_string(count));
   } else if (cmd == "reload") {
     loadInterface();
     toAllReceivers(cmdReload, {});
