@@ -806,7 +806,17 @@ TEST_F(ProgramTest, ASignalEndsTheProgramDuringANoticeFlood) {
   e.favorite = e.save_settings = e.save_psw = true;
   ASSERT_TRUE(hx_write_logins(cfg + "/" + kLoginFileName, {e}, &store));
 
+  // The time measured is the program's own: under AddressSanitizer the leak
+  // check at exit scans the whole heap (a second or more on a loaded
+  // machine), and the program's leaks are checked by every other test.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string savedAsan = asan ? asan : "";
+  ::setenv("ASAN_OPTIONS", (savedAsan + (savedAsan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
   Child c = spawn(kProgram, kProgram, t.path() + "/stderr.txt", "", {"--config-dir", cfg});
+  if (asan)
+    ::setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+  else
+    ::unsetenv("ASAN_OPTIONS");
   ASSERT_GT(c.pid, 0);
   if (sim.WaitForLine("user=alice ready", 60000) < 0) {
     waitExit(c.pid, 0);

@@ -10,6 +10,11 @@
 #include "app/HXNotices.h"
 #include "e2e/E2EProgram.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the heap in use (its allocator interface).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using e2e::DisplayCaughtUp;
@@ -18,8 +23,14 @@ using e2e::WaitFor;
 
 class NoticeFlood : public e2e::Session {};
 
-// The process's resident memory, in KiB.
-long residentKiB() {
+// What the process keeps, in KiB: its resident memory, or under
+// AddressSanitizer the heap it holds (the sanitizer keeps freed blocks
+// resident in its quarantine for a while, more of them the more the process
+// frees, which would count every notice the flood let go).
+long keptKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
   std::ifstream in("/proc/self/status");
   std::string key;
   while (in >> key) {
@@ -31,6 +42,7 @@ long residentKiB() {
     in.ignore(1 << 16, '\n');
   }
   return -1;
+#endif
 }
 
 int noticeBoxes() {
@@ -49,7 +61,7 @@ TEST_F(NoticeFlood, TwentyThousandInABurstAreOneBoxInBoundedMemory) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
   ASSERT_TRUE(DisplayCaughtUp());
-  const long before = residentKiB();
+  const long before = keptKiB();
   ASSERT_GT(before, 0);
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("flood 0 20000 flooded"));
@@ -57,8 +69,8 @@ TEST_F(NoticeFlood, TwentyThousandInABurstAreOneBoxInBoundedMemory) {
   HXMessageBox* box = WaitBox(L"flooded 20000", 60000);
   ASSERT_NE(box, nullptr) << "the last notice never showed";
   ASSERT_TRUE(DisplayCaughtUp());
-  const long after = residentKiB();
-  EXPECT_LT(after - before, 50 * 1024) << "resident memory went from " << before << " KiB to " << after << " KiB";
+  const long after = keptKiB();
+  EXPECT_LT(after - before, 50 * 1024) << "memory went from " << before << " KiB to " << after << " KiB";
   EXPECT_EQ(noticeBoxes(), 1);
   EXPECT_EQ(Locked([&] { return box->MoreText(); }), L"19999 more") << "every notice counted, kept or let go";
   EXPECT_LE(Locked([&] { return box->PageCount(); }), HXMessageBox::kMaxPages);

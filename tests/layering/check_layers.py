@@ -44,7 +44,13 @@ def layer_of_file(rel):
 def main():
     top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     faults = []
-    for f in sorted(top.rglob("*")):
+    # Only the layers' own folders: the build trees beside them hold folders
+    # that other tests make and remove while this one runs.
+    sources = []
+    for name in sorted({layer.split("/")[0] for layer in ALLOWED}):
+        if (top / name).is_dir():
+            sources.extend((top / name).rglob("*"))
+    for f in sorted(sources):
         if f.suffix not in (".h", ".hpp", ".cpp", ".c") or not f.is_file():
             continue
         rel = f.relative_to(top).as_posix()
