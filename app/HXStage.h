@@ -5,7 +5,7 @@
 // command line (--scale), the settings (a percentage) or the user at run time
 // (Ctrl with plus, minus or 0, Ctrl with the wheel, the settings window)
 // chose one. The layout is computed for the window's pixels divided by s
-// (gl/GLStage.h: at least 320 x 480, never wider than 2/3 of its height) and
+// (gl/GLStage.h: at least 320 x 480, the whole window) and
 // drawn at the device's pixels: GLEnv maps every viewport, off-screen targets
 // are made at device size, fonts are rasterised at s x their size and the
 // pictures come from the skin's @2x / @3x atlases.

@@ -26,12 +26,5 @@ GLStageGeometry GLStageFor(int windowWidth, int windowHeight, float s, int minWi
   g.logicalWidth = std::max(1, fit(windowWidth, scale));
   g.deviceHeight = windowHeight;
   g.deviceWidth = windowWidth;
-  const int widest = g.logicalHeight * 2 / 3;
-  if (g.logicalWidth > widest && widest > 0) {
-    g.logicalWidth = widest;
-    const double perLogical = static_cast<double>(windowHeight) / g.logicalHeight;
-    g.deviceWidth = std::min(windowWidth, static_cast<int>(std::lround(widest * perLogical)));
-    g.left = (windowWidth - g.deviceWidth) / 2;
-  }
   return g;
 }

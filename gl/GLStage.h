@@ -3,9 +3,8 @@
 //
 // The stage is laid out for the window's pixels divided by the scale s, never
 // smaller than a minimum (the login form and its keyboard need 320 x 480: a
-// smaller window draws that stage at a smaller s rather than cutting it), and
-// never wider than 2/3 of its height: a landscape or square window gets a
-// portrait stage of its full height, centred, with bars left and right.
+// smaller window draws that stage at a smaller s rather than cutting it). It
+// covers the whole window, landscape too: the layout fills it.
 //
 // Pure arithmetic; any thread.
 #pragma once

@@ -1,11 +1,14 @@
 #include "model/HXDEF.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace HXDEF {
 
 int hxstage_width = 0;
 int hxstage_height = 0;
+int hxcolumn_width = 0;
+int hxrow_min_width = 0;
 int hxwindow_wsize = 0;
 int hxwindow_hsize = 0;
 int hxwindow_lpos = 52;
@@ -107,12 +110,18 @@ void resetScaledRows() {
 
 }  // namespace
 
-void hx_init(int w, int h) {
+void hx_init(int stageWidth, int h) {
   resetScaledRows();
 
-  hxstage_width = w;
+  // The portrait column every element, form and keyboard is sized for: the
+  // stage's width, but on a landscape or square stage no wider than a
+  // portrait stage of its height (windows then take the rest of the width
+  // and flow their rows into columns of at least a portrait row).
+  const int w = std::min(stageWidth, std::max(320, h * 2 / 3));
+  hxcolumn_width = w;
+  hxstage_width = stageWidth;
   hxstage_height = h;
-  hxwindow_wsize = w - 54;
+  hxwindow_wsize = stageWidth - 54;
   hxwindow_hsize = h - 4;
   hxswitch_width = scaled(0.2f, w);
   const int h8 = scaled(0.125f, h);
@@ -161,7 +170,7 @@ void hx_init(int w, int h) {
     hxicon_width = scale(hxicon_width, 1.5f);
     hxicon_height = scale(hxicon_height, 1.5f);
     hxwindow_lpos = scale(hxwindow_lpos, 1.5f);
-    hxwindow_wsize = w - hxwindow_lpos - 4;
+    hxwindow_wsize = stageWidth - hxwindow_lpos - 4;
     hxrgb_width = w - hxwindow_lpos - 8;
     hxmback_height = scale(hxmback_height, 1.5f);
     hxlogin_height = scale(hxlogin_height, 1.5f);
@@ -171,6 +180,7 @@ void hx_init(int w, int h) {
     hxshutter_width = scale(sw, 1.3f);
   }
   hxseeker_width = static_cast<int>(static_cast<float>(thermoBase) / 1.5f);
+  hxrow_min_width = w - hxwindow_lpos - 4;
 
   std::wmemset(hxversion, 0, kVersionLength);
   const wchar_t* version = L"v" OXA_VERSION;

@@ -3,7 +3,9 @@
 // Stage pixels unless a unit is given.
 //
 // Stages taller than 640 pixels get the big variant: larger fonts, icons and
-// fixed heights, and the "_big" skin files.
+// fixed heights, and the "_big" skin files. A landscape stage keeps the
+// metrics of a portrait column of its height (hxcolumn_width); only the
+// windows take the whole width.
 #pragma once
 
 #include <atomic>
@@ -12,6 +14,13 @@ namespace HXDEF {
 
 extern int hxstage_width;
 extern int hxstage_height;
+// The portrait column elements, forms and the keyboard are sized for: the
+// stage's width, or on a wider stage that of a portrait stage of its height
+// (2/3 of it, at least 320).
+extern int hxcolumn_width;
+// The narrowest a window's column of rows may be: a portrait window's row.
+// A window wide enough for two or more flows its rows into columns.
+extern int hxrow_min_width;
 extern int hxwindow_wsize;
 extern int hxwindow_hsize;
 extern int hxwindow_lpos;

@@ -1,5 +1,7 @@
 #include "ui/HXWList.h"
 
+#include <algorithm>
+
 #include "model/HXDEF.h"
 #include "ui/HXKeyNav.h"
 #include "ui/HXWElement.h"
@@ -24,6 +26,12 @@ void HXWList::SetOnChangeClick(ChangeClick fn, void* user) {
   for (HXWElement* r : rows_) r->SetOnChangeClick(fn, user);
 }
 
+int HXWList::Columns(int width) {
+  const int least = HXDEF::hxrow_min_width;
+  if (least <= 0 || width < 2 * least) return 1;
+  return width / least;
+}
+
 int HXWList::RowHeight(int kind, int listHeight) {
   switch (kind) {
     case HXET_RGB:
@@ -41,15 +49,27 @@ void HXWList::OnCreate(GLWindow* sender, GLCamera* cam) {
   if (!desc_) return;
   const BiInt size = GetSize();
   const int n = desc_->elements ? desc_->element_count : 0;
-  for (int i = 0; i < n; ++i) {
-    HXLISTELEMENT* le = &desc_->elements[i];
-    const int h = RowHeight(le->element.type, size.y);
-    const bool last = i == n - 1;
-    HXWElement* row = new HXWElement(le, size.x, h, 0, total_, (i & 1) != 0, last ? ready_ : nullptr,
-                                     last ? readyUser_ : nullptr, this);
-    RouteEvents(row);
-    rows_.push_back(row);
-    total_ += h;
+  // Rows in reading order over as many columns as fit, each at least a
+  // portrait window's row wide (one column on a portrait stage); a line is
+  // as tall as its tallest row.
+  const int cols = Columns(size.x);
+  const int colWidth = size.x / cols;
+  for (int line = 0; line * cols < n; ++line) {
+    int lineHeight = 0;
+    for (int c = 0; c < cols && line * cols + c < n; ++c) {
+      const int i = line * cols + c;
+      HXLISTELEMENT* le = &desc_->elements[i];
+      const int h = RowHeight(le->element.type, size.y);
+      const bool last = i == n - 1;
+      // The last column takes what the division left over.
+      const int w = c == cols - 1 ? size.x - c * colWidth : colWidth;
+      HXWElement* row = new HXWElement(le, w, h, c * colWidth, total_, (line & 1) != 0, last ? ready_ : nullptr,
+                                       last ? readyUser_ : nullptr, this);
+      RouteEvents(row);
+      rows_.push_back(row);
+      lineHeight = std::max(lineHeight, h);
+    }
+    total_ += lineHeight;
   }
   for (HXWElement* r : rows_) r->SetOnChangeClick(change_, changeUser_);
 

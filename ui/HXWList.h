@@ -1,5 +1,6 @@
 // HXWList — the list of a window of the interface description: one row per list
-// element, stacked from the top, scrolled by dragging (HXScroller), with its scroll
+// element, stacked from the top (on a stage wide enough, in reading order over
+// columns of at least a portrait row each), scrolled by dragging (HXScroller), with its scroll
 // indicator in the window that holds the list.
 //
 // Rows and their control elements get their own pointer events first (so a press
@@ -28,6 +29,8 @@ class HXWList : public HXScrollArea {
   size_t GetRowCount() const { return rows_.size(); }
   HXWElement* GetRow(size_t i) const { return i < rows_.size() ? rows_[i] : nullptr; }
   int GetTotalHeight() const { return total_; }
+  // How many columns of rows a list `width` pixels wide has.
+  static int Columns(int width);
   // Height of a row for an element kind in a list `listHeight` pixels tall.
   static int RowHeight(int kind, int listHeight);
 

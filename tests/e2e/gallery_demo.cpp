@@ -128,6 +128,12 @@ class Gallery : public Program {
     const FrameImage f = e2e::Display::Get().NextFrame();
     ASSERT_FALSE(f.Empty()) << name;
     NothingCut(name);
+    // A window open takes the width beside the strip: with it, the content
+    // spans at least 90 % of any stage.
+    const GLRect win = e2e::Locked([] { return HXMenu::gWin ? HXMenu::gWin->GetScreenRect() : GLRect{}; });
+    if (win.right > 0) {
+      EXPECT_GE(win.right, HXDEF::hxstage_width * 9 / 10) << name << ": the window ends at " << win.right;
+    }
     if (OXA_GALLERY_REFS && (Base() || kept)) {
       EXPECT_TRUE(golden::MatchesGolden("gallery", name + "_" + Size(), f, 12));
     }
@@ -251,6 +257,8 @@ TEST_F(Gallery, DemoScreens) {
   for (const Shot& s : all) {
     // The narrow check-only stage: the window of every on/off kind.
     if (!OXA_GALLERY_REFS && std::string(s.name) != "living_room") continue;
+    // Landscape stages: the screens the main column opens itself.
+    if (HXDEF::hxstage_width > HXDEF::hxstage_height && s.subIcon >= 0) continue;
     Take(menu, s);
   }
 

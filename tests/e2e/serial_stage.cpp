@@ -322,9 +322,9 @@ TEST_F(Stage, UntilTheSizeSettlesTheLastFrameIsFitted) {
   EXPECT_EQ(st.win_height, 960);
 }
 
-// Pointer input reaches the window tree in the stage's logical pixels: the
-// stage's offset in the window removed and divided by the scale it is drawn
-// at. A real pointer (xdotool) on a landscape window.
+// Pointer input reaches the window tree in the stage's logical pixels (the
+// window's divided by the scale it is drawn at). A real pointer (xdotool) on
+// a landscape window, which the stage covers whole.
 TEST_F(Stage, PointerArrivesInTheStagesPixels) {
   ASSERT_TRUE(P().ResizeTo(800, 480, GLStageFor(800, 480, 1.0f)));
   static std::atomic<int> seenX{-1000}, seenY{-1000};
@@ -346,7 +346,7 @@ TEST_F(Stage, PointerArrivesInTheStagesPixels) {
   ASSERT_FALSE(id.empty()) << "xdotool cannot find the window";
   struct Case {
     int x, y, lx, ly;
-  } cases[] = {{240 + 100, 50, 100, 50}, {240 + 319, 479, 319, 479}, {10, 10, -230, 10}};
+  } cases[] = {{100, 50, 100, 50}, {799, 479, 799, 479}, {10, 10, 10, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     seenX = -1000;

@@ -69,7 +69,7 @@ struct BigCase {
 TEST(HxDefTest, BigVariantStartsAbove640) {
   for (const BigCase& c : {BigCase{640, false}, BigCase{641, true}}) {
     SCOPED_TRACE(c.height);
-    HXDEF::hx_init(480, c.height);
+    HXDEF::hx_init(420, c.height);
     using namespace HXDEF;
     const Metric table[] = {
         {"title font", &hxwtitle_height, c.big ? 18 : 14},
@@ -81,10 +81,10 @@ TEST(HxDefTest, BigVariantStartsAbove640) {
         {"icon width", &hxicon_width, c.big ? 150 : 100},
         {"icon height", &hxicon_height, c.big ? 153 : 102},
         {"window left", &hxwindow_lpos, c.big ? 78 : 52},
-        {"window width", &hxwindow_wsize, c.big ? 480 - 78 - 4 : 480 - 54},
-        {"rgb width", &hxrgb_width, c.big ? 480 - 86 : 480 - 58},
-        {"spectrum width", &hxrgb_spectrum_width, 480 - 58},
-        {"presets width", &hxrgb_presetsarea_width, 480 - 58},
+        {"window width", &hxwindow_wsize, c.big ? 420 - 78 - 4 : 420 - 54},
+        {"rgb width", &hxrgb_width, c.big ? 420 - 86 : 420 - 58},
+        {"spectrum width", &hxrgb_spectrum_width, 420 - 58},
+        {"presets width", &hxrgb_presetsarea_width, 420 - 58},
         {"back strip", &hxmback_height, c.big ? 67 : 45},
         {"login height", &hxlogin_height, c.big ? 375 : 250},
         {"check box", &hxcheckbox_width, c.big ? 39 : 26},
@@ -129,7 +129,31 @@ TEST(HxDefTest, ShutterAndLabelWidthFollowNarrowStages) {
     HXDEF::hx_init(c.width, c.height);
     EXPECT_EQ(HXDEF::hxshutter_width, c.shutter);
     EXPECT_EQ(HXDEF::hxlabel_width, c.label);
-    EXPECT_EQ(HXDEF::hxslider_width, static_cast<int>(0.39375f * c.width));
+    EXPECT_EQ(HXDEF::hxslider_width, static_cast<int>(0.39375f * HXDEF::hxcolumn_width));
+  }
+}
+
+// A landscape or square stage sizes its elements for a portrait column of
+// its height; its windows take the rest of the width beside the strip, and
+// are wide enough for two or more columns of portrait rows.
+TEST(HxDefTest, WideStagesKeepAPortraitColumnAndWindowsTakeTheRest) {
+  struct Case {
+    int width, height, column, window, row;
+  } cases[] = {
+      {320, 480, 320, 266, 264},    {480, 800, 480, 398, 398},   {350, 900, 350, 268, 268},
+      {800, 480, 320, 746, 264},    {1024, 600, 400, 970, 344},  {1280, 800, 533, 1198, 451},
+      {1920, 1080, 720, 1838, 638}, {1000, 1000, 666, 918, 584},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    HXDEF::hx_init(c.width, c.height);
+    EXPECT_EQ(HXDEF::hxstage_width, c.width);
+    EXPECT_EQ(HXDEF::hxcolumn_width, c.column);
+    EXPECT_EQ(HXDEF::hxwindow_wsize, c.window);
+    EXPECT_EQ(HXDEF::hxrow_min_width, c.row);
+    EXPECT_EQ(HXDEF::hxswitch_width, static_cast<int>(0.2f * c.column));
+    EXPECT_EQ(HXDEF::hxkeyboard_width, c.column);
+    EXPECT_LE(HXDEF::hxsettings_width, c.column);
   }
 }
 
