@@ -48,6 +48,9 @@ std::atomic<float> gChosenScale{0.0f};
 std::atomic<bool> gScaleChosenHere{false};
 std::atomic<bool> gFullScreenChosenHere{false};
 std::atomic<uint64_t> gSettleTimer{0};
+// The primary monitor's density (0: unknown) and the viewing distance.
+std::atomic<float> gMonitorDpi{0.0f};
+std::atomic<bool> gWall{false};
 std::atomic<unsigned> gSettleMs{kStageSettleMs};
 
 std::mutex gInitialLock;
@@ -63,7 +66,7 @@ float currentScale() {
   const float chosen = gChosenScale.load();
   if (chosen > 0.0f) return chosen;
   PlatformWindow* w = gWindow.load();
-  return hx_stage_scale_for(0.0f, 0, w ? w->ContentScale() : 1.0f);
+  return hx_follow_screen_scale(w ? w->ContentScale() : 1.0f, gMonitorDpi.load(), gWall.load());
 }
 
 std::string settingsPath() {
@@ -253,6 +256,7 @@ void applyStage(const GLStageGeometry& g) {
 
 GLStageGeometry hx_stage_attach(PlatformWindow* window, float commandLineScale, int settingsPercent) {
   gWindow = window;
+  if (window) gMonitorDpi = PlatformWindow::PrimaryMonitorDpi();
   float chosen = 0.0f;
   if (commandLineScale > 0.0f)
     chosen = hx_stage_scale_for(commandLineScale, 0, 1.0f);
@@ -352,7 +356,20 @@ void hx_set_stage_settle_ms(unsigned ms) {
   gSettleMs = ms;
 }
 
+void hx_stage_set_wall_distance(bool wall) {
+  if (gWall.exchange(wall) == wall) return;
+  // Only a stage that follows the screen changes (a window smaller than the
+  // minimum stage at the new scale draws it at a smaller one).
+  if (gChosenScale.load() > 0.0f || !gWindow.load()) return;
+  hx_stage_size_changed();
+}
+
+bool hx_stage_wall_distance() {
+  return gWall.load();
+}
+
 void hx_stage_apply_settings(const HXSettings& settings) {
+  hx_stage_set_wall_distance(settings.wall_distance);
   const float chosen = settings.scale_percent > 0 ? hx_stage_scale_for(0.0f, settings.scale_percent, 1.0f) : 0.0f;
   if (chosen != gChosenScale.load()) {
     gChosenScale = chosen;

@@ -60,6 +60,13 @@ void hx_stage_apply_settings(const HXSettings& settings);
 // or the wheel).
 void hx_stage_command(PlatformStageCommand command);
 
+// Any thread: "follow the screen" sizes for a wall panel (about 1 m away)
+// instead of a desk; kiosk mode asks for the wall before the window shows.
+// An explicit --scale or a saved scale still wins. Lays the stage out anew
+// when the choice changes the scale.
+void hx_stage_set_wall_distance(bool wall);
+bool hx_stage_wall_distance();
+
 // The scale the stage is laid out for now (any thread).
 float hx_stage_scale();
 

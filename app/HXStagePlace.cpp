@@ -47,6 +47,19 @@ float hx_stage_scale_for(float commandLine, int settingsPercent, float monitor) 
   return std::clamp(s, kMinScale, kMaxScale);
 }
 
+float hx_follow_screen_scale(float contentScale, float dpi, bool wall) {
+  const float monitor = contentScale > 0.0f && std::isfinite(contentScale) ? contentScale : 1.0f;
+  const float density = dpi > 0.0f && std::isfinite(dpi) ? dpi : 96.0f * monitor;
+  auto quarterUp = [](float v) { return std::ceil(v * 4.0f - 0.01f) / 4.0f; };
+  float s = dpi > 0.0f && std::isfinite(dpi) ? std::max(1.0f, std::round(density / 96.0f * 4.0f) / 4.0f) : monitor;
+  if (wall) {
+    const float mmPerPx = 25.4f / density;
+    s = std::max(
+        {s, quarterUp(kWallTargetMm / (kSmallestTargetPx * mmPerPx)), quarterUp(kWallTextMm / (kRowTextPx * mmPerPx))});
+  }
+  return std::clamp(s, kMinScale, kMaxScale);
+}
+
 int hx_picture_density(float s) {
   // A picture magnified by up to an eighth still looks sharp; beyond that
   // the next density is drawn (and made smaller by the texture filter).

@@ -19,6 +19,18 @@ PlatformWindowPlace hx_window_place(const HXCommandLine& options, const HXSettin
 // The scale s asked for: the command line's (> 0), else the settings'
 // percentage (> 0), else the monitor's content scale; always in 0.5..4.
 float hx_stage_scale_for(float commandLine, int settingsPercent, float monitor);
+// The scale "follow the screen" chooses for a monitor of `dpi` pixels per
+// inch (0: it does not say; then its content scale stands for it, over
+// 96 dpi). At a desk the monitor's density over 96 dpi, in quarter steps and
+// never below 1 (a 96-dpi monitor: 1). On a wall at about 1 m, at least
+// what makes the smallest touch target kWallTargetMm and the row text
+// kWallTextMm tall.
+constexpr float kWallTargetMm = 9.0f;
+constexpr float kWallTextMm = 3.0f;
+// The layout's smallest touch target and its row text, in stage pixels.
+constexpr float kSmallestTargetPx = 24.0f;
+constexpr float kRowTextPx = 14.0f;
+float hx_follow_screen_scale(float contentScale, float dpi, bool wall);
 // The skin density that keeps pictures sharp at s: 1, 2 or 3 (@2x, @3x).
 int hx_picture_density(float s);
 // The next scale of the steps the settings window offers (100, 125, 150,

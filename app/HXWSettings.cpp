@@ -105,6 +105,7 @@ void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
   std::vector<std::wstring> scales;
   for (int i = 0; i < kScaleChoiceCount; ++i) scales.push_back(scaleCaption(percentOf(i)));
   m_scale = second.AddChoice(L"scale", std::move(scales), choiceOf(st.scale_percent));
+  m_distance = second.AddChoice(L"viewing distance", {L"desk", L"wall"}, st.wall_distance ? 1 : 0);
   const bool more[kMoreCount] = {st.fullscreen, st.reconnect, st.keep_passwords_in_file};
   for (int i = 0; i < kMoreCount; ++i) m_more[i] = second.AddCheck(kMoreCaptions[i], more[i]);
   m_pageRows.push_back(second.Windows());
@@ -180,6 +181,7 @@ void HXWSettings::save() {
   st.fahrenheit = m_boxes[kFahrenheit]->GetChecked();
   st.win_fx = m_boxes[kWindowFx]->GetChecked();
   st.scale_percent = GetScalePercent();
+  if (m_distance) st.wall_distance = m_distance->GetIndex() == 1;
   st.fullscreen = m_more[kFullscreen]->GetChecked();
   st.reconnect = m_more[kReconnect]->GetChecked();
   if (m_passwordFileWanted) st.keep_passwords_in_file = m_more[kPasswordFile]->GetChecked();

@@ -47,6 +47,8 @@ class HXWSettings : public HXWinBase {
   HXLRPlus* GetScaleDown() const;
   HXLRPlus* GetScaleUp() const;
   HXSettingsChoice* GetScaleChoice() const { return m_scale; }
+  // "desk" or "wall": the distance "follow screen" sizes the stage for.
+  HXSettingsChoice* GetDistanceChoice() const { return m_distance; }
   int GetPage() const { return m_page; }
   // The window's own pages and the added ones.
   int GetPageCount() const { return static_cast<int>(m_pageRows.size()); }
@@ -77,6 +79,7 @@ class HXWSettings : public HXWinBase {
   HXCheckBox* m_more[kMoreCount] = {};
   HXLRPlus* m_pageArrow = nullptr;
   HXSettingsChoice* m_scale = nullptr;  // its index is the stepper's order
+  HXSettingsChoice* m_distance = nullptr;
   int m_page = 0;
   // Every page's rows, the window's own two first.
   std::vector<std::vector<GLWindow*>> m_pageRows;

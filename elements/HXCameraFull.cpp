@@ -24,6 +24,7 @@ bool inside(const GLRect& r, const BiInt& p) {
 
 const VRGBA kMark{255, 255, 255, 230};
 const VRGBA kMuted{255, 90, 70, 255};
+const VRGBA kNoSound{120, 120, 120, 255};
 
 }  // namespace
 
@@ -112,8 +113,8 @@ void HXCameraFull::shape() {
   shapeMute();
 }
 
-// A loudspeaker: its box and cone, with two waves while the sound plays or a
-// red cross when muted.
+// A loudspeaker: its box and cone, with two waves while the sound plays, a
+// red cross when muted, a grey one when there is no sound to play.
 void HXCameraFull::shapeMute() {
   float x0, y0, x1, y1;
   sceneRect(*this, MuteMarkRect(), x0, y0, x1, y1);
@@ -123,7 +124,7 @@ void HXCameraFull::shapeMute() {
   std::vector<float> p = {X(0.15f), Y(0.38f), X(0.15f), Y(0.62f), X(0.15f), Y(0.62f), X(0.32f), Y(0.62f),
                           X(0.32f), Y(0.62f), X(0.55f), Y(0.85f), X(0.55f), Y(0.85f), X(0.55f), Y(0.15f),
                           X(0.55f), Y(0.15f), X(0.32f), Y(0.38f), X(0.32f), Y(0.38f), X(0.15f), Y(0.38f)};
-  if (muted_) {
+  if (muted_ || !soundAvailable_) {
     const float cross[] = {X(0.65f), Y(0.35f), X(0.9f), Y(0.65f), X(0.65f), Y(0.65f), X(0.9f), Y(0.35f)};
     p.insert(p.end(), cross, cross + 8);
   } else {
@@ -131,7 +132,8 @@ void HXCameraFull::shapeMute() {
                            X(0.8f),  Y(0.28f), X(0.86f), Y(0.5f), X(0.86f), Y(0.5f), X(0.8f),  Y(0.72f)};
     p.insert(p.end(), waves, waves + 16);
   }
-  hxquad::ColorLines(muteMark_, muted_ ? kMuted : kMark, p.data(), static_cast<unsigned>(p.size() / 2));
+  const VRGBA& colour = !soundAvailable_ ? kNoSound : muted_ ? kMuted : kMark;
+  hxquad::ColorLines(muteMark_, colour, p.data(), static_cast<unsigned>(p.size() / 2));
 }
 
 void HXCameraFull::SetMuted(bool muted) {
@@ -145,6 +147,11 @@ void HXCameraFull::OnDraw(GLWindow*, GLCamera*, long) {
   back_.Draw();
   if (!closing_ && !stream_->Closed() && stream_->GetPhase() == HXCameraStream::Phase::Opened) {
     GLVideo& v = stream_->Video();
+    // A stream without sound, or sound OpenAL cannot play (no device).
+    if (v.HasAudioStream() != soundAvailable_) {
+      soundAvailable_ = v.HasAudioStream();
+      shapeMute();
+    }
     if (!quadSet_) v.SetVertex(quad_, 4, hxquad::kTriangleStrip, hxquad::kT2F_V3F);
     quadSet_ = true;
     v.RotateDeg(0.0f, 0.0f, 0.0f);

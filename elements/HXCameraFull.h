@@ -38,6 +38,9 @@ class HXCameraFull : public GLWindow, public HXKeyScope {
   // The row is going (its stream too): the view goes without a word to it.
   void Detach();
   bool GetMuted() const { return muted_; }
+  // The stream has sound that can play (else the mute mark shows it crossed
+  // out in grey, whatever the mute state).
+  bool SoundAvailable() const { return soundAvailable_; }
   void SetMuted(bool muted);
   // In the view's pixels: the close and mute marks, and the picture.
   GLRect CloseMarkRect() const;
@@ -68,6 +71,7 @@ class HXCameraFull : public GLWindow, public HXKeyScope {
   void* user_;
   bool closing_ = false;
   bool muted_ = false;
+  bool soundAvailable_ = true;
   bool armed_ = false;
 
   GLObj back_;

@@ -23,7 +23,8 @@ const char* const kKnownTags[] = {"show_login",
                                   "win_height",
                                   "win_monitor",
                                   "reconnect",
-                                  "keep_passwords_in_file"};
+                                  "keep_passwords_in_file",
+                                  "wall_distance"};
 
 // A value other than the exact word that flips the default keeps it.
 bool readFlag(XMLString& xml, const char* key, bool def) {
@@ -102,6 +103,7 @@ HXSettings hx_parse_settings(const std::string& text) {
   }
   s.reconnect = readFlag(inner, "reconnect", true);
   s.keep_passwords_in_file = readFlag(inner, "keep_passwords_in_file", false);
+  s.wall_distance = readFlag(inner, "wall_distance", false);
   s.unknown_tags = unknownElements(inner.GetXMLString());
   return s;
 }
@@ -138,6 +140,7 @@ bool hx_write_settings(const std::string& path, const HXSettings& s, int* error)
   }
   xml.AddTAG("reconnect", word(s.reconnect));
   xml.AddTAG("keep_passwords_in_file", word(s.keep_passwords_in_file));
+  xml.AddTAG("wall_distance", word(s.wall_distance));
   xml.CloseTAG("settings");
   std::string text = xml.GetXMLString();
   if (!s.unknown_tags.empty()) {

@@ -15,6 +15,9 @@ struct HXSettings {
   // The stage scale in percent; 0 follows the monitor's content scale.
   int scale_percent = 0;
   bool fullscreen = false;  // start in full screen (a wall panel)
+  // "Follow the screen" sizes the stage for a viewing distance: a desk
+  // (about 50 cm) or a wall panel (about 1 m).
+  bool wall_distance = false;
   // The window's last size and place, in screen pixels, and the name of the
   // monitor it was on; only meaningful when has_geometry.
   bool has_geometry = false;

@@ -310,6 +310,16 @@ float PlatformWindow::PrimaryMonitorScale() {
   return x > 0.0f ? x : 1.0f;
 }
 
+float PlatformWindow::PrimaryMonitorDpi() {
+  GLFWmonitor* m = glfwGetPrimaryMonitor();
+  if (!m) return 0.0f;
+  int mmWide = 0, mmHigh = 0;
+  glfwGetMonitorPhysicalSize(m, &mmWide, &mmHigh);
+  const GLFWvidmode* mode = glfwGetVideoMode(m);
+  if (mmWide <= 0 || !mode || mode->width <= 0) return 0.0f;
+  return static_cast<float>(mode->width) * 25.4f / static_cast<float>(mmWide);
+}
+
 void PlatformWindow::Destroy() {
   if (!window_) return;
   partialPresent_.Unbind();

@@ -52,6 +52,9 @@ class PlatformWindow : public GLSurface {
   // The content scale of the primary monitor (1 without one). Main thread,
   // GLFW initialised.
   static float PrimaryMonitorScale();
+  // The primary monitor's pixels per inch across, from the physical size it
+  // reports (0 when it reports none). Main thread, GLFW initialised.
+  static float PrimaryMonitorDpi();
   void Destroy();
   GLFWwindow* Handle() const { return window_; }
 

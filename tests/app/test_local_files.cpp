@@ -84,6 +84,7 @@ TEST(SettingsFile, WritesTheExactFormAndReadsItBack) {
             "<show_welcome>true</show_welcome>\r\n<fahrenheit>true</fahrenheit>\r\n"
             "<scale>0</scale>\r\n<fullscreen>false</fullscreen>\r\n<reconnect>true</reconnect>\r\n"
             "<keep_passwords_in_file>false</keep_passwords_in_file>\r\n"
+            "<wall_distance>false</wall_distance>\r\n"
             "</settings>\r\n");
   HXSettings back;
   ASSERT_TRUE(hx_read_settings(dir.Path(kSettingsFileName), back));

@@ -95,3 +95,34 @@ TEST(StageScale, OptionsThenSettingsThenTheMonitor) {
 }
 
 }  // namespace
+
+// "Follow the screen": a 96-dpi desk monitor keeps scale 1; a denser one
+// gets its density over 96 in quarter steps; a monitor that gives no size
+// stands on its content scale. On a wall the smallest touch target reaches
+// 9 mm and the row text 3 mm at the monitor's density.
+TEST(FollowScreen, DeskAndWallScalesFromTheMonitorsDensity) {
+  struct Case {
+    const char* what;
+    float contentScale, dpi;
+    bool wall;
+    float expected;
+  } cases[] = {
+      {"96-dpi desk monitor", 1.0f, 96.0f, false, 1.0f},
+      {"92-dpi desk monitor: never below 1", 1.0f, 92.0f, false, 1.0f},
+      {"144-dpi laptop", 1.0f, 144.0f, false, 1.5f},
+      {"192-dpi HiDPI", 2.0f, 192.0f, false, 2.0f},
+      {"no size: the content scale", 1.25f, 0.0f, false, 1.25f},
+      {"96-dpi on a wall", 1.0f, 96.0f, true, 1.5f},
+      {"7-inch 1024x600 panel (170 dpi) on a wall", 1.0f, 170.0f, true, 2.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float s = hx_follow_screen_scale(c.contentScale, c.dpi, c.wall);
+    EXPECT_FLOAT_EQ(s, c.expected);
+    if (c.wall) {
+      const float density = c.dpi > 0 ? c.dpi : 96.0f * c.contentScale;
+      EXPECT_GE(kSmallestTargetPx * s * 25.4f / density, kWallTargetMm);
+      EXPECT_GE(kRowTextPx * s * 25.4f / density, kWallTextMm);
+    }
+  }
+}

@@ -11,6 +11,7 @@ using e2e::WaitFor;
 class SettingsWindow : public Session {
  protected:
   void TearDown() override {
+    hx_stage_set_wall_distance(false);
     HXDEF::hxwin_fx = false;
     HXDEF::hxtemp_unit = 0;
     Session::TearDown();
@@ -182,6 +183,12 @@ TEST_F(SettingsSecondPage, ChoicesAreSavedAndTheRestOfTheFileKept) {
   }
   ClickWindow(down);
   ClickWindow(down);  // 150 %
+  // The viewing distance: desk, then wall.
+  HXSettingsChoice* distance = e2e::Locked([&] { return s->GetDistanceChoice(); });
+  ASSERT_NE(distance, nullptr);
+  EXPECT_EQ(e2e::Locked([&] { return distance->GetValue(); }), L"desk");
+  ClickWindow(e2e::Locked([&] { return distance->GetUp(); }));
+  EXPECT_EQ(e2e::Locked([&] { return distance->GetValue(); }), L"wall");
   ClickWindow(e2e::Locked([&] { return s->GetMore(HXWSettings::kFullscreen); }));
   ClickWindow(e2e::Locked([&] { return s->GetMore(HXWSettings::kReconnect); }));
   // Back on the first page, one of its boxes too.
@@ -192,6 +199,7 @@ TEST_F(SettingsSecondPage, ChoicesAreSavedAndTheRestOfTheFileKept) {
 
   const HXSettings saved = FileNow();
   EXPECT_EQ(saved.scale_percent, 150);
+  EXPECT_TRUE(saved.wall_distance);
   EXPECT_TRUE(saved.fullscreen);
   EXPECT_FALSE(saved.reconnect);
   EXPECT_FALSE(saved.keep_passwords_in_file);

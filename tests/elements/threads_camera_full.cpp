@@ -147,6 +147,26 @@ TEST_F(CameraFull, ReturnOnTheFocusedRowOpensItAClickCloses) {
   EXPECT_FALSE(cam->GetVideo()->AudioActive());
 }
 
+TEST_F(CameraFull, AStreamWithoutSoundShowsFullSizeWithItsMuteMarkCrossedOut) {
+  cameratest::MjpegServer server;
+  ASSERT_TRUE(server.WaitListening());
+  ServerText(901, server.Url());
+  HXCamera* cam = OpenCamera(100);
+  ASSERT_NE(cam, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return cam->GetState() == HXCamera::kPlaying && cam->GetUploadCount() >= 2; }));
+  ASSERT_TRUE(cam->OpenFullStage());
+  HXCameraFull* full = cam->GetFullStage();
+  const uint64_t before = cam->GetVideo()->GetUploadCount();
+  ASSERT_TRUE(FramesUntil([&] { return cam->GetVideo()->GetUploadCount() >= before + 5; })) << "the picture plays";
+  EXPECT_FALSE(full->SoundAvailable());
+  EXPECT_FALSE(cam->GetVideo()->AudioActive());
+  const FrameImage f = Read();
+  EXPECT_EQ(WhitePixels(f, full->MuteMarkRect()), 0) << "the mark is grey, not white";
+  EXPECT_GT(Spread(f, full->PictureRect()), 100);
+  Key(vKEY::vK_ESCAPE);
+  EXPECT_EQ(cam->GetFullStage(), nullptr);
+}
+
 TEST_F(CameraFull, ClosingTheWindowTakesTheViewWithIt) {
   HXCamera* cam = PlayingCamera();
   ASSERT_NE(cam, nullptr);
