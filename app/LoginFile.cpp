@@ -3,7 +3,6 @@
 #include "base/VLog.h"
 #include "model/HXText.h"
 #include "model/XMLString.h"
-#include "model/XMLStringCodec.h"
 #include "platform/CredentialStore.h"
 
 #include <algorithm>
@@ -130,16 +129,11 @@ bool hx_write_logins(const std::string& path, const std::vector<HXLoginEntry>& e
 }
 
 OwnFileRead hx_check_logins(const std::string& path, std::string* why) {
-  std::string bytes, text;
-  const OwnFileRead r = ReadOwnFileChecked(path, bytes, why);
-  if (r != OwnFileRead::kOk) return r;
-  auto unreadable = [why](const char* what) {
-    if (why) *why = what;
-    return OwnFileRead::kUnreadable;
-  };
-  // An empty list is never written: the file is deleted instead.
-  if (bytes.empty()) return unreadable("it is empty");
-  if (!xmlcodec::Decode(bytes, text)) return unreadable("it is not in the saved logins' form");
-  if (hx_parse_logins(text, nullptr).empty()) return unreadable("it holds no saved login");
-  return OwnFileRead::kOk;
+  // An empty list is never written (the file is deleted instead): an empty
+  // file is not the program's either.
+  std::string text;
+  const OwnFileRead r = XMLString::CheckCrypt(path, text, why);
+  if (r != OwnFileRead::kOk || !hx_parse_logins(text, nullptr).empty()) return r;
+  if (why) *why = "it holds no saved login";
+  return OwnFileRead::kUnreadable;
 }

@@ -138,7 +138,10 @@ void HXComboBox::OnCreate(GLWindow*, GLCamera*) {
 }
 
 void HXComboBox::OnDraw(GLWindow*, GLCamera*, long) {
-  back_.Draw();
+  // One that cannot be changed (a read-only choice) shows its value as a
+  // value text does: no field, no arrow to open it.
+  const bool changeable = GetEnabled();
+  if (changeable) back_.Draw();
   if (fontLoaded_) {
     vMutexLocker lock(textLock_);
     if (textDirty_) {
@@ -156,6 +159,7 @@ void HXComboBox::OnDraw(GLWindow*, GLCamera*, long) {
       render_.Draw(drawn_);
     }
   }
+  if (!changeable) return;
   if (open_)
     down_.Draw();
   else

@@ -39,6 +39,10 @@ VRGBA HXRGBPreset::GetColor() const {
   return hx_unpack(colour_.load());
 }
 
+bool HXRGBPreset::KeyFocusable() {
+  return data_ != nullptr || GetColor().a != 0;
+}
+
 void HXRGBPreset::SetColorPreset(const VRGBA* c) {
   if (c) colour_ = hx_pack(*c);
 }

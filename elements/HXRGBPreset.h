@@ -39,6 +39,8 @@ class HXRGBPreset : public GLWindow, public HXKeyControl {
   // Sets the colour (and so the tint) without sending.
   void SetColorPreset(const VRGBA* c);
   bool GetPressed() const { return pressed_; }
+  // An empty place (no parameter and no colour) is no stop of the focus ring.
+  bool KeyFocusable() override;
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "model/XMLString.h"
-#include "model/XMLStringCodec.h"
 
 const char kSettingsFileName[] = "settings.xml";
 
@@ -153,17 +152,11 @@ bool hx_write_settings(const std::string& path, const HXSettings& s, int* error)
 }
 
 OwnFileRead hx_check_settings(const std::string& path, std::string* why) {
-  std::string bytes, text;
-  const OwnFileRead r = ReadOwnFileChecked(path, bytes, why);
+  std::string text;
+  const OwnFileRead r = XMLString::CheckCrypt(path, text, why);
   if (r != OwnFileRead::kOk) return r;
-  auto unreadable = [why](const char* what) {
-    if (why) *why = what;
-    return OwnFileRead::kUnreadable;
-  };
-  if (bytes.empty()) return unreadable("it is empty");
-  if (!xmlcodec::Decode(bytes, text)) return unreadable("it is not in the settings file's form");
   const size_t open = text.find("<settings>");
-  if (open == std::string::npos || text.find("</settings>", open) == std::string::npos)
-    return unreadable("it holds no settings");
-  return OwnFileRead::kOk;
+  if (open != std::string::npos && text.find("</settings>", open) != std::string::npos) return OwnFileRead::kOk;
+  if (why) *why = "it holds no settings";
+  return OwnFileRead::kUnreadable;
 }

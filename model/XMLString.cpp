@@ -37,6 +37,18 @@ bool XMLString::LoadCrypt(const char* path) {
   return true;
 }
 
+OwnFileRead XMLString::CheckCrypt(const std::string& path, std::string& text, std::string* why) {
+  std::string bytes;
+  const OwnFileRead r = ReadOwnFileChecked(path, bytes, why);
+  if (r != OwnFileRead::kOk) return r;
+  const char* wrong = bytes.empty()                    ? "it is empty"
+                      : !xmlcodec::Decode(bytes, text) ? "it is not in the program's encoded form"
+                                                       : nullptr;
+  if (!wrong) return OwnFileRead::kOk;
+  if (why) *why = wrong;
+  return OwnFileRead::kUnreadable;
+}
+
 bool XMLString::SaveCrypt(const char* path, int* error) const {
   if (!path || !*path) {
     if (error) *error = EINVAL;

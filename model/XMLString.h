@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/AtomicFile.h"
+
 class XMLString {
  public:
   XMLString() = default;
@@ -28,6 +30,10 @@ class XMLString {
   bool LoadCrypt(const std::string& path) { return LoadCrypt(path.c_str()); }
   // Replaces the file atomically; false when the new content is not safely
   // on disk (the previous file is then left as it was).
+  // One of the program's own encoded files, checked before use: missing,
+  // unreadable (why: empty, not in the encoded form, or what
+  // ReadOwnFileChecked found), or read with its text decoded into `text`.
+  static OwnFileRead CheckCrypt(const std::string& path, std::string& text, std::string* why);
   // error, when given: the errno of a failed save.
   bool SaveCrypt(const char* path, int* error = nullptr) const;
   bool SaveCrypt(const std::string& path, int* error = nullptr) const { return SaveCrypt(path.c_str(), error); }

@@ -340,8 +340,8 @@ TEST(OwnFiles, AnUnreadableFileSaysWhy) {
     const char* loginsWhy;
   } cases[] = {
       {"empty", "", "it is empty", "it is empty"},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not in the settings file's form",
-       "it is not in the saved logins' form"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it is not in the program's encoded form",
+       "it is not in the program's encoded form"},
       {"another file", "", "it holds no settings", "it holds no saved login"},
       {"huge", std::string(static_cast<size_t>(kMaxOwnFileSize) + 4, '\x07'), "its size (1048580 bytes) is unusual",
        "its size (1048580 bytes) is unusual"},

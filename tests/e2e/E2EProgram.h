@@ -234,6 +234,15 @@ inline bool WindowIn(HXMenu* menu) {
          menu->GetRect().left == 0 && !menu->Animating();
 }
 
+// The menus on the stage that are not on their way out.
+inline int CountMenus() {
+  hxshell::WinLock lock;
+  int n = 0;
+  for (GLWindow* w : GLWindow::GetWindowsArray())
+    if (dynamic_cast<HXMenu*>(w) && w->GetPendingState() != GLWindow::kDestroyPending) ++n;
+  return n;
+}
+
 // Waits until the display thread has run every job handed to it so far, and
 // the jobs those handed on in turn (two passes): whatever they were to show
 // is on the stage or never will be.

@@ -130,7 +130,7 @@ TEST_F(DiagnosticsLog, AnUnreadableSettingsFileIsKeptAsideAndReported) {
   const std::string garbage = "\x01\x02 not settings at all \xff\xfe";
   { std::ofstream(work_ + kSettingsFileName, std::ios::binary) << garbage; }
   hx_open(&raster);
-  HXMessageBox* box = WaitBoxStarting(L"settings.xml could not be read: it is not in the settings file's form.");
+  HXMessageBox* box = WaitBoxStarting(L"settings.xml could not be read: it is not in the program's encoded form.");
   ASSERT_NE(box, nullptr);
   const std::wstring text = e2e::Locked([&] { return box->GetMsgText(); });
   EXPECT_NE(text.find(L"It was kept as settings.xml.unreadable-"), std::wstring::npos)

@@ -15,14 +15,6 @@ class Recovery : public Session {};
 
 using e2e::DisplayCaughtUp;
 
-int countMenus() {
-  hxshell::WinLock lock;
-  int n = 0;
-  for (GLWindow* w : GLWindow::GetWindowsArray())
-    if (dynamic_cast<HXMenu*>(w) && w->GetPendingState() != GLWindow::kDestroyPending) ++n;
-  return n;
-}
-
 }  // namespace
 
 TEST_F(Recovery, UnusableDescriptionNoticeLeadsBackToLogin) {
@@ -61,7 +53,7 @@ TEST_F(Recovery, TwoReloadsInARowBuildOneMenu) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("reload"));
   ASSERT_TRUE(sim_.Control("reload"));
-  ASSERT_TRUE(WaitFor([] { return countMenus() == 1 && hxshell::Live(hxshell::TheShell().menu); }, 10000));
+  ASSERT_TRUE(WaitFor([] { return e2e::CountMenus() == 1 && hxshell::Live(hxshell::TheShell().menu); }, 10000));
   // Both answers are in: the server answered two requests, and a notice it
   // sends after them reached the screen. The client reads in order and
   // hands a new interface to the display thread before that notice, so a
@@ -71,7 +63,7 @@ TEST_F(Recovery, TwoReloadsInARowBuildOneMenu) {
   ASSERT_GE(sim_.WaitForLine("get-data kind=1", 10000, static_cast<size_t>(first) + 1), 0);
   ASSERT_TRUE(sim_.Control("info 0 marker"));
   ASSERT_NE(WaitBox(L"marker"), nullptr);
-  EXPECT_EQ(countMenus(), 1);
+  EXPECT_EQ(e2e::CountMenus(), 1);
 }
 
 // The display thread reads the resource folder whenever it builds a window

@@ -11,14 +11,6 @@ using e2e::WaitFor;
 
 class ReloadStorm : public e2e::Session {};
 
-int menus() {
-  hxshell::WinLock lock;
-  int n = 0;
-  for (GLWindow* w : GLWindow::GetWindowsArray())
-    if (dynamic_cast<HXMenu*>(w) && w->GetPendingState() != GLWindow::kDestroyPending) ++n;
-  return n;
-}
-
 }  // namespace
 
 TEST_F(ReloadStorm, TwoHundredReloadsLeaveTheSessionAndOneMenu) {
@@ -40,7 +32,8 @@ TEST_F(ReloadStorm, TwoHundredReloadsLeaveTheSessionAndOneMenu) {
   EXPECT_FALSE(sawLogin) << "back at the login window";
   PressOk(marker);
   ASSERT_TRUE(WaitGone(marker));
-  ASSERT_TRUE(WaitFor([] { return menus() == 1 && hxshell::Live(hxshell::TheShell().menu) != nullptr; }, 30000));
+  ASSERT_TRUE(
+      WaitFor([] { return e2e::CountMenus() == 1 && hxshell::Live(hxshell::TheShell().menu) != nullptr; }, 30000));
   ASSERT_TRUE(DisplayCaughtUp());
   EXPECT_EQ(hxshell::Live(hxshell::TheShell().login), nullptr);
   EXPECT_EQ(sim_.WaitForLine("(peer closed)", 10, mark), -1) << "the session ended";
@@ -60,7 +53,8 @@ TEST_F(ReloadStorm, AReloadUnderANoticeThatEndsTheSessionKeepsTheSession) {
   const size_t mark = sim_.LineCount();
   ASSERT_TRUE(sim_.Control("reload"));
   ASSERT_GE(sim_.WaitForLine("get-data kind=1", 10000, mark), 0) << "the session ended under the reload";
-  ASSERT_TRUE(WaitFor([] { return menus() == 1 && hxshell::Live(hxshell::TheShell().menu) != nullptr; }, 15000));
+  ASSERT_TRUE(
+      WaitFor([] { return e2e::CountMenus() == 1 && hxshell::Live(hxshell::TheShell().menu) != nullptr; }, 15000));
   ASSERT_TRUE(DisplayCaughtUp());
   EXPECT_EQ(Locked([] { return hxshell::Live(hxshell::TheShell().login); }), nullptr)
       << "back at the login window without a word";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <limits>
 
 #include "LampScene.h"
@@ -16,6 +17,7 @@
 #include "elements/HXRGBHueStrip.h"
 #include "elements/HXSlider.h"
 #include "elements/HXSwitch.h"
+#include "ui/HXKeyNav.h"
 
 namespace {
 
@@ -350,3 +352,28 @@ TEST_F(Lamp, AServerColourDoesNotMoveTheCursorTheUserHolds) {
 }
 
 }  // namespace
+
+// A preset place without a parameter (a description that gives the lamp no
+// presets) and without a colour is empty: the keyboard's Tab passes over it;
+// once it holds a colour it is a stop. The lamp's own presets are bound.
+TEST_F(Lamp, EmptyPresetPlacesAreNoTabStops) {
+  OpenLamp();
+  auto* place = new HXRGBPreset(20, 20, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, lamp_);
+  Frames(2);
+  auto tabStops = [&] {
+    std::set<GLWindow*> seen;
+    for (int i = 0; i < 80; ++i) {
+      hxkeynav::KeyDown(48, L"\t", 0);
+      hxkeynav::KeyUp(48, L"\t", 0);
+      Frames(1);
+      if (GLWindow* f = hxkeynav::Focused()) seen.insert(f);
+    }
+    return seen;
+  };
+  const std::set<GLWindow*> before = tabStops();
+  EXPECT_EQ(before.count(place), 0u) << "an empty place took the focus";
+  EXPECT_EQ(before.count(lamp_->GetPreset(3)), 1u) << "a bound preset is a stop";
+  const VRGBA red{255, 0, 0, 255};
+  place->SetColorPreset(&red);
+  EXPECT_EQ(tabStops().count(place), 1u) << "a place with a colour is a stop";
+}

@@ -26,6 +26,13 @@ class LinkLog : public SystemLogTest {
     obrTimeLimits::ResetForTesting();
     SystemLogTest::TearDown();
   }
+  // An empty log for the next case.
+  void FreshLog() {
+    vlog::SetFile("");
+    ASSERT_TRUE(vlog::Flush());
+    Remove();
+    vlog::SetFile(path_);
+  }
 };
 
 }  // namespace
@@ -79,10 +86,7 @@ TEST_F(LinkLog, EachFailedConnectionNamesItsCause) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vlog::SetFile("");
-    ASSERT_TRUE(vlog::Flush());
-    Remove();
-    vlog::SetFile(path_);
+    FreshLog();
     RecordingClient client;
     EXPECT_FALSE(client.Connect("alice", "s3cret-Pa55", c.host, c.port));
     const std::string log = Log();
@@ -163,10 +167,7 @@ TEST_F(LinkLog, FaultPeersAreLoggedAsWhatHappened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vlog::SetFile("");
-    ASSERT_TRUE(vlog::Flush());
-    Remove();
-    vlog::SetFile(path_);
+    FreshLog();
     RecordingClient client;
     EXPECT_FALSE(client.Connect("alice", "pw", "127.0.0.1", c.port));
     client.Close();

@@ -228,9 +228,13 @@ std::vector<int64_t> FlashOffsets(GLScene& scene, GLVideo& v, int64_t soundStart
   bool white = true;  // only a change seen from black counts
   WaitFor(
       [&] {
-        const bool now = White(DrawFrame(scene, v));
+        // The sound's position as the frame is picked, before the draw: a
+        // draw slowed by a loaded machine is the test's delay, not the
+        // picture's.
         int64_t heard = 0;
-        if (now && !white && v.GetAudioPosition(heard)) {
+        const bool positioned = v.GetAudioPosition(heard);
+        const bool now = White(DrawFrame(scene, v));
+        if (now && !white && positioned) {
           int64_t d = (heard - soundStartUs) % 1000000;
           if (d < 0) d += 1000000;
           offsets.push_back(d > 500000 ? d - 1000000 : d);
