@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/HXCredentialChoice.h"
+
 class CredentialStore;
 
 namespace hxkeyring {
@@ -26,16 +28,5 @@ bool Drain(int maxMs);
 // one), so a keyring that never answers cannot keep the program alive.
 // True when nothing was left behind.
 bool Abandon(int maxMs);
-
-// The file beside login.xml that keeps saved passwords where no Secret
-// Service answers, once the user chose it (settings or --keep-passwords-in-file).
-extern const char kPasswordFileName[];
-// The program's store: `desktop` (the Secret Service), and that file where
-// it keeps nothing and the choice was made. The choice and the config folder
-// are read at each call, on the keyring thread.
-std::unique_ptr<CredentialStore> CreateStore(std::unique_ptr<CredentialStore> desktop);
-// Whether the user chose the password file (reads the settings file: not on
-// the display thread).
-bool PasswordFileChosen();
 
 }  // namespace hxkeyring

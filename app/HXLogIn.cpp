@@ -99,7 +99,9 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   for (int i = 0; i < kFieldCount; ++i) {
     const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(kLabels[i])) : 0.0f;
     m_labelX[i] = -a + (static_cast<float>(fx) + w / 2.0f) * 2.0f * a / static_cast<float>(W);
-    m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - 10 + 2) / static_cast<float>(sz.y);
+    // Its descenders ("p" of "ip") clear of the field, which is drawn over it.
+    const int above = 8 + (HXDEF::hxwtitle_height * 3 + 13) / 14;
+    m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - above) / static_cast<float>(sz.y);
   }
 
   // The list shows at once; saved passwords follow from the keyring thread.

@@ -1,38 +1,28 @@
-// The life of one connection to the home server: the login window, the
-// connect worker (or the local demo), the handlers of every session event,
-// the settings window and the logout that returns to the login window.
-//
-// One attempt or session at a time: connect is ignored while one runs, and
-// only the workers close the session client (closing joins the session's
-// threads, which must never happen inside a handler or the display pass).
-// Handlers that run on the session's threads or on workers never touch a
-// window: they post their window work to the display thread (OnDisplay).
+// The session's entry points: the login window's connect, the session
+// client's callbacks, the logout, and the notices any thread may ask for.
+// Each one hands an event to the session runner (app/HXSessionRunner.h),
+// which decides, on the display thread, what follows; the windows it shows
+// are in app/HXSessionWindows.h.
 #pragma once
 
+#include "app/HXSessionRunner.h"
+#include "app/HXSessionWindows.h"
 #include "gl/GLTypes.h"
 #include "net/obrBrekClient.h"
 
 class GLWindow;
-class HXWinBase;
-class HXMessageBox;
 
-// Server port unless the address carries its own.
-constexpr uint16_t kOxaPort = 16548;
-
-void show_login();
 void OnConnect(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void* context);
+// One attempt at a time: ignored while one runs or a session does.
 void connect(const char* address, const char* user, const char* psw);
 
+// The session client's callbacks (its receive thread, or the connect's).
 void OnAuthenticate(obrin::obrBrekClient*, bool ok, const wchar_t* reason);
 void OnServerInfo(obrin::obrBrekClient*, const wchar_t* text, obrin::obrESeverity severity);
 void OnServerShutdown(obrin::obrBrekClient*);
 void OnConnectionLost(obrin::obrBrekClient*);
 void OnReloadInterface(obrin::obrBrekClient*);
 void OnVersion(obrin::obrBrekClient*, const wchar_t* version);
-
-void On_M_SettingsClick(GLWindow*, vKEY_MOUSE::vMBUTTON button, const BiInt&, long, void*);
-void On_T_SettingsClick(GLWindow*, long, const BiInt&, void*);
-void OpenSettings();
 
 // Logout: destroys every window except `keep` (a window already being
 // destroyed, whose handler runs this) and returns to the login window once the
@@ -43,14 +33,9 @@ bool hx_session_busy();
 // A notice with an OK button; any thread may ask for one: the display thread
 // builds it in its next pass.
 void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*) = nullptr);
-// A refused login's notice with the server's reason: closing it puts the
-// keyboard in the login window's password field (display thread).
-void hx_refused_login_notice(const wchar_t* reason);
 // "Cancel" on "Connecting...": the attempt ends at once and the login window
-// takes input again (display thread; does nothing when no attempt runs).
+// takes input again (does nothing when no attempt runs).
 void hx_cancel_connecting();
-// A progress box without button (display thread, or under the window lock).
-HXMessageBox* hx_progress(const wchar_t* title, const wchar_t* text);
 // The interface request bookkeeping: a block is accepted only while one is outstanding.
 void hx_interface_requested(bool on);
 bool hx_take_interface_request();

@@ -8,8 +8,8 @@
 #include "model/HXInterface.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
+#include "app/HXCredentialChoice.h"
 #include "app/HXHistory.h"
-#include "app/HXKeyring.h"
 #include "platform/CredentialStore.h"
 #include "platform/SecretServiceStore.h"
 
@@ -39,8 +39,8 @@ bool allowed(State from, State to) {
       return to == S::kReconnecting || to == S::kLoggingOut || to == S::kShuttingDown;
     case S::kReconnecting:
       return to == S::kSession || to == S::kLoggingOut || to == S::kShuttingDown;
-    case S::kLoggingOut:
-      return to == S::kLogin || to == S::kShuttingDown;
+    case S::kLoggingOut:  // kConnecting: switching homes goes on to the other's login
+      return to == S::kLogin || to == S::kConnecting || to == S::kShuttingDown;
     case S::kShuttingDown:
       return false;
   }

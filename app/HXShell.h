@@ -124,18 +124,6 @@ class Shell {
   std::atomic<VDisplay*> display{nullptr};
   // The settings read at open: the start decision follows them.
   HXSettings startSettings;
-  // The settling pause of a reload before the new interface is asked for
-  // (a display-loop timer per reload); a logout changes `reloadGen`, and the
-  // pauses still running then end without asking.
-  std::atomic<int> reloadPauseMs{1000};
-  std::atomic<uint64_t> reloadGen{0};
-  // The awaited interface: a block is accepted only while one is
-  // outstanding, and only for so long (a display-loop timer; 0: none).
-  // `interfaceGen` changes with every request and every end of one.
-  std::atomic<bool> interfaceRequested{false};
-  std::atomic<int> interfaceWaitMs{25000};
-  std::atomic<uint64_t> interfaceTimer{0};
-  std::atomic<uint64_t> interfaceGen{0};
 
  private:
   friend TreeRef MakeTree(HXMENUDESC* root);

@@ -12,6 +12,7 @@
 #include "model/HXData.h"
 #include "model/HXDEF.h"
 #include "app/HXHandOver.h"
+#include "app/HXHomesPage.h"
 #include "app/HXIOWorker.h"
 #include "app/HXKeyring.h"
 #include "app/HXDesktopNotice.h"
@@ -120,6 +121,8 @@ void hx_open(VDisplay* display) {
   Shell& shell = TheShell();
   shell.display = display;
   hx_check_saved_files();  // before anything reads them
+  hxsession::Restart();
+  hxhomes::Install();
   shell.net.m_onAuthenticate = &OnAuthenticate;
   shell.net.m_onData = &OnInterfaceData;
   shell.net.m_onInfo = &OnServerInfo;

@@ -5,8 +5,8 @@
 // its window closes, also by a logout, a reload or quitting: the shell lets the
 // destroyed windows go and the send queue drain before it closes the session.
 //
-// Threads: gestures on the event thread, drawing and the final send on the
-// display thread, server blocks on the receive thread with the data lock held.
+// Threads: gestures, drawing and the final send on the display thread
+// (gl/GLWinMng.h), server blocks on the receive thread with the data lock held.
 // The program lives under the element's own lock; a server block becomes data
 // there and reaches the rows and the switch on the display thread, so no window
 // is touched from the receive thread. Unsent edits survive server blocks.
@@ -51,7 +51,7 @@ class HXChrThermo : public HXWListElement {
  private:
   static void _day_click(GLWindow* w, const GLPointerEvent& e, void* user);
   static void _on_user_change(float celsius, int hour, void* user);
-  // Shows the selected day's set-points in the rows (display or event thread).
+  // Shows the selected day's set-points in the rows (display thread).
   void showDay();
   void applyServerBlock();
   void sendOnce();

@@ -1,9 +1,10 @@
 // HXComboBox — a box showing the chosen text of a list of items; a press opens
 // the pop-up list (HXComboWin) under it, or above it near the stage's bottom.
 //
-// Threads: the selection may be changed from the event thread (the user's
-// choice) and the display thread; the shown text is laid out on the display
-// thread. Items and the shown text each have their own lock.
+// Threads: the user's choice, the drop-down's server value and the layout of
+// the shown text all reach it on the display thread (gl/GLWinMng.h); the
+// selection is an atomic and items and the shown text keep their own locks
+// so that waits and tests may read them from their own thread.
 #pragma once
 
 #include <atomic>

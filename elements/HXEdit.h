@@ -51,7 +51,7 @@ class HXEdit : public GLWindow, public HXKeyText {
   static void SetBlinkMsForTesting(uint32_t ms);
 
  private:
-  vMutex m_lock;  // the text and mask (the event thread edits, drawing reads)
+  vMutex m_lock;  // the text and mask (edits and drawing on the display thread; tests read them)
   HXEditText m_text;
   std::wstring m_pending;
   bool m_hasPending = false;

@@ -4,8 +4,8 @@
 // as hue, luminosity, saturation and alpha, and goes to the server as four
 // bytes (R, G, B, A) whenever a gesture ends with a different colour.
 //
-// Threads: gestures on the event thread, drawing on the display thread,
-// server colours on the receive thread with the data lock held. The colour
+// Threads: gestures and drawing on the display thread (gl/GLWinMng.h), server
+// colours on the session's receive thread with the data lock held. The colour
 // fields live under the element's own lock. Sending takes the data lock, so
 // the element's lock is always let go first; the window lock is never taken
 // here (the receive thread holds the data lock and would wait for it).

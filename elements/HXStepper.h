@@ -5,8 +5,8 @@
 // Left (or -) holds the minus key and Right (or +) the plus key for as long as
 // the keyboard's key is held, with the same repeat.
 //
-// Threads: presses on the event thread, the repeat on the display thread,
-// server values on the receive thread. The value, the key state and the text
+// Threads: presses, the repeat and drawing on the display thread
+// (gl/GLWinMng.h), server values on the session's receive thread. The value, the key state and the text
 // live under the element's own lock, which is never held while the binding's
 // lock is taken, so a frame never reads a text that is being rewritten.
 #pragma once

@@ -144,6 +144,21 @@ HXData::~HXData() {
   delete[] m_data;
 }
 
+bool HXData::IsStale() const {
+  std::lock_guard<vMutex> lock(registry().mutex);
+  return m_stale;
+}
+
+void HXData::MarkAllStale() {
+  {
+    Registry& r = registry();
+    std::lock_guard<vMutex> lock(r.mutex);
+    for (auto& chain : r.bySid)
+      for (HXData* d = chain.second.head; d; d = d->m_sidNext) d->m_stale = true;
+  }
+  VRedraw::Mark();  // the rows show it in the next frame
+}
+
 bool HXData::IsPending() const {
   std::lock_guard<vMutex> lock(registry().mutex);
   return m_pending;
@@ -241,6 +256,7 @@ void HXData::SetDataServer(const void* data, long size) {
   Registry& r = registry();
   std::lock_guard<vMutex> lock(r.mutex);
   setValue(data, size);
+  m_stale = false;  // read again
   if (m_size == 0) return;
   if (!IsDemoMode()) m_pending = false;
   if (m_onServer) m_onServer(m_data, m_size, m_type, m_sid, m_serverContext);

@@ -43,6 +43,10 @@ class HXData {
   // Dispatch without a client (same as the two above).
   static void DispatchServerValue(int sid, const void* data, long size);
 
+  // The link went down: every binding's value is stale until its
+  // parameter's value comes from the server again. Any thread.
+  static void MarkAllStale();
+
   static void LockData();
   static void UnlockData();
   static int LiveCount();
@@ -62,6 +66,8 @@ class HXData {
   const unsigned char* GetData() const { return m_data; }
   long GetDataSize() const { return m_size; }
   bool IsPending() const;
+  // True from MarkAllStale until the server's next value for this binding.
+  bool IsStale() const;
 
   // Zero when there is no value or it is too short.
   unsigned char GetByte() const;
@@ -96,6 +102,7 @@ class HXData {
   unsigned char* m_data = nullptr;
   long m_size = 0;
   bool m_pending = false;
+  bool m_stale = false;  // under the registry lock
   HXDataEvent m_onUser = nullptr;
   void* m_userContext = nullptr;
   HXDataEvent m_onServer = nullptr;

@@ -14,8 +14,10 @@
 // icons, Space or Return acts as a click on the focused icon, the page keys,
 // Home and End scroll, and Escape in a submenu goes back a level.
 //
-// Pointer handlers run on the event thread and drawing on the display thread; both
-// hold the window manager's lock, which serialises the shared navigation state.
+// Threads: the display thread only. Pointer handlers, keys, timers and drawing
+// all run there (gl/GLWinMng.h), so the navigation state has no lock; another
+// thread reaches the menu through posted work, or reads it under the window
+// lock (waits, tests).
 #pragma once
 
 #include <memory>

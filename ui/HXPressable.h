@@ -25,8 +25,9 @@
 // plain widgets, HXPressableElement on HXWListElement (or a class below it)
 // for control elements, where the list's CancelClick ends the press.
 //
-// Threads: events arrive on the event thread under the window lock; the
-// pressed flag is an atomic because drawing reads it on the display thread.
+// Threads: the display thread runs its events, CancelClick and its drawing
+// (gl/GLWinMng.h). The pressed flag is an atomic so that a wait or a test may
+// read it from its own thread.
 #pragma once
 
 #include <atomic>

@@ -6,8 +6,8 @@
 // its host to move the camera there (and to update the scroll indicator). Content
 // scrolled up by p pixels puts the camera at y = -p × u, u = 2 / height.
 //
-// Pointer handlers (event thread) and Frame() (display thread) both run under the
-// window manager's lock, which serialises them.
+// Threads: the display thread only. The pointer handlers and Frame() both run
+// there (the thread rule in gl/GLWinMng.h), so the scroll state has no lock.
 #pragma once
 
 #include "base/vAnimation.h"

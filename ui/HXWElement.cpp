@@ -8,6 +8,7 @@
 #include "model/vglobe.h"
 #include "ui/HXElementFactory.h"
 #include "ui/HXQuad.h"
+#include "ui/HXStaleMark.h"
 #include "ui/HXWGraphOpen.h"
 #include "ui/HXWinBase.h"
 
@@ -71,6 +72,12 @@ void HXWElement::OnCreate(GLWindow*, GLCamera*) {
     if (HXElementMaker make = hx_element_maker(kind)) control_ = make(this, &le_->element);
   }
   layoutTitle();
+  if (control_) {
+    // Made last, so it lies over the control: its value dimmed while stale.
+    const BiInt s = GetSize(), cs = control_->GetSize();
+    const int x = std::max(0, s.x - HXDEF::hxwfunc_right - cs.x);
+    new HXStaleMark(&le_->element, s.x - x, s.y, x, 0, this);
+  }
   {
     vMutexLocker lock(forwardLock_);
     if (control_) forwardTo(control_);

@@ -271,3 +271,26 @@ TEST_F(BindingTest, BindingWithoutItsSidIsInert) {
   EXPECT_EQ(inert.GetDataSize(), 0);
   EXPECT_EQ(named.GetByte(), 1);
 }
+
+// A lost link makes every value stale; each binding is live again only when
+// its own parameter's value comes again, and one the server never answers
+// stays stale. An inert binding (no parameter) is never marked.
+TEST_F(BindingTest, ValuesAreStaleUntilReadAgain) {
+  HXData a(HXET_SWITCH, 7), b(HXET_POWER, 7), other(HXET_SWITCH, 8), inert(HXET_SWITCH, 0, false);
+  EXPECT_FALSE(a.IsStale());
+  HXData::MarkAllStale();
+  EXPECT_TRUE(a.IsStale());
+  EXPECT_TRUE(b.IsStale());
+  EXPECT_TRUE(other.IsStale());
+  EXPECT_FALSE(inert.IsStale());
+  const unsigned char one = 1;
+  HXData::_on_data_value(nullptr, 7, &one, 1);
+  EXPECT_FALSE(a.IsStale());
+  EXPECT_FALSE(b.IsStale());
+  EXPECT_TRUE(other.IsStale()) << "a value never read again looks live";
+  // A user's change is not a reading of the server's value.
+  other.SetDataUser(static_cast<unsigned char>(1));
+  EXPECT_TRUE(other.IsStale());
+  HXData later(HXET_SWITCH, 9);  // made after the loss: nothing old to show
+  EXPECT_FALSE(later.IsStale());
+}
