@@ -297,6 +297,41 @@ void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
   drawKeyRing();
   glPopMatrix();
   GLG::gLScaleF[0] = GLG::gLScaleF[1] = GLG::gLScaleF[2] = 1.0f;
+  drawMoreMarks();
+}
+
+bool HXMenu::MoreBelow() const {
+  const int n = static_cast<int>(icons_.size());
+  if (n == 0) return false;
+  const int ih = static_cast<int>(static_cast<float>(column_.iconHeight) * iconScale_);
+  return iconMiddle(n - 1) + ih / 2 > height_ + 1;
+}
+
+bool HXMenu::MoreAbove() const {
+  if (icons_.empty()) return false;
+  const int ih = static_cast<int>(static_cast<float>(column_.iconHeight) * iconScale_);
+  return iconMiddle(0) - ih / 2 < -1;
+}
+
+void HXMenu::drawMoreMarks() {
+  // A small arrow of three bars at the bottom (or the top) of the column
+  // where icons continue past the view, fixed to the view as it scrolls.
+  const bool below = MoreBelow(), above = MoreAbove();
+  if (!below && !above) return;
+  const float u = column_.u > 0.0f ? column_.u : 2.0f / static_cast<float>(height_ > 0 ? height_ : 1);
+  const float cy = scroller_.CameraY();
+  const VRGBA accent{0x32, 0xA0, 0xFF, 255};
+  const float bar = 3.0f * u;
+  for (int side = 0; side < 2; ++side) {
+    if ((side == 0 && !below) || (side == 1 && !above)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const float half = static_cast<float>(9 - 3 * k) * u;
+      // The widest bar nearest the icons: the arrow points past the edge.
+      const float y = side == 0 ? cy - 1.0f + (4.0f + 3.0f * static_cast<float>(2 - k)) * u + bar
+                                : cy + 1.0f - (4.0f + 3.0f * static_cast<float>(2 - k)) * u;
+      if (hxquad::ColorRect(more_, accent, -half, y - bar, half, y)) more_.Draw();
+    }
+  }
 }
 
 // --- pointer -----------------------------------------------------------------------

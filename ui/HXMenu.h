@@ -75,6 +75,10 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   // The icon the keyboard's ring is on, or -1 (the icon count: the settings
   // button after the last icon).
   int KeyFocus() const { return keyFocus_; }
+  // Icons continue past the bottom (top) of the view: the column shows a
+  // mark there.
+  bool MoreBelow() const;
+  bool MoreAbove() const;
   // True while a window or submenu transition or the width change plays.
   bool Animating();
   // Opens what icon i opens, as a click on it would; `instead`, when given,
@@ -138,6 +142,7 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   void onEnd(vAnimation* a, float x);
   void drawWindowTransition();
   void drawKeyRing();
+  void drawMoreMarks();
   void keyFocusOn(int i);
   // The settings button as the main column's last Tab stop, or null.
   HXMSettings* settingsStop() const;
@@ -170,6 +175,7 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   int keyPressed_ = -1;  // the icon Space or Return pressed
   unsigned long keyPressCode_ = 0;
   GLObj ring_;
+  GLObj more_;
   bool made_ = false;           // OnCreate has made the icons
   bool reopenPending_ = false;  // Reopen came before the icons
   HXMenuPlace reopenPlace_;
