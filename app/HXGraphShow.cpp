@@ -11,6 +11,7 @@
 #include "history/HistoryStore.h"
 #include "model/HXDEF.h"
 #include "model/HXInterface.h"
+#include "model/vglobe.h"
 #include "ui/HXMenu.h"
 #include "ui/HXWGraph.h"
 #include "ui/HXWGraphOpen.h"
@@ -112,6 +113,8 @@ void open(const HXLISTELEMENT* row, void*) {
   }
   auto* open = new Open;
   open->series.server = hxhistory::Server();
+  // The demo's values are kept under "demo", whatever the session says now.
+  if (open->series.server.empty() && vglobe::gdemo) open->series.server = "demo";
   open->series.file = hxhistory::FilePath();
   open->series.sid = row->element.sid;
   open->series.kind = row->element.type;

@@ -131,6 +131,7 @@ TEST_F(GraphDemo, ALongPressOnOutsideOpensItsGraph) {
   ASSERT_TRUE(ClickIcon(menu, 1));  // Heating
   ASSERT_TRUE(WaitFor([&] { return e2e::WindowIn(menu) && Row(L"Outside"); }));
 
+  EXPECT_EQ(hxhistory::FilePath(), work_ + hxhistory::kFileName);
   // Pressed on the row's title and held: the graph opens while the press
   // lasts, and the release opens nothing else.
   const BiInt at = e2e::Locked([] {
