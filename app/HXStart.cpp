@@ -1,6 +1,7 @@
 #include "app/HXStart.h"
 
 #include "base/VTranslate.h"
+#include "app/HXGraphShow.h"
 
 #include <algorithm>
 #include <string>
@@ -134,6 +135,7 @@ void hx_open(VDisplay* display) {
   // The program's keys and the keyboard's way through the stage.
   hxkeys::Install(gEnv.GetEventManager());
   hx_register_elements();  // the rows of every window create their control elements
+  hx_graph_install();      // a row's long press or H opens its history graph
 
   shell.startSettings = HXSettings();
   hxio::ReadSettings(settingsPath(), shell.startSettings);  // missing: the defaults

@@ -12,6 +12,7 @@
 #include "gl/GLWindow.h"
 #include "ui/HXQuad.h"
 #include "ui/HXScrollArea.h"
+#include "ui/HXWGraphOpen.h"
 
 namespace {
 
@@ -361,6 +362,8 @@ bool keyDown(unsigned long code, const wchar_t* wtext, long mods) {
     default:
       break;
   }
+  // H opens the history graph of the focused row, where it keeps one.
+  if (wtext && (wtext[0] == L'h' || wtext[0] == L'H') && hxgraph::OpenForFocused(find(g.focus))) return true;
   HXKeyControl::Step step;
   if (!stepOf(code, wtext, step)) return false;
   GLWindow* w = find(g.focus);

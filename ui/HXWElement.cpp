@@ -9,6 +9,7 @@
 #include "ui/HXElementFactory.h"
 #include "ui/HXQuad.h"
 #include "ui/HXStaleMark.h"
+#include "ui/HXWGraphOpen.h"
 #include "ui/HXWinBase.h"
 
 HXWElement::HXWElement(HXLISTELEMENT* le, int w, int h, int x, int y, bool secondRow, CreatedEvent created,
@@ -132,6 +133,13 @@ void HXWElement::OnDraw(GLWindow*, GLCamera*, long) {
     }
   }
   if (Pending()) pendingBar_.Draw();
+}
+
+bool HXWElement::KeyFocusable() {
+  if (!le_) return false;
+  if (le_->window) return true;
+  auto* own = dynamic_cast<HXKeyControl*>(control_);
+  return !(own && own->KeyFocusable()) && hxgraph::HasHistory(le_);
 }
 
 void HXWElement::click() {

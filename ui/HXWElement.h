@@ -44,7 +44,9 @@ class HXWElement : public HXWListElement, public HXKeyControl {
   void OnDraw(GLWindow* sender, GLCamera* cam, long arg) override;
   void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
   void OnPointerClick(GLWindow* sender, const GLPointerEvent& e) override;
-  bool KeyFocusable() override { return le_ && le_->window; }
+  // A row that opens a window, or one whose history the keyboard can open
+  // (H) when its control takes no focus of its own.
+  bool KeyFocusable() override;
 
   void SetPointerDownEvent(PointerEvent fn, void* user) override;
   void SetPointerUpEvent(PointerEvent fn, void* user) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/HXDEF.h"
+#include "ui/HXKeyNav.h"
 #include "ui/HXWElement.h"
 #include "ui/HXWinBase.h"
 
@@ -91,5 +92,31 @@ BiInt HXWList::ToArea(GLWindow* w, const BiInt& p) const {
 }
 
 void HXWList::ScrollDragStarted() {
+  longPress_.Cancel();
   for (HXWElement* r : rows_) r->CancelClick();
+}
+
+void HXWList::OnPointerDown(GLWindow* sender, const GLPointerEvent& e) {
+  HXScrollArea::OnPointerDown(sender, e);
+  if (!e.IsPrimary()) return;
+  for (HXWElement* r : rows_) {
+    const GLRect rr = r->GetRect();
+    if (e.point.y < rr.top || e.point.y >= rr.bottom) continue;
+    // A control that takes presses of its own (a slider held before it is
+    // dragged, a step key held to repeat) keeps them: the row's title and a
+    // value shown there open the graph.
+    if (auto* c = r->GetControl()) {
+      const GLRect cr = c->GetRect();
+      const bool on = e.point.x >= rr.left + cr.left && e.point.x < rr.left + cr.right &&
+                      e.point.y >= rr.top + cr.top && e.point.y < rr.top + cr.bottom;
+      if (on && dynamic_cast<HXKeyControl*>(c)) break;
+    }
+    longPress_.Arm(r, r->GetListElement());
+    break;
+  }
+}
+
+void HXWList::OnPointerUp(GLWindow* sender, const GLPointerEvent& e) {
+  longPress_.Cancel();
+  HXScrollArea::OnPointerUp(sender, e);
 }

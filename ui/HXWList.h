@@ -12,6 +12,7 @@
 
 #include "model/HXInterface.h"
 #include "ui/HXScrollArea.h"
+#include "ui/HXWGraphOpen.h"
 
 class HXWElement;
 
@@ -35,6 +36,9 @@ class HXWList : public HXScrollArea {
 
   void OnCreate(GLWindow* sender, GLCamera* cam) override;
   void ScrollDragStarted() override;
+  // A press held still on a row opens its history graph (ui/HXWGraphOpen.h).
+  void OnPointerDown(GLWindow* sender, const GLPointerEvent& e) override;
+  void OnPointerUp(GLWindow* sender, const GLPointerEvent& e) override;
 
  private:
   // A control element sits inside its row: its point goes through the row too.
@@ -48,4 +52,5 @@ class HXWList : public HXScrollArea {
   ChangeClick change_;
   void* changeUser_;
   GLWindow* scrollHolder_;
+  hxgraph::LongPress longPress_;
 };
