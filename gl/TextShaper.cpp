@@ -118,12 +118,14 @@ void ShapeLine(VFont& font, const uint32_t* text, size_t n, std::vector<ShapedGl
 
   // Visual order of the runs: from the highest level down to the lowest odd
   // one, every stretch of runs at that level or above is reversed.
-  FriBidiLevel maxLevel = 0, minOdd = 255;
+  // Levels are small signed numbers: an int keeps "no odd level yet" apart
+  // from every level (a signed char's 255 read as -1, below them all).
+  int maxLevel = 0, minOdd = 1000;
   for (const Run& r : runs) {
-    maxLevel = std::max(maxLevel, r.level);
-    if (r.level & 1) minOdd = std::min(minOdd, r.level);
+    maxLevel = std::max(maxLevel, int(r.level));
+    if (r.level & 1) minOdd = std::min(minOdd, int(r.level));
   }
-  for (int lvl = maxLevel; lvl >= int(minOdd) && lvl > 0; --lvl) {
+  for (int lvl = maxLevel; lvl >= minOdd && lvl > 0; --lvl) {
     for (size_t i = 0; i < runs.size();) {
       if (runs[i].level < lvl) {
         ++i;

@@ -1,29 +1,32 @@
 #include "net/obrConnectError.h"
 
+#include "base/VTranslate.h"
+
 namespace obrin {
 
+// English, as the log keeps them; the shell shows them through tr().
 const char* ConnectErrorText(ConnectError error) {
   switch (error) {
     case ConnectError::kNone:
-      return "No error.";
+      return N_("No error.");
     case ConnectError::kRefused:
-      return "The connection was refused.";
+      return N_("The connection was refused.");
     case ConnectError::kTimedOut:
-      return "No answer within the time-out.";
+      return N_("No answer within the time-out.");
     case ConnectError::kHostNotFound:
-      return "The host was not found.";
+      return N_("The host was not found.");
     case ConnectError::kNetworkUnreachable:
-      return "The network is unreachable.";
+      return N_("The network is unreachable.");
     case ConnectError::kClosedInHandshake:
-      return "The server closed the connection during the handshake.";
+      return N_("The server closed the connection during the handshake.");
     case ConnectError::kLoginRefused:
-      return "The server refused the login.";
+      return N_("The server refused the login.");
     case ConnectError::kCancelled:
-      return "The attempt was cancelled.";
+      return N_("The attempt was cancelled.");
     case ConnectError::kOther:
       break;
   }
-  return "The connection failed.";
+  return N_("The connection failed.");
 }
 
 }  // namespace obrin

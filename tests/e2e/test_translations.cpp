@@ -71,3 +71,34 @@ TEST_F(Translations, TheSettingsWindowSpeaksTheLocalesLanguage) {
     EXPECT_EQ(s.logout, c.shown.logout);
   }
 }
+
+// A refused connection's notice in the locale's language: the shell's words
+// and the link's reason; the C locale keeps them word for word.
+TEST_F(Translations, ARefusedConnectionsNoticeSpeaksTheLocalesLanguage) {
+  StartSim();
+  const std::string refusing = Address();
+  sim_.Stop();  // its port now refuses
+  hx_open(&raster);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login), nullptr);
+  struct Case {
+    const char* lang;
+    const wchar_t* title;
+    const wchar_t* text;
+  } cases[] = {
+      {"de_DE.UTF-8", L"Verbindung", L"Verbindung fehlgeschlagen\nDie Verbindung wurde abgelehnt."},
+      {"C", L"Connection", L"Connection failed\nThe connection was refused."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Use(c.lang, "");
+    hxshell::OnDisplay([refusing] { connect(refusing.c_str(), "alice", "wonderland"); });
+    const std::wstring first = std::wstring(c.text).substr(0, std::wstring(c.text).find(L'\n'));
+    HXMessageBox* box = WaitBoxStarting(first, 12000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(e2e::Locked([&] { return box->GetMsgText(); }), c.text);
+    EXPECT_EQ(e2e::Locked([&] { return box->GetTitle(); }), c.title);
+    PressOk(box);
+    ASSERT_TRUE(WaitGone(box));
+    ASSERT_TRUE(e2e::WaitFor([] { return !hx_session_busy(); }));
+  }
+}
