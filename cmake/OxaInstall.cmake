@@ -145,7 +145,15 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, xdg-utils, fon
 # The video and sound libraries are loaded when a camera first plays
 # (video/VAVLibs.h), and the program works without them (the camera row shows
 # the error): recommended, not required.
+# The fonts fontconfig falls back to for the scripts Liberation Sans lacks
+# (Chinese and Japanese, Arabic, emoji...): without them those characters
+# draw as the missing-glyph box.
+set(OXA_FALLBACK_FONT_PACKAGES "fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji")
 if(OXA_VIDEO_PACKAGES)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${OXA_VIDEO_PACKAGES}")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${OXA_VIDEO_PACKAGES}, ${OXA_FALLBACK_FONT_PACKAGES}")
+else()
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${OXA_FALLBACK_FONT_PACKAGES}")
 endif()
+# The wall panel's unit (oxa-remote-kiosk@.service) runs the program in cage.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cage")
 include(CPack)

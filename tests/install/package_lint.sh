@@ -42,8 +42,8 @@ desktop-file-validate "$work/root/usr/share/applications/oxa-remote.desktop" || 
 appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/org.example.OxaRemote.metainfo.xml" ||
   fail "appstreamcli validate"
 
-# Each package once, across Depends and Recommends; what a camera loads (and
-# only that) is recommended.
+# Each package once, across Depends and Recommends; what a camera loads is
+# recommended, not required.
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
@@ -58,6 +58,12 @@ for lib in libavcodec libavformat libswscale libopenal; do
   case "$recommends" in *"$lib"*) ;; *) fail "$lib is not recommended: $recommends" ;; esac
   case "$depends" in *"$lib"*) fail "$lib is required, though only a camera loads it" ;; esac
 done
+# The fallback fonts of the scripts the skin font lacks are recommended, and
+# the kiosk unit's compositor suggested.
+for font in fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji; do
+  grep -qx "$font" <<<"$(sed -e 's/[|,]/\n/g' <<<"$recommends" | tr -d ' ')" || fail "$font is not recommended: $recommends"
+done
+[ "$(dpkg-deb -f "$deb" Suggests)" = cage ] || fail "cage is not suggested: $(dpkg-deb -f "$deb" Suggests)"
 
 # Stripped programs whose symbols the debug package holds by build id.
 dpkg-deb -x "$ddeb" "$work/debug"
