@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "e2e/E2EProgram.h"
+#include "support/LoopbackListen.h"
 #include "elements/HXCamera.h"
 #include "elements/HXCameraFull.h"
 #include "video/GLVideo.h"
@@ -46,23 +47,6 @@ class StdoutToFile {
   std::string path_;
   int saved_ = -1;
 };
-
-// True while something listens on the loopback port (from the kernel's table:
-// ffmpeg's HTTP server takes one client only).
-bool Listening(int port) {
-  std::ifstream f("/proc/net/tcp");
-  std::string line;
-  std::getline(f, line);
-  char want[16];
-  std::snprintf(want, sizeof(want), ":%04X", port);
-  while (std::getline(f, line)) {
-    std::istringstream in(line);
-    std::string slot, local, remote, st;
-    in >> slot >> local >> remote >> st;
-    if (st == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, want) == 0) return true;
-  }
-  return false;
-}
 
 class CameraFullStage : public Session {
  protected:
@@ -110,7 +94,7 @@ TEST_F(CameraFullStage, ARowWithSoundFillsTheStageAtAClickAndEscapeBringsItBack)
   std::string error;
   OxaSimProcess::Files f(OXA_E2E_DIR "/users.txt", iface, values, {"--heartbeat-ms", "1000"});
   ASSERT_TRUE(sim_.Start(f, &error)) << error;
-  ASSERT_TRUE(WaitFor([&] { return Listening(port); }, 20000)) << "ffmpeg does not serve";
+  ASSERT_TRUE(WaitFor([&] { return testnet::ListeningOn(port); }, 20000)) << "ffmpeg does not serve";
 
   HXMenu* menu = OpenAndLogIn();
   ASSERT_NE(menu, nullptr);

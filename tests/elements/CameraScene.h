@@ -4,6 +4,8 @@
 // loopback stream sources (video/StreamServer.h).
 #pragma once
 
+#include "support/LoopbackListen.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,23 +28,7 @@
 
 namespace cameratest {
 
-// True while something listens on the loopback TCP port (read from the
-// kernel's table, so no connection is used up: ffmpeg's HTTP server takes one
-// client only).
-inline bool ListeningOn(int port) {
-  std::ifstream f("/proc/net/tcp");
-  std::string line;
-  std::getline(f, line);
-  char want[16];
-  std::snprintf(want, sizeof(want), ":%04X", port);
-  while (std::getline(f, line)) {
-    std::istringstream in(line);
-    std::string slot, local, remote, st;
-    in >> slot >> local >> remote >> st;
-    if (st == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, want) == 0) return true;
-  }
-  return false;
-}
+using testnet::ListeningOn;
 
 // An MJPEG stream of ffmpeg's moving test picture with a red band across its
 // top (so a picture drawn upside down shows), served once over HTTP.
