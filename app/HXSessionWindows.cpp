@@ -19,9 +19,8 @@ using namespace hxshell;
 
 namespace {
 
+// Set once by the runner: where the windows' requests go.
 hxsession::WindowHandlers gHandlers;
-// Windows made inert under the bar, and whether each was enabled.
-std::vector<std::pair<uint64_t, bool>> gDisabled;
 
 void setEnabled(GLWindow* w, bool on) {
   if (w) w->SetEnabled(on);
@@ -203,19 +202,19 @@ void ReopenPlace(const HXMenuPlace& place) {
   if (HXMenu* menu = Live(TheShell().menu)) menu->Reopen(place);
 }
 
-void MakeInert() {
-  gDisabled.clear();
+std::vector<InertWindow> MakeInert() {
+  std::vector<InertWindow> inert;
   for (GLWindow* w : GLWindow::GetWindowsArray()) {
     if (w->GetParent() || w->GetPendingState() == GLWindow::kDestroyPending) continue;
-    gDisabled.emplace_back(w->Id(), w->GetEnabled());
+    inert.push_back({w->Id(), w->GetEnabled()});
     w->SetEnabled(false);
   }
+  return inert;
 }
 
-void WakeUp() {
-  for (const auto& d : gDisabled)
-    if (GLWindow* w = GLWindow::gWinMng.Find(d.first)) w->SetEnabled(d.second);
-  gDisabled.clear();
+void WakeUp(const std::vector<InertWindow>& inert) {
+  for (const InertWindow& d : inert)
+    if (GLWindow* w = GLWindow::gWinMng.Find(d.id)) w->SetEnabled(d.wasEnabled);
 }
 
 }  // namespace hxsession
