@@ -17,7 +17,7 @@
 
 #include "app/HXConnectFailure.h"
 #include "app/HXDemoHome.h"
-#include "app/HXIOWorker.h"
+#include "app/HXPendingSaves.h"
 #include "app/HXLogIn.h"
 #include "app/HXNotices.h"
 #include "app/HXReconnectBar.h"
