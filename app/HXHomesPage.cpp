@@ -52,6 +52,11 @@ void switchTo(HXLoginEntry home) {
   hxkeyring::Run([home](CredentialStore& store) mutable {
     std::vector<HXLoginEntry> one{home};
     hx_fill_passwords(one, store);
+    if (one[0].psw.empty()) {
+      // Nothing to log in with: the login window on that home, to type it.
+      hxshell::OnDisplay([local = home.local, user = home.user] { hxsession::SwitchToLogin(local, user); });
+      return;
+    }
     const std::string a = VUtility::WideStringToUTF8(VUtility::TrimString(one[0].local));
     const std::string u = VUtility::WideStringToUTF8(VUtility::TrimString(one[0].user));
     std::string p = VUtility::WideStringToUTF8(one[0].psw);

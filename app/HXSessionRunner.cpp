@@ -46,6 +46,8 @@ namespace {
 // A logout waits this long for the changes the closed windows queued to be
 // written before it closes the session.
 constexpr unsigned kDrainMs = 1000;
+// Why a switch of homes opens the login window.
+const char* const kNoSavedPassword = N_("The keyring keeps no password for this home: type it to log in.");
 
 // What tests and the settings tune: the process's, kept from one start of
 // the program core to the next (any thread).
@@ -103,6 +105,11 @@ struct Credentials {
   ~Credentials() { std::fill(psw.begin(), psw.end(), '\0'); }
 };
 
+// The saved login a switch without its password opens the login window on.
+struct LoginOn {
+  std::wstring local, user;
+};
+
 // A notice box kept with the session (token) it was about.
 struct OwnedNotice {
   uint64_t window;
@@ -125,6 +132,7 @@ class Runner {
   void CancelTimers();
   void Logout(GLWindow* keep);
   void SwitchTo(std::unique_ptr<Credentials> to);
+  void SwitchToLogin(std::unique_ptr<LoginOn> on);
   HXReconnectBar* Bar() { return Live(bar_); }
   void TimerDue(Timer t, uint64_t token);
 
@@ -140,6 +148,7 @@ class Runner {
   void build(const Effect& fx);
   void logout();
   void showBar(const Effect& fx);
+  void showLogin(bool focusPassword);
   void startTimer(Timer t, int ms);
   void cancelTimer(Timer t);
 
@@ -149,6 +158,7 @@ class Runner {
   std::vector<InertWindow> inert_;  // what the bar made inert, and how it was
   GLWindow* keep_ = nullptr;        // the window a logout keeps, for the step that asks for it
   std::unique_ptr<Credentials> switchTo_;
+  std::unique_ptr<LoginOn> loginOn_;
   std::vector<OwnedNotice> notices_;
   std::shared_ptr<LinkQueue> link_ = std::make_shared<LinkQueue>();
 };
@@ -495,7 +505,7 @@ void Runner::carryOut(const Effect& fx) {
       DestroyAndClear(s.msg);
       break;
     case Fx::kShowLogin:
-      ReenableLogin(fx.flag);
+      showLogin(fx.flag);
       break;
     case Fx::kShowNotice:
       showNotice(fx);
@@ -588,6 +598,22 @@ void Runner::SwitchTo(std::unique_ptr<Credentials> to) {
   if (machine_.phase() != Phase::kLoggingOut) switchTo_.reset();  // nothing to log out of
 }
 
+void Runner::SwitchToLogin(std::unique_ptr<LoginOn> on) {
+  loginOn_ = std::move(on);
+  Step(Make(Ev::kLogoutAsked));
+  if (machine_.phase() != Phase::kLoggingOut) showLogin(true);  // nothing to log out of
+}
+
+void Runner::showLogin(bool focusPassword) {
+  if (!loginOn_) {
+    ReenableLogin(focusPassword);
+    return;
+  }
+  ShowLoginOn(loginOn_->local, loginOn_->user);
+  loginOn_.reset();
+  hxnotices::Show(hxnotices::Notice{trw("Login"), trw(kNoSavedPassword), &noticeClosedToPassword});
+}
+
 void onCancel() {
   Feed(Make(Ev::kCancel));
 }
@@ -675,6 +701,13 @@ void SwitchTo(const std::string& address, const std::string& user, const std::st
   to->user = user;
   to->psw = psw;
   runner().SwitchTo(std::move(to));
+}
+
+void SwitchToLogin(const std::wstring& local, const std::wstring& user) {
+  auto on = std::make_unique<LoginOn>();
+  on->local = local;
+  on->user = user;
+  runner().SwitchToLogin(std::move(on));
 }
 
 void PostServerNotice(int level, const std::wstring& text) {

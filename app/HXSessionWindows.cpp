@@ -137,6 +137,15 @@ void ReenableLogin(bool focusPassword) {
   if (login && focusPassword) login->FocusField(HXLogIn::kPassword);
 }
 
+void ShowLoginOn(const std::wstring& local, const std::wstring& user) {
+  if (TheShell().GetState() == State::kShuttingDown) return;
+  DestroyAndClear(TheShell().keyboard);
+  DestroyAndClear(TheShell().login);
+  show_login();
+  WinLock lock;
+  if (HXLogIn* login = Live(TheShell().login)) login->OpenOnSaved(local, user);
+}
+
 HXMessageBox* NoticeBox(const std::wstring& title, const std::wstring& text, void (*onDestroy)(GLWindow*, void*),
                         const NoticeColor* back) {
   HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, title.c_str(), text.c_str());

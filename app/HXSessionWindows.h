@@ -44,6 +44,9 @@ void SetProgressText(const wchar_t* text);
 // The login window and keyboard take input again (made anew when gone);
 // focusPassword puts the keyboard in the password field.
 void ReenableLogin(bool focusPassword);
+// A new login window on the saved login of that address and user, the
+// focus in its password field.
+void ShowLoginOn(const std::wstring& local, const std::wstring& user);
 
 struct NoticeColor {
   unsigned char r, g, b, a;
