@@ -12,6 +12,7 @@
 #include "app/HXShell.h"
 #include "app/HXWSettingsPage.h"
 #include "app/LoginFile.h"
+#include "base/VTranslate.h"
 #include "base/VUtility.h"
 #include "model/vglobe.h"
 
@@ -76,7 +77,7 @@ class HomesPage : public HXSettingsPage {
     std::vector<std::wstring> names;
     for (const HXLoginEntry& e : homes_) names.push_back(caption(e));
     now_ = current(homes_);
-    choice_ = rows.AddChoice(L"home", std::move(names), std::max(0, now_));
+    choice_ = rows.AddChoice(trw("home").c_str(), std::move(names), std::max(0, now_));
   }
   void Save(HXSettings&) const override {}
   void Apply(const HXSettings&) override {

@@ -1,5 +1,6 @@
 #include "app/HXReconnectBar.h"
 
+#include "base/VTranslate.h"
 #include "elements/HXButton.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
@@ -48,7 +49,7 @@ void HXReconnectBar::OnCreate(GLWindow* sender, GLCamera* cam) {
   VRGBA white{255, 255, 255, 255};
   text_.SetColor(&white);
   const int top = 2 * (HXDEF::hxwtitle_height + kLineGap) + 2 * kLineGap;
-  loginButton_ = new HXButton(kButtonWidth, (s.x - kButtonWidth) / 2, top, L"Login", this);
+  loginButton_ = new HXButton(kButtonWidth, (s.x - kButtonWidth) / 2, top, trw("Login").c_str(), this);
   loginButton_->SetPointerClickEvent(&onLogin, this);
 }
 

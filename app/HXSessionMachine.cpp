@@ -143,19 +143,19 @@ std::wstring CauseText(Cause c) {
     case Cause::kNone:
       return L"";
     case Cause::kNoAnswer:
-      return L"no answer from the server";
+      return trw("no answer from the server");
     case Cause::kRefused:
-      return L"connection refused";
+      return trw("connection refused");
     case Cause::kHostNotFound:
-      return L"host not found";
+      return trw("host not found");
     case Cause::kUnreachable:
-      return L"network unreachable";
+      return trw("network unreachable");
     case Cause::kHungUp:
-      return L"the server hung up";
+      return trw("the server hung up");
     case Cause::kLoginRefused:
-      return L"the server refused the login";
+      return trw("the server refused the login");
     case Cause::kOther:
-      return L"connection failed";
+      return trw("connection failed");
   }
   return L"";
 }
@@ -166,7 +166,7 @@ std::wstring Machine::BarFirst() const {
 }
 
 std::wstring Machine::BarSecond(int64_t nowMs) const {
-  if (phase_ != Phase::kWaiting) return L"connecting\u2026";
+  if (phase_ != Phase::kWaiting) return trw("connecting\u2026");
   const int64_t left = std::max<int64_t>(0, nextTryAt_ - nowMs);
   char line[160];
   std::snprintf(line, sizeof line, tr("next try in %d s"), static_cast<int>((left + 999) / 1000));
@@ -253,7 +253,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
       out.push_back(cancel(Timer::kDescription));
       out.push_back(fx(Fx::kHideProgress));
       if (phase_ == Phase::kResuming) out.push_back(fx(Fx::kHideBar));
-      out.push_back(notice(Notice::kInterface, e.flag ? L"oxa remote" : L"Connection", e.text, token_));
+      out.push_back(notice(Notice::kInterface, e.flag ? L"oxa remote" : trw("Connection"), e.text, token_));
       phase_ = Phase::kShown;
       break;
     }
@@ -273,7 +273,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
       if (demo_) break;
       out.push_back(cancel(Timer::kDescription));
       out.push_back(flagged(Fx::kTearDown, false));
-      out.push_back(notice(Notice::kReloading, L"Server", L"Reloading interface", token_));
+      out.push_back(notice(Notice::kReloading, trw("Server"), trw("Reloading interface"), token_));
       // Each reload asks once when the first one's pause is over; the first
       // answer is taken, the others find nobody waiting.
       if (phase_ == Phase::kReloading) {
@@ -319,7 +319,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
             out.push_back(log);
             Event bad;
             bad.kind = Ev::kBadDescription;
-            bad.text = L"Interface data uknown error";
+            bad.text = trw("Interface data uknown error");
             for (Effect& x : Step(bad)) out.push_back(std::move(x));
           }
           break;
@@ -406,8 +406,9 @@ void Machine::onLost(const Event& e, bool afterShutdown, Out& out) {
   out.push_back(fx(Fx::kClose));
   out.push_back(fx(Fx::kMarkStale));
   if (!e.flag || demo_) {
-    out.push_back(afterShutdown ? notice(Notice::kShutdown, L"Server", L"Server shutdown", token_)
-                                : notice(Notice::kLinkLost, L"Server", L"Connection lost\nOk to login", token_));
+    out.push_back(afterShutdown
+                      ? notice(Notice::kShutdown, trw("Server"), trw("Server shutdown"), token_)
+                      : notice(Notice::kLinkLost, trw("Server"), trw("Connection lost\nOk to login"), token_));
     phase_ = Phase::kDown;
     return;
   }

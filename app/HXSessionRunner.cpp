@@ -372,14 +372,14 @@ void Runner::build(const Effect& fx) {
     return;
   }
   const std::string xml = fx.xml;
-  SetProgressText(L"building user interface...");
+  SetProgressText(trw("building user interface...").c_str());
   // The tree is built off the display thread; only its windows are made here.
   // A job that never runs still frees the tree it holds.
   StartWorker([xml, reopen] {
     TreeRef tree = MakeTree(hx_build_tree(xml.c_str()));
     if (!tree) {
       Event e = Make(Ev::kBadDescription);
-      e.text = L"errore dati interfccia";
+      e.text = trw("errore dati interfccia");
       e.flag = true;
       Feed(e);
       return;
@@ -499,7 +499,7 @@ void Runner::carryOut(const Effect& fx) {
       TearDownInterface();
       break;
     case Fx::kShowProgress:
-      ShowProgress(L"Connecting...");
+      ShowProgress(trw("Connecting...").c_str());
       break;
     case Fx::kHideProgress:
       DestroyAndClear(s.msg);
@@ -660,12 +660,12 @@ void Connect(const std::string& address, const std::string& user, const std::str
   // A second Return (or key repeat) while an attempt or a session runs must
   // not start a second attempt on the same client.
   if (s.Busy()) return;
-  const wchar_t* missing = address.empty() ? L"insert a correct connection address"
-                           : user.empty()  ? L"insert a correct user name"
-                           : psw.empty()   ? L"insert a correct password"
-                                           : nullptr;
+  const char* missing = address.empty() ? N_("insert a correct connection address")
+                        : user.empty()  ? N_("insert a correct user name")
+                        : psw.empty()   ? N_("insert a correct password")
+                                        : nullptr;
   if (missing) {
-    hxnotices::Post(hxnotices::Notice{L"Login", missing, nullptr});
+    hxnotices::Post(hxnotices::Notice{trw("Login"), trw(missing), nullptr});
     return;
   }
   s.address = address;

@@ -6,6 +6,7 @@
 #include "app/HXKioskLock.h"
 #include "app/HXLogIn.h"
 #include "app/HXWSettings.h"
+#include "base/VTranslate.h"
 #include "elements/HXButton.h"
 #include "elements/HXMessageBox.h"
 #include "elements/HXVKeyboard.h"
@@ -37,7 +38,7 @@ void onProgressCreated(GLWindow* w, GLCamera*, void*) {
   const BiInt s = box->GetSize();
   const int bottom = s.y - box->GetClientArea().bottom;
   HXButton* cancel = new HXButton(kCancelWidth, (s.x - kCancelWidth) / 2,
-                                  s.y - bottom - 5 - HXButton::GetButtonHeight(), L"Cancel", box);
+                                  s.y - bottom - 5 - HXButton::GetButtonHeight(), trw("Cancel").c_str(), box);
   cancel->SetPointerClickEvent(&onCancelClick, nullptr);
 }
 
@@ -110,7 +111,7 @@ void ShowProgress(const wchar_t* text) {
     msg->SetMsgText(text);
     return;
   }
-  HXMessageBox* box = hx_progress(L"Login", text);
+  HXMessageBox* box = hx_progress(trw("Login").c_str(), text);
   box->SetCreateEvent(&onProgressCreated, nullptr);
   box->SetEscapeAction([] {
     if (gHandlers.cancel) gHandlers.cancel();
