@@ -2,38 +2,41 @@
 // the helpers every step shares (the refusal, the logout, the bar, the lost
 // link and the retry).
 //
-// State × event ("-": nothing happens; "stale": an event whose token is not
-// the machine's is dropped, except where it says). Each new attempt, cancel,
+// Events × states. An event whose token is not the machine's is dropped
+// (except where it says: "stale token"). Each new attempt, cancel,
 // lost link, logout and shutdown takes a new token, so whatever an earlier
 // attempt, timer or session still sends finds it changed.
 //
-//               Idle        Connecting   Awaiting    Shown       Reloading   Down     Waiting     Retrying    Resuming
-//               LoggingOut
-// ConnectAsked  Connecting  -            -           -           -           -        -           -           - -
-//               (demo:Shown)
-// Cancel        -           Idle         -           -           -           -        -           -           - -
-// Authenticated -           Awaiting     -           -           -           -        -           Resuming    - -
-// Refused       -           Idle+notice  -           -           -           -        -           LoggingOut  - -
-//                                                                                                  (reason after)
-// Failed        -           Idle+notice  -           -           -           -        -           Waiting     - -
-// Connected     stale:close -            -           -           -           -        -           -           - -
-// Description   -           -            Shown       Shown       -           -        -           -           Shown -
-//                                                    (replaced)                                                (same:
-//                                                    values;
-//                                                                                                               other:
-//                                                                                                               built)
-// BadDescr.     -           -            Shown+note  Shown+note  -           -        -           - Shown+note  -
-// LinkLost /    -           -            Waiting     Waiting     Waiting     -        -           -           Waiting -
-// Shutdown(srv)                          (no reconnect: Down + notice)
-// Notice        notice      notice       notice      notice      notice      notice   notice      notice      notice
-// notice Reload        -           -            Reloading   Reloading   Reloading   -        -           -           -
-// - LogoutAsked   LoggingOut  LoggingOut   LoggingOut  LoggingOut  LoggingOut  LoggingOut ...       LoggingOut
-// LoggingOut  - LoggedOut     -           -            -           -           -           -        -           - -
-// Idle Timer desc.   -           -            Shown+note  -           -           -        -           - Shown+note  -
-// Timer pause   -           -            -           -           Awaiting    -        -           -           - - Timer
-// retry   -           -            -           -           -           -        Retrying    -           -           -
-// Timer tick    -           -            -           -           -           -        bar         bar         - -
-// Shutdown      Closed from every state; Closed takes no event at all.
+// clang-format off
+// | Event            | In state                          | Next state | Effects                                                                                   |
+// |------------------|-----------------------------------|------------|-------------------------------------------------------------------------------------------|
+// | ConnectAsked     | Idle                              | Connecting | progress box, connect (the demo: Shown, the demo starts)                                  |
+// | Cancel           | Connecting                        | Idle       | the connect cancelled, progress box gone, login window                                    |
+// | Authenticated    | Connecting                        | Awaiting   | ask for the version and the description, description timer                                |
+// | Authenticated    | Retrying                          | Resuming   | ask for the description, description timer                                                |
+// | Refused          | Connecting                        | Idle       | progress box gone, the refusal's notice                                                   |
+// | Refused          | Retrying                          | LoggingOut | timers end, bar gone, logout; the refusal's notice once logged out                        |
+// | Failed           | Connecting                        | Idle       | progress box gone, "Connection failed" notice with the reason                             |
+// | Failed           | Retrying                          | Waiting    | the cause kept, retry timer (back-off), bar with countdown and cause, tick timer          |
+// | Connected        | Idle, stale token                 | Idle       | close (a cancelled attempt got in all the same)                                           |
+// | Description      | Awaiting, Shown                   | Shown      | notices about a session gone, progress box gone, build (Shown: replaced in one pass)      |
+// | Description      | Resuming                          | Shown      | notices and bar gone; the same one: ask the values; another: built, the place reopened    |
+// | BadDescription   | Awaiting, Shown, Resuming         | Shown      | description timer ends, progress box (and bar) gone, the interface's notice               |
+// | LinkLost         | Awaiting, Shown, Reloading, Resuming | Waiting | timers end, close, values stale, retry timer, inert stage under the bar, tick timer       |
+// | ServerShutdown   | as LinkLost                       | Waiting    | as LinkLost, the bar saying the server shut down                                          |
+// | LinkLost, ServerShutdown without reconnecting | as LinkLost | Down | timers end, close, values stale, "Connection lost" or "Server shutdown" notice       |
+// | Notice           | every state                       | the same   | a notice by level (info, warning, error)                                                  |
+// | Reload           | Awaiting, Shown, Reloading        | Reloading  | interface torn down, reload box, settling pause (the first reload only)                  |
+// | LogoutAsked      | every state but LoggingOut        | LoggingOut | (Connecting: connect cancelled) timers end, bar gone, logout                              |
+// | LoggedOut        | LoggingOut                        | Idle       | login window, a pending refusal's notice; a switch of homes: ConnectAsked at once         |
+// | Timer description| Awaiting, Resuming                | Shown      | as BadDescription, "Interface data uknown error"                                         |
+// | Timer pause      | Reloading                         | Awaiting   | reload box gone, ask for the description once per reload, description timer              |
+// | Timer retry      | Waiting                           | Retrying   | connect, bar "connecting…", tick timer                                                   |
+// | Timer tick       | Waiting, Retrying                 | the same   | bar's countdown, next tick when the shown second changes                                  |
+// | Shutdown         | every state                       | Closed     | timers end; Closed takes no event at all                                                  |
+//
+// Every other pair of state and event: nothing happens.
+// clang-format on
 //
 // A notice about a session (a missing or unusable description, a lost link,
 // the server's shutdown) goes when an interface is shown again: nothing stays
