@@ -15,6 +15,7 @@
 #include "elements/HXChrThermo.h"
 #include "elements/HXOnOff.h"
 #include "elements/HXRGB.h"
+#include "video/GLVideo.h"
 #include "ui/HXKeyNav.h"
 #include "ui/HXMenu.h"
 #include "ui/HXScrollPanel.h"
@@ -40,8 +41,7 @@ class Cells : public e2e::Program {
     HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
     if (!wlc || !WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; })) return nullptr;
     ClickWindow(Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
-    if (!testwait::Eventually([] { return hxdemo::Running(); }, std::chrono::seconds(10),
-                              std::chrono::milliseconds(1)))
+    if (!testwait::Eventually([] { return hxdemo::Running(); }, std::chrono::seconds(10), std::chrono::milliseconds(1)))
       return nullptr;
     hxdemo::Stop();
     HXMenu* menu = WaitMenu();
@@ -71,6 +71,15 @@ class Cells : public e2e::Program {
     Click(at.x, at.y);
     if (!WaitFor([&] { return HXMenu::gWin && HXMenu::gWin != first && Still(menu); })) return nullptr;
     return Locked([] { return HXMenu::gWin; });
+  }
+  // With OXA_GALLERY_DIR set, the frame as a PNG there, to look at.
+  static void Keep(const FrameImage& f, const std::string& name) {
+    const char* dir = std::getenv("OXA_GALLERY_DIR");
+    if (!dir || !*dir) return;
+    SavePng(f,
+            std::string(dir) + "/" + name + "_" + std::to_string(e2e::kStageW) + "x" + std::to_string(e2e::kStageH) +
+                ".png",
+            nullptr);
   }
   void Tab() {
     Ev()->_fireKeyDown(48, nullptr, L"\t", 0);
@@ -142,9 +151,120 @@ TEST_F(Cells, TheFocusRingOnARowSwitchIsWhole) {
     EXPECT_GT(AccentShare(f, s.x0, s.y0, s.x1, s.y1), 0.9)
         << "the ring's " << s.side << " side is missing (control " << shown.left << "," << shown.top << " "
         << shown.Width() << "x" << shown.Height() << ")";
-  if (const char* dir = std::getenv("OXA_GALLERY_DIR")) {
-    SavePng(f, std::string(dir) + "/focus_ring_" + std::to_string(e2e::kStageW) + "x" + std::to_string(e2e::kStageH) +
-                   ".png",
-            nullptr);
+  Keep(f, "focus_ring");
+}
+
+// The weekly program fills the width of its window, and where that holds two
+// portrait rows or more its hours stand side by side in reading order.
+TEST_F(Cells, TheWeeklyProgramUsesTheWindowsWidth) {
+  HXMenu* menu = StartDemo();
+  ASSERT_NE(menu, nullptr);
+  HXWindow* win = Open(menu, 1, -1, 5);  // Heating, its "Weekly program" row
+  ASSERT_NE(win, nullptr);
+  struct Seen {
+    GLRect list, thermo, h0, h1, h23;
+  } s = Locked([&] {
+    Seen out{};
+    HXWList* list = win->GetList();
+    auto* t = list ? dynamic_cast<HXChrThermo*>(list->GetRow(0)->GetControl()) : nullptr;
+    if (!t) return out;
+    out = {list->GetScreenRect(), t->GetScreenRect(), t->GetHour(0)->GetScreenRect(), t->GetHour(1)->GetScreenRect(),
+           t->GetHour(23)->GetScreenRect()};
+    return out;
+  });
+  ASSERT_GT(s.thermo.Width(), 0) << "no weekly program in the window";
+  EXPECT_EQ(s.thermo.left, s.list.left);
+  EXPECT_EQ(s.thermo.right, s.list.right) << "the program ends short of its window";
+  const int least = HXDEF::hxrow_min_width;
+  if (s.list.Width() >= 2 * least) {
+    EXPECT_EQ(s.h1.top, s.h0.top) << "the second hour is not beside the first";
+    EXPECT_EQ(s.h1.left, s.h0.right);
+    EXPECT_GE(s.h0.Width(), least) << "an hour narrower than a portrait row";
+    EXPECT_EQ(s.h23.right, s.thermo.right) << "the hours end short of the program";
+  } else {
+    EXPECT_EQ(s.h1.top, s.h0.bottom) << "a portrait program stacks its hours";
+    EXPECT_EQ(s.h0.Width(), s.thermo.Width());
   }
+  ASSERT_TRUE(e2e::Display::Get().Rest());
+  const FrameImage f = e2e::Display::Get().NextFrame();
+  Keep(f, "weekly_program");
+  if (s.list.Width() < 2 * least) return;
+  // What the user sees: the second hour's blue track in the window's right half.
+  const float k = e2e::kStageScale;
+  const int x0 = int((s.list.left + s.list.Width() / 2) * k), x1 = int(s.list.right * k) - 1;
+  double best = 0;
+  for (int y = int(s.h0.top * k); y < int(s.h0.bottom * k); ++y) best = std::max(best, AccentShare(f, x0, y, x1, y));
+  EXPECT_GT(best, 0.2) << "no slider in the right half of the window";
+}
+
+// The RGB lamp of the living room fills the cell its row has, with the margin
+// of a portrait row: its colour strip reaches the cell's right end.
+TEST_F(Cells, TheLampFillsItsCell) {
+  HXMenu* menu = StartDemo();
+  ASSERT_NE(menu, nullptr);
+  HXWindow* win = Open(menu, 0, 0);  // Rooms, Living room
+  ASSERT_NE(win, nullptr);
+  struct Seen {
+    GLRect row, lamp;
+  } s = Locked([&] {
+    Seen out{};
+    HXWList* list = win->GetList();
+    for (size_t i = 0; list && i < list->GetRowCount(); ++i)
+      if (auto* lamp = dynamic_cast<HXRGB*>(list->GetRow(i)->GetControl()))
+        out = {list->GetRow(i)->GetScreenRect(), lamp->GetScreenRect()};
+    return out;
+  });
+  ASSERT_GT(s.lamp.Width(), 0) << "no lamp in the living room";
+  const int margin = HXDEF::hxrow_min_width - HXDEF::hxrgb_width;
+  EXPECT_GE(s.lamp.left, s.row.left);
+  EXPECT_GE(s.lamp.right, s.row.right - std::max(margin, 4)) << "the lamp ends short of its cell";
+  EXPECT_LE(s.lamp.right, s.row.right);
+  // Reveal the lamp's strip and read it near its right end: a strong colour.
+  ASSERT_TRUE(e2e::Display::Get().Rest());
+  const FrameImage f = e2e::Display::Get().NextFrame();
+  Keep(f, "lamp");
+  const int stripY = s.lamp.top + HXDEF::hxrgb_saturation_height + 2 + HXDEF::hxrgb_spectrum_height / 2;
+  if (stripY < HXDEF::hxstage_height) {
+    const float k = e2e::kStageScale;
+    const uint8_t* p = f.At(int((s.lamp.right - 12) * k), int(stripY * k));
+    ASSERT_NE(p, nullptr);
+    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+    EXPECT_GT(hi - lo, 80) << "no colour strip at the lamp's right end";
+  }
+}
+
+// The demo's camera picture is as large as its row holds it, with the clip's
+// own shape, whole.
+TEST_F(Cells, TheCameraPictureFitsItsRow) {
+  HXMenu* menu = StartDemo();
+  ASSERT_NE(menu, nullptr);
+  HXWindow* win = Open(menu, 4, -1, 1);  // Cameras, its "Entrance camera" row
+  ASSERT_NE(win, nullptr);
+  HXCamera* cam = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        HXWList* list = win->GetList();
+        cam = list && list->GetRowCount() ? dynamic_cast<HXCamera*>(list->GetRow(0)->GetControl()) : nullptr;
+        return cam && cam->GetVideo() && cam->GetUploadCount() > 0;
+      },
+      20000))
+      << "the camera never played";
+  struct Seen {
+    BiInt size;
+    GLRect pic;
+    int vw, vh;
+  } s = Locked([&] {
+    return Seen{cam->GetSize(), cam->PictureRect(), cam->GetVideo()->GetVideoWidth(),
+                cam->GetVideo()->GetVideoHeight()};
+  });
+  ASSERT_GT(s.vw, 0);
+  ASSERT_GT(s.vh, 0);
+  EXPECT_GE(s.pic.left, 0);
+  EXPECT_GE(s.pic.top, 0);
+  EXPECT_LE(s.pic.right, s.size.x);
+  EXPECT_LE(s.pic.bottom, s.size.y) << "the picture is cut at the top and bottom";
+  EXPECT_NEAR(double(s.pic.Width()) / s.pic.Height(), double(s.vw) / s.vh, 0.03) << "the picture is out of shape";
+  EXPECT_GE(std::max(double(s.pic.Width()) / s.size.x, double(s.pic.Height()) / s.size.y), 0.98)
+      << "the picture is smaller than its row holds";
+  Keep(e2e::Display::Get().NextFrame(), "camera");
 }
