@@ -268,3 +268,29 @@ TEST_F(Cells, TheCameraPictureFitsItsRow) {
       << "the picture is smaller than its row holds";
   Keep(e2e::Display::Get().NextFrame(), "camera");
 }
+
+// The heating window's thermostats leave their row's title readable room: on
+// every stage, the narrow tall one included, the demo's short room names show
+// whole beside the control.
+TEST_F(Cells, AThermostatLeavesItsTitleRoom) {
+  HXMenu* menu = StartDemo();
+  ASSERT_NE(menu, nullptr);
+  HXWindow* win = Open(menu, 1);  // Heating
+  ASSERT_NE(win, nullptr);
+  struct Seen {
+    std::wstring title, shown;
+    int row, control;
+  };
+  const std::vector<Seen> rows = Locked([&] {
+    std::vector<Seen> out;
+    HXWList* list = win->GetList();
+    for (size_t i = 0; list && i < list->GetRowCount(); ++i) {
+      HXWElement* r = list->GetRow(i);
+      if (r->GetListElement()->element.type != HXET_THERMO) continue;
+      out.push_back({r->GetListElement()->name, r->GetShownTitle(), r->GetSize().x, r->GetControl()->GetSize().x});
+    }
+    return out;
+  });
+  ASSERT_FALSE(rows.empty()) << "no thermostat in the heating window";
+  for (const Seen& s : rows) EXPECT_EQ(s.shown, s.title) << "row " << s.row << " px, control " << s.control << " px";
+}
