@@ -269,9 +269,9 @@ TEST_F(Cells, TheCameraPictureFitsItsRow) {
   Keep(e2e::Display::Get().NextFrame(), "camera");
 }
 
-// The heating window's thermostats leave their row's title readable room: on
-// every stage, the narrow tall one included, the demo's short room names show
-// whole beside the control.
+// The heating window's thermostats and drop-down leave their row's title
+// readable room: on every stage, the narrow tall one included, the demo's
+// short titles show whole beside the control.
 TEST_F(Cells, AThermostatLeavesItsTitleRoom) {
   HXMenu* menu = StartDemo();
   ASSERT_NE(menu, nullptr);
@@ -286,11 +286,14 @@ TEST_F(Cells, AThermostatLeavesItsTitleRoom) {
     HXWList* list = win->GetList();
     for (size_t i = 0; list && i < list->GetRowCount(); ++i) {
       HXWElement* r = list->GetRow(i);
-      if (r->GetListElement()->element.type != HXET_THERMO) continue;
+      const int kind = r->GetListElement()->element.type;
+      if (kind != HXET_THERMO && kind != HXET_DROPDOWN) continue;
       out.push_back({r->GetListElement()->name, r->GetShownTitle(), r->GetSize().x, r->GetControl()->GetSize().x});
     }
     return out;
   });
   ASSERT_FALSE(rows.empty()) << "no thermostat in the heating window";
+  ASSERT_TRUE(e2e::Display::Get().Rest());
+  Keep(e2e::Display::Get().NextFrame(), "heating");
   for (const Seen& s : rows) EXPECT_EQ(s.shown, s.title) << "row " << s.row << " px, control " << s.control << " px";
 }
