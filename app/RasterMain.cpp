@@ -153,15 +153,8 @@ int RasterMain(int argc, char** argv) {
   // raises it.
   hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
                        [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
-  if (options.kiosk) {
-    // Quitting, closing the window and the settings ask for the kiosk PIN.
-    hx_kiosk_lock_enable(vglobe::gwork);
-    hxkeys::SetQuitAction(&hx_kiosk_ask_quit);
-    window.SetCloseHook([] {
-      hx_kiosk_ask_quit();
-      return false;
-    });
-  }
+  // In kiosk mode quitting, closing the window and the settings ask for the PIN.
+  hx_kiosk_attach(&window, options.kiosk, vglobe::gwork);
   open_shell(&raster);
   hx_idle_launch(options, settings);  // dim, clock, screen off when nobody is near
   hx_trace_startup("shell-open");

@@ -75,3 +75,56 @@ TEST(KioskPin, RefusesBadPinsAndBadFiles) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+
+#include "app/CommandLine.h"
+#include "app/HXKioskStart.h"
+#include "app/HXStage.h"
+#include "model/SettingsFile.h"
+
+namespace {
+
+// Kiosk mode (the option or the setting) starts in full screen at the wall
+// viewing distance; without it the stage stays at the desk's.
+TEST(KioskStart, KioskModeStartsFullScreenAtTheWallDistance) {
+  // Kiosk mode keeps any keyring from starting: the process's session bus
+  // address is put back afterwards.
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string savedBus = bus ? bus : "";
+  struct Case {
+    const char* name;
+    bool option;
+    const char* setting;  // settings.xml's "kiosk" element, or null
+    bool kiosk;
+  } cases[] = {
+      {"--kiosk", true, nullptr, true},
+      {"the setting", false, "true", true},
+      {"neither", false, nullptr, false},
+      {"the setting off", false, "false", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(hx_kiosk_pin_store(dir.Dir(), "2580", &error)) << error;
+    if (c.setting) {
+      HXSettings st;
+      st.unknown_tags = std::string("<kiosk>") + c.setting + "</kiosk>\r\n";
+      ASSERT_TRUE(hx_write_settings(dir.Dir() + "/" + kSettingsFileName, st));
+    }
+    hx_stage_set_wall_distance(false);
+    HXCommandLine options;
+    options.kiosk = c.option;
+    EXPECT_EQ(hx_kiosk_start(options, dir.Dir()), -1);
+    EXPECT_EQ(options.fullscreen, c.kiosk);
+    EXPECT_EQ(hx_stage_wall_distance(), c.kiosk);
+  }
+  hx_stage_set_wall_distance(false);
+  if (bus)
+    setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+}  // namespace
