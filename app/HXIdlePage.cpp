@@ -82,7 +82,8 @@ class IdlePage : public HXSettingsPage {
 
 std::vector<int> hx_idle_time_choices(const std::vector<int>& offered, int current) {
   std::vector<int> v = offered;
-  if (std::find(v.begin(), v.end(), current) == v.end()) v.insert(std::upper_bound(v.begin(), v.end(), current), current);
+  if (std::find(v.begin(), v.end(), current) == v.end())
+    v.insert(std::upper_bound(v.begin(), v.end(), current), current);
   return v;
 }
 

@@ -24,7 +24,7 @@ namespace {
 struct Ask {
   HXPswForm* form = nullptr;
   uint64_t formId = 0;
-  bool again = false;     // the second time
+  bool again = false;      // the second time
   bool thenKiosk = false;  // kiosk mode turns on once it is stored
   std::string first;
 };

@@ -9,7 +9,6 @@
 
 #include "app/CommandLine.h"
 #include "app/HXKioskPin.h"
-#include "app/HXStage.h"
 #include "model/SettingsFile.h"
 #include "platform/PlatformSecretProbe.h"
 
@@ -73,9 +72,6 @@ int hx_kiosk_start(HXCommandLine& options, const std::string& folder) {
         "kiosk mode needs a PIN, so that passers-by cannot quit it or change its settings; "
         "set one with 'oxa-remote --set-kiosk-pin' (it asks on the terminal)");
   options.fullscreen = true;
-  // A panel is seen from across the room: what follows the screen is sized
-  // for the wall (an explicit --scale or a saved scale still wins).
-  hx_stage_set_wall_distance(true);
   // Nothing of the desktop may pop up over the panel: without a keyring that
   // already runs, saved passwords go to the file store and no keyring (nor a
   // session bus) is ever started.

@@ -1,7 +1,6 @@
 // Kiosk mode at start-up: --set-kiosk-pin asks for the PIN on the terminal
 // and stores it; --kiosk refuses to start without a PIN and otherwise opens
-// the stage in full screen, at the wall viewing distance. Main thread,
-// before the window is made.
+// the stage in full screen. Main thread, before the window is made.
 #pragma once
 
 #include <string>

@@ -87,7 +87,8 @@ class IdleFromSettings : public Session {
     EXPECT_TRUE(WaitFor([&] { return s->GetPageArrow() && s->GetPageArrow()->GetCreated(); }));
     // The window's own two pages come first, then the idle page, then kiosk.
     const int page = std::wstring(name) == L"idle" ? 2 : 3;
-    while (e2e::Locked([&] { return s->GetPage(); }) != page) ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+    while (e2e::Locked([&] { return s->GetPage(); }) != page)
+      ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
     std::vector<GLWindow*> rows = e2e::Locked([&] { return s->GetPageRows(page); });
     EXPECT_TRUE(WaitFor([&] {
       for (GLWindow* r : rows)
