@@ -58,7 +58,6 @@ int Count(const FrameImage& f, const GLRect& r, F is) {
   return n;
 }
 
-
 class MenuGrid : public e2e::Session {
  protected:
   void SetUp() override {
@@ -71,7 +70,8 @@ class MenuGrid : public e2e::Session {
     return menu && WaitFor([&] { return Plain(menu); }) ? menu : nullptr;
   }
   static bool Plain(HXMenu* menu) {
-    return GLWindow::WinExist(menu) && menu->GetCreated() && menu->GetIconCount() > 0 && !HXMenu::gWin && !HXMenu::gMenu && !menu->Animating() && menu->TitlesShown();
+    return GLWindow::WinExist(menu) && menu->GetCreated() && menu->GetIconCount() > 0 && !HXMenu::gWin &&
+           !HXMenu::gMenu && !menu->Animating() && menu->TitlesShown();
   }
   void Key(unsigned long code, long mods = 0) {
     Ev()->_fireKeyDown(code, nullptr, L"", mods);
@@ -133,8 +133,7 @@ TEST_F(MenuGrid, EveryIconIsDrawnWhereAClickPicksIt) {
     if (!d->window && !d->submenu) continue;  // a command icon opens nothing
     ASSERT_TRUE(ClickIcon(menu, i));
     ASSERT_TRUE(WaitFor([&] {
-      return !menu->Animating() &&
-             (d->window ? e2e::WindowIn(menu) : HXMenu::gMenu && !HXMenu::gMenu->Animating());
+      return !menu->Animating() && (d->window ? e2e::WindowIn(menu) : HXMenu::gMenu && !HXMenu::gMenu->Animating());
     })) << "nothing opened";
     if (d->window) {
       EXPECT_EQ(Locked([] { return HXMenu::gWin->GetDesc(); }), d->window);
