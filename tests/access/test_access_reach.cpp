@@ -104,7 +104,9 @@ TEST(AccessReach, GioIsLoadedOnlyWhereABusCanBeReached) {
     });
     EXPECT_EQ(reachable, c.reachable);
     // The display server is asked only when nothing else names a bus.
-    if (c.reachable && !c.onScreen) EXPECT_FALSE(asked);
+    if (c.reachable && !c.onScreen) {
+      EXPECT_FALSE(asked);
+    }
   }
   Environment env;
   EXPECT_FALSE(a11y::BusReachable(nullptr));
