@@ -129,6 +129,8 @@ std::string hx_usage_text(const char* program) {
   std::string head = tr("Usage: %s [OPTION]...\n");
   const size_t at = head.find("%s");
   if (at != std::string::npos) head.replace(at, 2, p);
+  // Three messages, so that a new option changes one of them: the options of
+  // every start, the wall panel's, then help and version.
   return head + tr("Remote control for an Oxa home-automation server.\n") + "\n" +
          tr("  --demo                    start the demo at once (no server needed)\n"
             "  --fullscreen              start in full screen (F11 toggles it)\n"
@@ -136,17 +138,16 @@ std::string hx_usage_text(const char* program) {
             "  --size WxH                window size in screen pixels, e.g. 640x960\n"
             "  --config-dir DIR          keep settings, saved logins and the log in DIR\n"
             "  --keep-passwords-in-file  without a keyring, keep saved passwords in a file\n"
-            "                            that only you can read\n"
-            "  --help                    show this help and exit\n"
-            "  --version                 show the version and exit\n") +
-         // The wall panel's options (not in the catalogues yet: English everywhere).
-         "  --dim-after SECONDS       dim the screen after SECONDS untouched (0: never)\n"
-         "  --screensaver-after SECONDS  show a clock instead after SECONDS (0: never)\n"
-         "  --screen-off-after SECONDS   turn the screen off after SECONDS (0: never)\n"
-         "  --backlight DIR           the backlights' folder (default /sys/class/backlight)\n"
-         "  --kiosk                   a wall panel: full screen, locked by the kiosk PIN\n"
-         "  --set-kiosk-pin           ask for the kiosk PIN on the terminal, store it\n"
-         "                            (as a salted hash) and exit\n";
+            "                            that only you can read\n") +
+         tr("  --kiosk                   a wall panel: full screen, locked by the kiosk PIN\n"
+            "  --set-kiosk-pin           ask for the kiosk PIN on the terminal, store it\n"
+            "                            (as a salted hash) and exit\n"
+            "  --dim-after SECONDS       dim the screen after SECONDS untouched (0: never)\n"
+            "  --screensaver-after SECONDS  show a clock instead after SECONDS (0: never)\n"
+            "  --screen-off-after SECONDS   turn the screen off after SECONDS (0: never)\n"
+            "  --backlight DIR           the backlights' folder (default /sys/class/backlight)\n") +
+         tr("  --help                    show this help and exit\n"
+            "  --version                 show the version and exit\n");
 }
 
 std::string hx_version_text(const char* program) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/VTranslate.h"
+
 namespace hxdesktop {
 
 NoticeGate::Decision NoticeGate::Offer(Item item, Clock::time_point now) {
@@ -35,7 +37,7 @@ NoticeGate::Decision NoticeGate::Flush(Clock::time_point now) {
   } else {
     d.item.severity = worst_;
     d.item.title = L"oxa remote";
-    d.item.text = std::to_wstring(held_) + L" new notices";
+    d.item.text = trwf("%d new notices", static_cast<int>(held_));
   }
   held_ = 0;
   sentOnce_ = true;

@@ -27,7 +27,7 @@ std::string loginPath() {
 
 HXLogIn::HXLogIn(long width, long height, long left, long top, GLWindow* parent) : HXWinBase(nullptr, false) {
   SetCanFocus(false);
-  SetTitle(L"LOGIN");
+  SetTitle(trw("LOGIN").c_str());
   Create(static_cast<int>(width), static_cast<int>(height), parent);
   SetPositionLT(static_cast<int>(left), static_cast<int>(top));
 }

@@ -7,6 +7,7 @@
 #include "app/HXNotices.h"
 #include "app/LoginFile.h"
 #include "base/VLog.h"
+#include "base/VTranslate.h"
 #include "model/AtomicFile.h"
 #include "model/HXText.h"
 #include "model/SettingsFile.h"
@@ -37,12 +38,12 @@ void hx_check_saved_files() {
   struct File {
     const char* name;
     OwnFileRead (*check)(const std::string&, std::string*);
-    const wchar_t* title;
-    const wchar_t* then;
+    const char* title;
+    const char* then;
   };
   const File files[] = {
-      {kSettingsFileName, &hx_check_settings, L"Settings", L"The defaults apply."},
-      {kLoginFileName, &hx_check_logins, L"Login", L"No saved login is shown."},
+      {kSettingsFileName, &hx_check_settings, N_("Settings"), N_("The defaults apply.")},
+      {kLoginFileName, &hx_check_logins, N_("Login"), N_("No saved login is shown.")},
   };
   for (const File& f : files) {
     const std::string path = dir + f.name;
@@ -56,17 +57,17 @@ void hx_check_saved_files() {
       continue;
     }
     const std::string aside = SetFileAside(path);
-    std::wstring text = wide(f.name) + L" could not be read: " + wide(why) + L".\n";
+    std::wstring text = trwf("%s could not be read: %s.\n", f.name, why.c_str());
     if (aside.empty()) {
       vlog::Writef(vlog::Severity::Error, "shell", "%s could not be read (%s) nor be moved aside", path.c_str(),
                    why.c_str());
-      text += L"It could not be moved aside either. ";
+      text += trw("It could not be moved aside either. ");
     } else {
       vlog::Writef(vlog::Severity::Warning, "shell", "%s could not be read (%s); kept as %s", path.c_str(), why.c_str(),
                    aside.c_str());
-      text += L"It was kept as " + wide(baseName(aside)) + L".\n";
+      text += trwf("It was kept as %s.\n", baseName(aside).c_str());
     }
-    hxnotices::Post(hxnotices::Notice{f.title, text + f.then});
+    hxnotices::Post(hxnotices::Notice{trw(f.title), text + trw(f.then)});
   }
 }
 

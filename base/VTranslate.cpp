@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,4 +75,17 @@ const char* tr(const char* english) {
 
 std::wstring trw(const char* english) {
   return VUtility::UTF8ToWideString(tr(english));
+}
+
+std::wstring trwf(const char* english, ...) {
+  // The catalogues' check keeps every translation's directives those of the
+  // English, so the translated format takes the same arguments.
+  const char* format = tr(english);
+  char buf[1024];
+  va_list args;
+  va_start(args, english);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n < 0) return std::wstring();
+  return VUtility::UTF8ToWideString(buf);
 }

@@ -68,6 +68,10 @@ void HXEdit::OnCreate(GLWindow*, GLCamera*) {
 
   vMutexLocker lock(m_lock);
   m_text.SetMeasure([this](const std::wstring& s) { return static_cast<float>(m_render.GetStringSize(s.c_str())); });
+  m_text.SetCarets([this](const std::wstring& s) {
+    const std::vector<int> columns = m_render.CaretColumns(s.c_str());
+    return std::vector<float>(columns.begin(), columns.end());
+  });
   m_created = true;
   if (m_hasPending) {
     m_hasPending = false;

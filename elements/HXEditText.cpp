@@ -1,5 +1,8 @@
 #include "elements/HXEditText.h"
 
+#include <algorithm>
+#include <utility>
+
 HXEditText::HXEditText(int fieldWidth, Measure measure) : m_fieldWidth(fieldWidth), m_measure(std::move(measure)) {
   m_last = static_cast<float>(fieldWidth);
 }
@@ -70,10 +73,10 @@ bool HXEditText::OnKey(unsigned long code, const wchar_t* wchars) {
       if (m_caret < m_text.size()) erase(m_caret);
       break;
     case kLeft:
-      if (m_caret > 0) --m_caret;
+      moveVisually(-1);
       break;
     case kRight:
-      if (m_caret < m_text.size()) ++m_caret;
+      moveVisually(+1);
       break;
     default:
       if (!wchars || wchars[0] == 0) return false;
@@ -88,6 +91,35 @@ float HXEditText::width(const std::wstring& s) const {
   return m_measure ? m_measure(s) : 0.0f;
 }
 
+float HXEditText::caretColumn() const {
+  if (!m_carets) return width(Shown().substr(0, m_caret));
+  const std::vector<float> columns = m_carets(Shown());
+  return m_caret < columns.size() ? columns[m_caret] : 0.0f;
+}
+
+// The places a caret can stand, ordered across the screen: by column, then
+// (where a left-to-right and a right-to-left stretch meet, two indices share
+// a column) by index, so that every index stays reachable. A left-to-right
+// line gives the logical order.
+void HXEditText::moveVisually(int towards) {
+  const size_t n = Shown().size();
+  if (!m_carets) {
+    if (towards < 0 && m_caret > 0) --m_caret;
+    if (towards > 0 && m_caret < n) ++m_caret;
+    return;
+  }
+  const std::vector<float> columns = m_carets(Shown());
+  if (columns.size() != n + 1) return;
+  std::vector<std::pair<float, size_t>> stops;
+  stops.reserve(n + 1);
+  for (size_t i = 0; i <= n; ++i) stops.emplace_back(columns[i], i);
+  std::sort(stops.begin(), stops.end());
+  const auto at = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return s.second == m_caret; });
+  if (at == stops.end()) return;
+  if (towards < 0 && at != stops.begin()) m_caret = std::prev(at)->second;
+  if (towards > 0 && std::next(at) != stops.end()) m_caret = std::next(at)->second;
+}
+
 float HXEditText::TextOffset(float aspect) const {
   if (m_fieldWidth <= 0) return -aspect;
   return width(Shown()) / static_cast<float>(m_fieldWidth) * aspect - aspect;
@@ -95,7 +127,7 @@ float HXEditText::TextOffset(float aspect) const {
 
 float HXEditText::CaretX(float aspect) const {
   if (m_fieldWidth <= 0) return 0;
-  return 2.0f * aspect * (width(Shown().substr(0, m_caret)) / static_cast<float>(m_fieldWidth));
+  return 2.0f * aspect * (caretColumn() / static_cast<float>(m_fieldWidth));
 }
 
 float HXEditText::CameraX(float aspect) const {
@@ -107,7 +139,7 @@ float HXEditText::CameraX(float aspect) const {
 // caret sits at its right edge when it ran past it, or at its left edge when it
 // went before it.
 void HXEditText::scroll() {
-  const float p = width(Shown().substr(0, m_caret));
+  const float p = caretColumn();
   const float w = static_cast<float>(m_fieldWidth);
   if (p > m_last) {
     m_last = p;

@@ -2,17 +2,27 @@
 // text, the password mask, the caret and the horizontal scroll window. The
 // field window (HXEdit) owns one and turns its numbers into GL units.
 //
+// The caret is a logical index into the text; it is drawn where the line
+// shows it (Carets: right-to-left and mixed lines are reordered), and Left and
+// Right move it to the next place on screen to the left or right, as the
+// arrows point, whatever the direction of the text under it.
+//
 // Texts are UTF-32. The program's fonts draw the euro sign at code 128, so
 // the field stores U+20AC as 128 and gives it back as U+20AC.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class HXEditText {
  public:
   // Pixel width of a string as the field's font draws it.
   using Measure = std::function<float(const std::wstring&)>;
+  // Pixel column of a caret before every index 0..size of a string, as the
+  // field's font lays it out (GLText::CaretColumns). Without one, the width
+  // of the text before the caret (a left-to-right line).
+  using Carets = std::function<std::vector<float>(const std::wstring&)>;
 
   // Key codes the field acts on (desktop virtual key codes).
   enum : unsigned long {
@@ -37,6 +47,7 @@ class HXEditText {
 
   void SetFieldWidth(int fieldWidth);
   void SetMeasure(Measure measure) { m_measure = std::move(measure); }
+  void SetCarets(Carets carets) { m_carets = std::move(carets); }
   void SetPassword(bool on);
   bool GetPassword() const { return m_password; }
 
@@ -66,6 +77,8 @@ class HXEditText {
   void insert(wchar_t c);
   void erase(size_t at);
   float width(const std::wstring& s) const;
+  float caretColumn() const;
+  void moveVisually(int towards);
   void scroll();
 
   std::wstring m_text;  // font codes (euro as 128)
@@ -74,6 +87,7 @@ class HXEditText {
   bool m_password = false;
   int m_fieldWidth = 0;
   Measure m_measure;
+  Carets m_carets;
   float m_first = 0;  // first visible pixel column
   float m_last = 0;   // last visible pixel column
   float m_cameraColumn = 0;

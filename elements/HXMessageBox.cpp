@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/VTranslate.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "elements/HXButton.h"
@@ -102,7 +103,7 @@ void HXMessageBox::OnCreate(GLWindow* sender, GLCamera* cam) {
     const BiInt s = GetSize();
     const int bottom = s.y - GetClientArea().bottom;  // the bottom frame piece
     m_okTop = s.y - bottom - 5 - HXButton::GetButtonHeight();
-    HXButton* ok = new HXButton(kOkWidth, (s.x - kOkWidth) / 2, m_okTop, L"OK", this);
+    HXButton* ok = new HXButton(kOkWidth, (s.x - kOkWidth) / 2, m_okTop, trw("OK").c_str(), this);
     ok->SetPointerClickEvent(&onOk, this);
     m_moreLoaded = m_more.Load(m_font, static_cast<unsigned>(HXDEF::hxwtitle_height));
   }
@@ -161,7 +162,7 @@ void HXMessageBox::ScrollLines(int delta) {
 std::wstring HXMessageBox::MoreText() const {
   const uint64_t more = (m_pages.empty() ? 0 : m_pages.size() - 1) + m_dropped;
   if (more == 0) return L"";
-  return std::to_wstring(more) + L" more";
+  return trwf("%llu more", static_cast<unsigned long long>(more));
 }
 
 void HXMessageBox::AddPage(Page page) {

@@ -1,5 +1,6 @@
 #include "elements/HXPswForm.h"
 
+#include "base/VTranslate.h"
 #include "model/HXDEF.h"
 #include "elements/HXMessageBox.h"
 #include "elements/HXPswWindow.h"
@@ -48,7 +49,8 @@ void HXPswForm::ShowWrongPassword() {
   GLWindow::LockWinMng();
   if (!notice_) {
     const int sw = HXDEF::hxstage_width, sh = HXDEF::hxstage_height;
-    notice_ = new HXMessageBox(sw - 40, sh / 2, 20, (sh - sh / 2) / 2, L"Security", L"wrong password");
+    notice_ = new HXMessageBox(sw - 40, sh / 2, 20, (sh - sh / 2) / 2, trw("Security").c_str(),
+                               trw("wrong password").c_str());
     notice_->SetDestroyEvent(&_on_notice_destroyed, this);
   }
   GLWindow::UnlockWinMng();

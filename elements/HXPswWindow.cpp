@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/VTranslate.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "elements/HXButton.h"
@@ -9,7 +10,7 @@
 #include "elements/HXEditText.h"
 
 HXPswWindow::HXPswWindow(long width, long height, long left, long top, GLWindow* parent) : HXWinBase(nullptr, false) {
-  SetTitle(L"PASSWORD");
+  SetTitle(trw("PASSWORD").c_str());
   SetCanFocus(false);
   Create(static_cast<int>(width), static_cast<int>(height), parent);
   SetPositionLT(static_cast<int>(left), static_cast<int>(top));
@@ -21,8 +22,8 @@ void HXPswWindow::OnCreate(GLWindow* sender, GLCamera* cam) {
   const int W = s.x, H = s.y;
   const double m = W > 640 ? 60.0 : 40.0;
   const int top = static_cast<int>(H - HXButton::GetButtonHeight() - m);
-  ok_ = new HXButton(80, W / 4 - 40, top, L"Ok", this);
-  cancel_ = new HXButton(80, W / 4 - 40 + W / 2, top, L"Cancel", this);
+  ok_ = new HXButton(80, W / 4 - 40, top, trw("Ok").c_str(), this);
+  cancel_ = new HXButton(80, W / 4 - 40 + W / 2, top, trw("Cancel").c_str(), this);
   for (HXButton* b : {ok_, cancel_}) b->SetCanFocus(false);
   ok_->SetPointerClickEvent(&_on_ok, this);
   cancel_->SetPointerClickEvent(&_on_cancel, this);

@@ -175,6 +175,60 @@ float GLText::GetStringSizef(const char* text) {
   return measure(codesOf(text)).units;
 }
 
+std::vector<int> GLText::CaretColumns(const wchar_t* text) {
+  const size_t n = text ? std::wcslen(text) : 0;
+  std::vector<int> out(n + 1, 0);
+  if (!font_ || n == 0) return out;
+  // Characters that draw nothing are left out of the codes: the index of
+  // each character's code (that of the next code for one left out).
+  std::vector<size_t> codeOf(n + 1);
+  std::u32string codes;
+  for (size_t i = 0; i < n; ++i) {
+    codeOf[i] = codes.size();
+    const uint32_t c = VFont::DrawnChar(static_cast<uint32_t>(text[i]));
+    if (c != VFont::kNoChar) codes.push_back(char32_t(c));
+  }
+  codeOf[n] = codes.size();
+  if (codes.empty()) return out;
+  // Every cluster's span on the line, its glyphs' pixels as measure() counts them.
+  struct Cell {
+    int left = 0, right = 0;
+    bool rtl = false, seen = false;
+  };
+  const size_t m = codes.size();
+  std::vector<Cell> cells(m);
+  const int extra = static_cast<int>(screenHeightOr1() * tracking_ * 0.5f);
+  int x = 0;
+  for (const ShapedGlyph& g : shaped(codes)) {
+    const int w = tracked(g) ? font_->LogicalAdvance(g.advance) + extra : 0;
+    Cell& c = cells[std::min<size_t>(g.cluster, m - 1)];
+    if (!c.seen) {
+      c.left = x;
+      c.right = x + w;
+    } else {
+      c.left = std::min(c.left, x);
+      c.right = std::max(c.right, x + w);
+    }
+    c.rtl = g.rtl;
+    c.seen = true;
+    x += w;
+  }
+  // A code belongs to the cluster that starts at or before it.
+  std::vector<const Cell*> cellOf(m, nullptr);
+  const Cell* cur = nullptr;
+  for (size_t k = 0; k < m; ++k) {
+    if (cells[k].seen) cur = &cells[k];
+    cellOf[k] = cur;
+  }
+  auto leading = [](const Cell* c) { return c ? (c->rtl ? c->right : c->left) : 0; };
+  auto trailing = [](const Cell* c) { return c ? (c->rtl ? c->left : c->right) : 0; };
+  for (size_t i = 0; i <= n; ++i) {
+    const size_t k = codeOf[i];
+    out[i] = k == 0 ? leading(cellOf[0]) : trailing(cellOf[k - 1]);
+  }
+  return out;
+}
+
 std::wstring GLText::Fit(const std::wstring& text, int maxPixels) {
   if (maxPixels <= 0 || !font_ || text.empty()) return text;
   if (fitWidth_ == maxPixels && fitIn_ == text) return fitOut_;

@@ -71,6 +71,16 @@ class GLText {
   void RotateDeg(float x, float y, float z);
   void Rotate(float x, float y, float z);
 
+  // Where a caret stands in `text` drawn as one line: for every index i from 0
+  // to its length, the pixel column (from the line's left edge, as
+  // GetStringSize counts) of a caret before character i. After a character
+  // the caret stands at its trailing edge as it reads (the right edge of a
+  // left-to-right one, the left edge of a right-to-left one), so it shows
+  // where the next character typed goes; before the first, at its leading
+  // edge. Inside a cluster (a letter and its marks, a ligature) at the
+  // cluster's edge.
+  std::vector<int> CaretColumns(const wchar_t* text);
+
   // Widest text a draw shows, in pixels: a longer one is cut and ends in
   // "…" (Fit). 0: no limit.
   void SetMaxWidth(int pixels) { maxWidth_ = pixels; }

@@ -40,6 +40,7 @@ void simpleLayout(VFont& font, const uint32_t* text, size_t n, std::vector<Shape
     g.index = primary->GlyphIndex(text[i]);
     g.advance = primary->GetGlyph(g.index, false).advance;
     g.centred = g.advance > 0;
+    g.cluster = uint32_t(i);
     out.push_back(g);
   }
 }
@@ -176,6 +177,8 @@ void ShapeLine(VFont& font, const uint32_t* text, size_t n, std::vector<ShapedGl
       g.xOffset = long(float(pos[k].x_offset) * s);
       g.yOffset = long(float(pos[k].y_offset) * s);
       g.centred = primary && g.advance > 0 && g.xOffset == 0;
+      g.cluster = info[k].cluster;
+      g.rtl = (r.level & 1) != 0;
       out.push_back(g);
     }
   }

@@ -29,6 +29,11 @@ struct ShapedGlyph {
   // The skin font's own glyph with an advance: drawn centred in its advance
   // (the layout's look); others are placed by their bearing.
   bool centred = false;
+  // The first character (index into the line) of the cluster the glyph
+  // draws, and whether that character reads right to left: where a caret
+  // beside it stands.
+  uint32_t cluster = 0;
+  bool rtl = false;
 };
 
 // `text` holds the codes a text draws (VFont::DrawnChar already applied).

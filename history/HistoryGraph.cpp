@@ -6,6 +6,8 @@
 #include <ctime>
 #include <limits>
 
+#include "base/VTranslate.h"
+
 namespace history {
 
 int64_t RangeMs(GraphRange range) {
@@ -210,8 +212,10 @@ std::string formatDecimals(double v, int decimals, const std::string& unit) {
   return s;
 }
 
-const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Short names, in the user's language when drawn (tr() at the label).
+const char* const kWeekdays[] = {N_("Sun"), N_("Mon"), N_("Tue"), N_("Wed"), N_("Thu"), N_("Fri"), N_("Sat")};
+const char* const kMonths[] = {N_("Jan"), N_("Feb"), N_("Mar"), N_("Apr"), N_("May"), N_("Jun"),
+                               N_("Jul"), N_("Aug"), N_("Sep"), N_("Oct"), N_("Nov"), N_("Dec")};
 
 std::tm localOf(int64_t ms) {
   const std::time_t s = static_cast<std::time_t>(ms / 1000);
@@ -239,9 +243,9 @@ std::vector<TimeTick> timeTicks(GraphRange range, int64_t from, int64_t to, doub
     if (hours)
       std::snprintf(buf, sizeof buf, "%02d:%02d", at.tm_hour, at.tm_min);
     else if (range == GraphRange::kWeek && step == 1)
-      std::snprintf(buf, sizeof buf, "%s", kWeekdays[at.tm_wday]);
+      std::snprintf(buf, sizeof buf, "%s", tr(kWeekdays[at.tm_wday]));
     else
-      std::snprintf(buf, sizeof buf, "%d %s", at.tm_mday, kMonths[at.tm_mon]);
+      std::snprintf(buf, sizeof buf, "%d %s", at.tm_mday, tr(kMonths[at.tm_mon]));
     out.push_back({t, (t - from) / colMs, buf});
   };
   // Every local whole hour or midnight of the range (a day of 23 or 25 hours
@@ -333,7 +337,7 @@ Graph Reduce(const GraphInput& in, GraphRange range, int64_t to, int columns, in
     }
   if (g.hasCurrent) {
     if (in.step && (g.current == 0 || g.current == 1))
-      g.currentText = g.current != 0 ? "on" : "off";
+      g.currentText = g.current != 0 ? tr("on") : tr("off");
     else {
       // As many decimals as the series' readings carry (7.0 °C stays 7.0).
       int decimals = 0;

@@ -280,6 +280,7 @@ void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
     SetSize(w, height_);
     SetPositionLT(static_cast<int>(p), restY_);
     iconScale_ = static_cast<float>(w) / static_cast<float>(width_);
+    if (!narrowed_) scroller_.JumpTo(widenCamera(p));
   }
 
   int first = 0, last = 0;
@@ -608,6 +609,7 @@ void HXMenu::narrow() {
   if (!isMain_ || narrowed_) return;
   narrowed_ = true;
   titlesShown_ = false;
+  plainCameraY_ = scroller_.CameraY();
   hxmenu::Narrow(column_, HXDEF::hxsize_left);
   scroller_.SetLimits(column_.lowest, column_.highest);
   SetEnabled(false);
@@ -628,6 +630,8 @@ void HXMenu::OnBack() {
   hxmenu::Widen(column_);
   scroller_.SetLimits(column_.lowest, column_.highest);
   narrowed_ = false;
+  widenFromY_ = scroller_.CameraY();
+  scroller_.StopAnimations();
   width_anim_.SetPoints(0.0f, static_cast<float>(restX_));
   width_anim_.Start(hxclock::Now());
   SetEnabled(false);
@@ -638,7 +642,13 @@ void HXMenu::OnBack() {
     windowLeaves(0.0f, 90.0f);
   }
   if (gMenu) slideSubmenuOut();
-  scroller_.BounceIntoRange();
+}
+
+float HXMenu::widenCamera(float p) const {
+  // From the strip's scroll to the plain menu's, as the column widens.
+  const float to = std::clamp(plainCameraY_, column_.lowest, column_.highest);
+  const float t = restX_ != 0 ? std::clamp(p / static_cast<float>(restX_), 0.0f, 1.0f) : 1.0f;
+  return widenFromY_ + (to - widenFromY_) * t;
 }
 
 void HXMenu::OnChangeWindow(HXWINDOWDESC* desc) {
@@ -693,6 +703,7 @@ void HXMenu::OnWindowClose(HXWinBase*) {
 void HXMenu::onEnd(vAnimation* a, float x) {
   if (a == &width_anim_) {
     titlesShown_ = x == static_cast<float>(restX_);
+    if (!narrowed_) scroller_.JumpTo(widenCamera(x));
     SetEnabled(true);
   } else if (a == &winIn_) {
     if (HXDEF::hxwin_fx && gWin) gWin->SetOffScreenEnabled(false);

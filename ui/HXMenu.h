@@ -137,6 +137,8 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   void openSubmenu(HXMENUDESC* desc);
   void slideSubmenuOut();
   void narrow();
+  // The camera while the column widens back at point p of its animation.
+  float widenCamera(float p) const;
   void allIconsUp();
   void releasePressedIcon();
   void onEnd(vAnimation* a, float x);
@@ -165,6 +167,10 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   bool isMain_;
   bool titlesShown_ = true;
   bool narrowed_ = false;  // narrowed to the strip, or narrowing
+  // The plain menu's scroll when it narrowed, and the strip's when it began
+  // to widen again: the way back ends where the user left the plain menu.
+  float plainCameraY_ = 0.0f;
+  float widenFromY_ = 0.0f;
   vAnimation width_anim_, winIn_, winOut_, slide_;
   HXMIcon* pressedIcon_ = nullptr;
   HXMIcon* currentIcon_ = nullptr;

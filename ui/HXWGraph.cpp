@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/VTranslate.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
@@ -24,7 +25,7 @@ const VRGBA kLabel{175, 178, 188, 255};
 const VRGBA kBand{static_cast<uint8_t>(38 + (0x32 - 38) * 2 / 5), static_cast<uint8_t>(40 + (0xA0 - 40) * 2 / 5),
                   static_cast<uint8_t>(46 + (0xFF - 46) * 2 / 5), 255};
 
-const wchar_t* const kChoiceText[HXWGraph::kChoices] = {L"24 h", L"7 days", L"30 days"};
+const char* const kChoiceText[HXWGraph::kChoices] = {N_("24 h"), N_("7 days"), N_("30 days")};
 
 // UTF-8 (the history's labels and units) to the fonts' codes: the euro sign
 // is drawn at 0x80.
@@ -197,7 +198,7 @@ void HXWGraph::OnCreate(GLWindow* sender, GLCamera* cam) {
   const Layout l = layout();
   fontsLoaded_ = text_.Load(font.c_str(), l.font) && small_.Load(font.c_str(), l.small);
   for (int i = 0; i < kChoices; ++i) {
-    choices_[i] = new HXWGraphChoice(this, i, kChoiceText[i], 1, 1, 0, 0);
+    choices_[i] = new HXWGraphChoice(this, i, trw(kChoiceText[i]).c_str(), 1, 1, 0, 0);
     choices_[i]->SetChosen(i == static_cast<int>(chosen_));
   }
   placeChoices();
@@ -313,7 +314,7 @@ void HXWGraph::build() {
       now_.text = wide(g.currentText);
     } else {
       // Nothing was kept in this range: say so rather than show a bare plot.
-      const std::wstring text = L"No history yet";
+      const std::wstring text = trw("No history yet");
       const float w = static_cast<float>(small_.GetStringSize(text.c_str()));
       labels_.push_back({grid.X(snapX((p.left + p.right) / 2.0f, w)), grid.Y(snapY((p.top + p.bottom) / 2.0f)), text});
     }

@@ -27,22 +27,31 @@ std::string helpWith(const std::string& env) {
 TEST(Translations, HelpFollowsTheLocale) {
   const std::string english = hx_usage_text("oxa-remote");
   ASSERT_EQ(english.rfind("Usage: oxa-remote [OPTION]...\n", 0), 0u);
+  // Help and version close the list, after the wall panel's options.
+  EXPECT_LT(english.find("  --backlight DIR "), english.find("  --help "));
+  EXPECT_LT(english.find("  --help "), english.find("  --version "));
   struct Case {
     const char* env;
     const char* starts;  // null: the English text, word for word
     const char* has;
+    const char* wallPanel;  // one of the wall panel's option lines
   } cases[] = {
-      {"LANG=de_DE.UTF-8", "Aufruf: oxa-remote [OPTION]...\n", "  --demo                    die Demo sofort starten"},
+      {"LANG=de_DE.UTF-8", "Aufruf: oxa-remote [OPTION]...\n", "  --demo                    die Demo sofort starten",
+       "  --screen-off-after SECONDS   den Bildschirm nach SECONDS ausschalten"},
       {"LC_ALL=fr_FR.UTF-8", "Utilisation : oxa-remote",
        "plein \xc3\xa9"
-       "cran"},
-      {"LANG=C.UTF-8 LANGUAGE=pl", "U\xc5\xbcycie: oxa-remote", "pe\xc5\x82nym ekranie"},
-      {"LANG=en_US.UTF-8 LC_MESSAGES=it_IT.UTF-8", "Uso: oxa-remote [OPZIONE]", "schermo intero"},
-      {"LANG=es_ES.UTF-8", "Uso: oxa-remote [OPCI\xc3\x93N]", "pantalla completa"},
-      {"LANG=C LANGUAGE=de", nullptr, nullptr},  // the C locale ignores LANGUAGE
-      {"LANG=C", nullptr, nullptr},
-      {"", nullptr, nullptr},
-      {"LANG=sv_SE.UTF-8", nullptr, nullptr},  // no catalogue
+       "cran",
+       "  --kiosk                   un panneau mural"},
+      {"LANG=C.UTF-8 LANGUAGE=pl", "U\xc5\xbcycie: oxa-remote", "pe\xc5\x82nym ekranie",
+       "  --dim-after SECONDS       przyciemnij ekran"},
+      {"LANG=en_US.UTF-8 LC_MESSAGES=it_IT.UTF-8", "Uso: oxa-remote [OPZIONE]", "schermo intero",
+       "  --set-kiosk-pin           chiedi il PIN del chiosco"},
+      {"LANG=es_ES.UTF-8", "Uso: oxa-remote [OPCI\xc3\x93N]", "pantalla completa",
+       "  --backlight DIR           la carpeta de las retroiluminaciones"},
+      {"LANG=C LANGUAGE=de", nullptr, nullptr, nullptr},  // the C locale ignores LANGUAGE
+      {"LANG=C", nullptr, nullptr, nullptr},
+      {"", nullptr, nullptr, nullptr},
+      {"LANG=sv_SE.UTF-8", nullptr, nullptr, nullptr},  // no catalogue
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
@@ -53,6 +62,7 @@ TEST(Translations, HelpFollowsTheLocale) {
     }
     EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
     EXPECT_NE(out.find(c.has), std::string::npos) << out;
+    EXPECT_NE(out.find(c.wallPanel), std::string::npos) << out;
     EXPECT_NE(out.find("  --version "), std::string::npos) << "the options themselves are not translated";
   }
 }

@@ -225,6 +225,17 @@ inline BiInt IconPoint(HXMenu* menu, int i) {
   return BiInt((r.left + r.right) / 2, r.top + (first + last) / 2);
 }
 
+// The wheel's way to icon i of the menu (-1 down, 1 up), 0 when no icon is
+// in sight to tell. Under the lock.
+inline float IconDirection(HXMenu* menu, int i) {
+  const GLRect r = menu->GetScreenRect();
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    const int k = hxmenu::IconAt(menu->Column(), y, menu->Scroller().CameraY(), menu->IconScale());
+    if (k >= 0) return k < i ? -1.0f : 1.0f;
+  }
+  return 0.0f;
+}
+
 // The window an icon of the main menu opened has come in: the menu made room
 // for it (narrowed to the strip) and neither the window's entrance nor the
 // menu's own change of width plays any more. Under the lock.
@@ -309,16 +320,29 @@ class Program : public ::testing::Test {
         << p.x << "," << p.y << " never reached the window";
     Click(p.x, p.y);
   }
-  // Clicks icon i of a menu once the menu stands still and takes the click.
+  // Clicks icon i of a menu once the menu stands still and takes the click;
+  // an icon out of sight is first brought in with the wheel, as a user would.
   bool ClickIcon(HXMenu* menu, int i) {
-    BiInt at(-1, -1);
-    const bool ok = WaitFor([&] {
-      if (!GLWindow::WinExist(menu) || menu->Animating()) return false;
-      at = IconPoint(menu, i);
-      return at.x >= 0 && Reaches(menu, at);
-    });
-    if (ok) Click(at.x, at.y);
-    return ok;
+    for (int notches = 0; notches < 100; ++notches) {
+      BiInt at(-1, -1), over(-1, -1);
+      float towards = 0.0f;
+      const bool ok = WaitFor([&] {
+        if (!GLWindow::WinExist(menu) || menu->Animating()) return false;
+        at = IconPoint(menu, i);
+        if (at.x >= 0) return Reaches(menu, at);
+        towards = IconDirection(menu, i);
+        over = Centre(menu);
+        return towards != 0.0f;
+      });
+      if (!ok) return false;
+      if (at.x >= 0) {
+        Click(at.x, at.y);
+        return true;
+      }
+      Ev()->_fireMouseWheel(over, 0, towards, 0);
+      if (!DisplayCaughtUp()) return false;
+    }
+    return false;
   }
   // Waits until the window exists and has been created on screen.
   template <typename T>

@@ -257,8 +257,6 @@ TEST_F(Gallery, DemoScreens) {
   for (const Shot& s : all) {
     // The narrow check-only stage: the window of every on/off kind.
     if (!OXA_GALLERY_REFS && std::string(s.name) != "living_room") continue;
-    // Landscape stages: the screens the main column opens itself.
-    if (HXDEF::hxstage_width > HXDEF::hxstage_height && s.subIcon >= 0) continue;
     Take(menu, s);
   }
 
