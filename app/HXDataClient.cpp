@@ -3,6 +3,7 @@
 // bindings. Kept in the shell so the model layer never depends on the link.
 #include "model/HXData.h"
 
+#include "app/HXIdleRunner.h"
 #include "net/obrBrekClient.h"
 
 #include <atomic>
@@ -28,6 +29,13 @@ class ClientLink : public HXDataLink {
   std::atomic<obrin::obrBrekClient*> m_client{nullptr};
 };
 
+// A change the server sends may be a watched one (a doorbell) that wakes the
+// panel, then goes to the bindings.
+void onChanged(obrin::obrBrekClient* c, const unsigned long& sid, const unsigned char* data, unsigned long size) {
+  hx_idle_parameter_changed(static_cast<int>(sid));
+  HXData::_on_data_changed(c, sid, data, size);
+}
+
 }  // namespace
 
 void HXData::SetNetClient(obrin::obrBrekClient* client) {
@@ -36,6 +44,6 @@ void HXData::SetNetClient(obrin::obrBrekClient* client) {
   HXData::SetLink(client ? link : nullptr);
   if (client) {
     client->m_onMarlotParameterValue = &HXData::_on_data_value;
-    client->m_onMarlotParameterChanged = &HXData::_on_data_changed;
+    client->m_onMarlotParameterChanged = &onChanged;
   }
 }

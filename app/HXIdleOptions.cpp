@@ -1,8 +1,11 @@
 #include "app/HXIdleOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/CommandLine.h"
+#include "app/HXIdleHome.h"
+#include "app/HXIdlePage.h"
 #include "app/HXIdleRunner.h"
 #include "gl/GLEnv.h"
 #include "gl/GLWinMng.h"
@@ -61,12 +64,52 @@ HXIdleTimes hx_idle_times(const HXCommandLine& options, const HXSettings& settin
   return t;
 }
 
+std::vector<int> hx_idle_wake_sids(const HXSettings& settings) {
+  std::string v;
+  std::vector<int> sids;
+  if (!element(settings.unknown_tags, "idle_wake_on", &v)) return sids;
+  for (char& c : v)
+    if (c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\n') c = ' ';
+  size_t at = 0;
+  while (at < v.size()) {
+    const size_t end = std::min(v.find(' ', at), v.size());
+    const std::string word = v.substr(at, end - at);
+    at = end + 1;
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) continue;
+    sids.push_back(std::atoi(word.c_str()));
+  }
+  return sids;
+}
+
+std::string hx_settings_element(const HXSettings& settings, const std::string& name) {
+  std::string v;
+  return element(settings.unknown_tags, name, &v) ? v : std::string();
+}
+
+void hx_settings_set_element(HXSettings& settings, const std::string& name, const std::string& value) {
+  std::string& x = settings.unknown_tags;
+  const std::string open = "<" + name + ">", close = "</" + name + ">";
+  const std::string line = open + value + close + "\r\n";
+  const size_t a = x.find(open);
+  const size_t b = a == std::string::npos ? a : x.find(close, a + open.size());
+  if (b == std::string::npos) {
+    x += line;
+    return;
+  }
+  size_t end = b + close.size();
+  if (x.compare(end, 2, "\r\n") == 0) end += 2;
+  x.replace(a, end - a, line);
+}
+
 void hx_idle_launch(const HXCommandLine& options, const HXSettings& settings) {
   const HXIdleTimes t = hx_idle_times(options, settings);
   const std::string folder = options.backlight;
+  hx_idle_watch(hx_idle_wake_sids(settings));
+  hx_idle_install_pages();  // the times on a settings page of their own
   GLWindow::gWinMng.After(0, [t, folder] {
     GLEnv* env = GLEnv::GetMainEnv();
     hx_idle_set_screen_power([](bool off) { PlatformDpmsSetOff(off); });
+    hx_idle_set_home_action(&hx_idle_go_home);
     hx_idle_start(t, folder, env ? env->GetEventManager() : nullptr);
   });
 }

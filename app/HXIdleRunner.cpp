@@ -1,10 +1,13 @@
 #include "app/HXIdleRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <set>
 #include <cwchar>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "app/HXBacklight.h"
 #include "app/HXIdleVeil.h"
@@ -30,7 +33,9 @@ struct Idle {
   Clock::time_point last = Clock::now();
   std::atomic<HXIdleStep> step{HXIdleStep::kAwake};  // read by any thread
   GLEventMng* events = nullptr;
-  GLWinMng::TimerId timer = 0, clockTimer = 0;
+  GLWinMng::TimerId timer = 0, clockTimer = 0, homeTimer = 0;
+  void (*home)() = nullptr;
+  bool homeDone = false;  // gone home since the last activity
   HXIdleVeil* veil = nullptr;
   uint64_t veilId = 0;
   int minutes = 0;                    // clock moves so far
@@ -42,6 +47,13 @@ struct Idle {
 Idle& idle() {
   static Idle i;
   return i;
+}
+
+// The watched parameters, read on the session's receive thread.
+std::mutex gWatchLock;
+std::vector<int>& watched() {
+  static std::vector<int> sids;
+  return sids;
 }
 
 bool nightNow() {
@@ -65,6 +77,10 @@ void dropVeil() {
 
 void schedule();
 void wake();
+
+int64_t idleMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - idle().last).count();
+}
 
 void onVeilWake(void*) {
   wake();
@@ -155,8 +171,22 @@ void apply(HXIdleStep step) {
   }
 }
 
-int64_t idleMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - idle().last).count();
+// Back to the main menu once, after the home time without activity.
+void scheduleHome(int64_t ms) {
+  Idle& i = idle();
+  if (i.homeTimer) GLWindow::gWinMng.CancelTimer(i.homeTimer);
+  i.homeTimer = 0;
+  if (!i.running || i.times.homeAfter <= 0 || i.homeDone) return;
+  const int64_t left = int64_t(i.times.homeAfter) * 1000 - ms;
+  if (left <= 0) {
+    i.homeDone = true;
+    if (i.home) i.home();
+    return;
+  }
+  i.homeTimer = GLWindow::gWinMng.After(static_cast<uint32_t>(left), [] {
+    idle().homeTimer = 0;
+    scheduleHome(idleMs());
+  });
 }
 
 void schedule() {
@@ -182,7 +212,9 @@ void wake() {
   Idle& i = idle();
   i.last = Clock::now();
   if (!i.running) return;
+  i.homeDone = false;
   schedule();
+  scheduleHome(0);
 }
 
 // Input while awake starts the times again; input while a step shows wakes
@@ -223,7 +255,9 @@ void hx_idle_start(const HXIdleTimes& times, const std::string& backlightFolder,
     events->SetTouchDownEvent(&onTouch, nullptr);
   }
   hxkeys::SetIdleHooks(&onKey, &onKeyUp, nullptr);
+  i.homeDone = false;
   schedule();
+  scheduleHome(0);
 }
 
 void hx_idle_stop() {
@@ -232,7 +266,8 @@ void hx_idle_stop() {
   i.running = false;
   if (i.timer) GLWindow::gWinMng.CancelTimer(i.timer);
   if (i.clockTimer) GLWindow::gWinMng.CancelTimer(i.clockTimer);
-  i.timer = i.clockTimer = 0;
+  if (i.homeTimer) GLWindow::gWinMng.CancelTimer(i.homeTimer);
+  i.timer = i.clockTimer = i.homeTimer = 0;
   hxkeys::SetIdleHooks(nullptr, nullptr, nullptr);
   if (i.events) {
     i.events->SetMouseDownEvent(nullptr, nullptr);
@@ -262,4 +297,32 @@ void hx_idle_set_screen_power(void (*setOff)(bool off)) {
 
 HXIdleStep hx_idle_current() {
   return idle().step;
+}
+
+void hx_idle_set_times(const HXIdleTimes& times) {
+  Idle& i = idle();
+  i.times = times;
+  wake();
+}
+
+HXIdleTimes hx_idle_times_now() {
+  return idle().times;
+}
+
+void hx_idle_set_home_action(void (*home)()) {
+  idle().home = home;
+}
+
+void hx_idle_watch(std::vector<int> sids) {
+  std::lock_guard<std::mutex> lock(gWatchLock);
+  watched() = std::move(sids);
+}
+
+void hx_idle_parameter_changed(int sid) {
+  {
+    std::lock_guard<std::mutex> lock(gWatchLock);
+    const std::vector<int>& w = watched();
+    if (std::find(w.begin(), w.end(), sid) == w.end()) return;
+  }
+  hx_idle_activity();
 }

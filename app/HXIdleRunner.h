@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/HXIdle.h"
 
@@ -25,3 +26,17 @@ void hx_idle_activity();
 void hx_idle_set_screen_power(void (*setOff)(bool off));
 // The step shown now.
 HXIdleStep hx_idle_current();
+// New times (the settings window saved them): they apply at once and count
+// from now. Display thread.
+void hx_idle_set_times(const HXIdleTimes& times);
+// The times the runner goes by now (display thread).
+HXIdleTimes hx_idle_times_now();
+// What going back to the main menu after the home time does (the shell's
+// windows close); null: nothing. Display thread.
+void hx_idle_set_home_action(void (*home)());
+// The parameters (server ids) whose changes wake the panel, such as a
+// doorbell: replaces those named before. Any thread.
+void hx_idle_watch(std::vector<int> sids);
+// The server changed the value of parameter `sid`: a watched one wakes the
+// panel. Any thread (the session's receive thread).
+void hx_idle_parameter_changed(int sid);

@@ -3,12 +3,14 @@
 #include <atomic>
 
 #include "app/HXIOWorker.h"
+#include "app/HXKeys.h"
 #include "app/HXKioskPin.h"
 #include "elements/HXPswForm.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 #include "model/HXDEF.h"
 #include "platform/PlatformApp.h"
+#include "platform/PlatformWindow.h"
 
 namespace {
 
@@ -119,4 +121,19 @@ void hx_kiosk_ask_quit() {
 
 bool hx_kiosk_asking() {
   return formAlive();
+}
+
+void hx_kiosk_cancel_ask() {
+  lock().then = nullptr;
+  closeForm();
+}
+
+void hx_kiosk_attach(PlatformWindow* window, bool on, const std::string& folder) {
+  if (on) hx_kiosk_lock_enable(folder);
+  hxkeys::SetQuitAction(&hx_kiosk_ask_quit);
+  window->SetCloseHook([] {
+    if (!hx_kiosk_locked()) return true;
+    hx_kiosk_ask_quit();
+    return false;
+  });
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class PlatformWindow;
+
 // Kiosk mode on, with the PIN kept in `folder` (the config folder).
 void hx_kiosk_lock_enable(const std::string& folder);
 void hx_kiosk_lock_disable();
@@ -21,3 +23,10 @@ bool hx_kiosk_ask(void (*then)());
 void hx_kiosk_ask_quit();
 // Whether the PIN form is open.
 bool hx_kiosk_asking();
+// The PIN form goes as its cancel button does (the panel went back to its
+// main menu). Display thread.
+void hx_kiosk_cancel_ask();
+// Main thread, once the window exists: Ctrl+Q and closing `window` ask for
+// the PIN whenever the lock is on (kiosk mode may be turned on later from
+// the settings window); `on` turns the lock on now, with the PIN in `folder`.
+void hx_kiosk_attach(PlatformWindow* window, bool on, const std::string& folder);

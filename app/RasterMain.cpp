@@ -122,9 +122,9 @@ int RasterMain(int argc, char** argv) {
   // at the scale. Without a remembered place the window system places it.
   HXSettings settings;
   hx_read_settings(std::string(vglobe::gwork) + kSettingsFileName, settings);  // missing: the defaults
-  // A saved "wall" distance (or kiosk mode's, asked for before) sizes what
-  // follows the screen for a wall panel.
-  if (settings.wall_distance) hx_stage_set_wall_distance(true);
+  // A saved "wall" distance, or kiosk mode, sizes what follows the screen
+  // for a wall panel (an explicit --scale or a saved scale still wins).
+  if (settings.wall_distance || options.kiosk) hx_stage_set_wall_distance(true);
   const float follow = hx_follow_screen_scale(PlatformWindow::PrimaryMonitorScale(),
                                               PlatformWindow::PrimaryMonitorDpi(), hx_stage_wall_distance());
   const float scale = hx_stage_scale_for(options.scale, settings.scale_percent, follow);
@@ -153,15 +153,8 @@ int RasterMain(int argc, char** argv) {
   // raises it.
   hxdesktop::SetWindow([](void* w) { return static_cast<PlatformWindow*>(w)->HasFocus(); },
                        [](void* w) { static_cast<PlatformWindow*>(w)->Raise(); }, &window);
-  if (options.kiosk) {
-    // Quitting, closing the window and the settings ask for the kiosk PIN.
-    hx_kiosk_lock_enable(vglobe::gwork);
-    hxkeys::SetQuitAction(&hx_kiosk_ask_quit);
-    window.SetCloseHook([] {
-      hx_kiosk_ask_quit();
-      return false;
-    });
-  }
+  // In kiosk mode quitting, closing the window and the settings ask for the PIN.
+  hx_kiosk_attach(&window, options.kiosk, vglobe::gwork);
   open_shell(&raster);
   hx_idle_launch(options, settings);  // dim, clock, screen off when nobody is near
   hx_trace_startup("shell-open");

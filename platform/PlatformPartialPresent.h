@@ -7,6 +7,17 @@
 // software renderer the full swap of a panel-sized window costs as much as
 // drawing a camera's picture, so this halves what a playing camera costs.
 //
+// Whether the copies really reach the window is found out on the window
+// itself, with the first frames copied: the window's pixels where the copy
+// goes are read back from the X server before and after it and compared with
+// the back buffer, which must still hold the frame afterwards. Where the
+// copy does not show (or leaves the back buffer changed), presentation by
+// parts is given up for the window and every frame is swapped whole; the
+// frame's own repaint stays limited to what changed. A frame that differs
+// nowhere from what the window shows proves nothing: the test waits for the
+// next. OXA_PRESENT_PROBE=pass or =fail takes the given outcome instead of
+// measuring (for tests).
+//
 // Threads: Bind() and Present() on the thread the window's context is
 // current on; MarkExposed() from any thread (the platform's event loop).
 #pragma once
@@ -17,12 +28,17 @@ struct GLFWwindow;
 
 class PlatformPartialPresent {
  public:
+  // What the test of the copies found.
+  enum class Probe { kNotYet, kShown, kNotShown };
+
   // Looks the extension up for the window's context, current on the calling
   // thread. Without it (another window system, another driver) Available()
-  // stays false and frames are swapped whole.
+  // stays false and frames are swapped whole, as they are once the test
+  // found that the copies do not show.
   void Bind(GLFWwindow* window);
   void Unbind();
   bool Available() const { return copy_ != nullptr; }
+  Probe Probed() const { return probe_; }
 
   // Copies `count` rectangles (x, y, width, height; pixels from the window's
   // bottom-left, as GL counts) of a frame drawn at `frameWidth` x
@@ -39,8 +55,16 @@ class PlatformPartialPresent {
 
  private:
   typedef void (*CopySubBuffer)(void* display, unsigned long drawable, int x, int y, int width, int height);
+  // The rectangles copied while their arrival on the window is checked;
+  // false when they did not show (the caller swaps).
+  bool copyAndCheck(const int* rects, int count, int frameWidth, int frameHeight);
+  void copy(const int* rects, int count, int frameWidth, int frameHeight);
+
   CopySubBuffer copy_ = nullptr;
   void* display_ = nullptr;
-  unsigned long drawable_ = 0;
+  unsigned long drawable_ = 0;  // the GLX drawable the copies go to
+  unsigned long xwindow_ = 0;   // the X window, read back from the server
   std::atomic<bool> exposed_{true};
+  Probe probe_ = Probe::kNotYet;
+  int undecided_ = 0;  // frames that could not tell
 };

@@ -9,7 +9,7 @@ TEST_F(BindingTest, SessionClientDeliversServerValues) {
   obrin::obrBrekClient client;
   HXData::SetNetClient(&client);
   ASSERT_EQ(client.m_onMarlotParameterValue, &HXData::_on_data_value);
-  ASSERT_EQ(client.m_onMarlotParameterChanged, &HXData::_on_data_changed);
+  ASSERT_NE(client.m_onMarlotParameterChanged, nullptr);
   HXData d(HXET_SWITCH, 77);  // the request goes to an unconnected client
   d.SetDataUser(static_cast<unsigned char>(1));
   const unsigned char zero = 0;
@@ -17,5 +17,9 @@ TEST_F(BindingTest, SessionClientDeliversServerValues) {
   EXPECT_FALSE(d.IsPending());
   EXPECT_EQ(d.GetDataSize(), 1);
   EXPECT_EQ(d.GetByte(), 0);
+  // A change the server sends reaches the binding too.
+  const unsigned char one = 1;
+  client.m_onMarlotParameterChanged(&client, 77, &one, 1);
+  EXPECT_EQ(d.GetByte(), 1);
   HXData::SetNetClient(nullptr);
 }

@@ -74,3 +74,40 @@ TEST(IdleSteps, NightDimsLowerAndShowsTheClockSooner) {
 }
 
 }  // namespace
+
+#include "app/HXIdleOptions.h"
+#include "model/SettingsFile.h"
+
+namespace {
+
+// The idle elements written among the settings' other kept elements: one of
+// the same name is replaced in place, the others stay as they were; the
+// watched parameters are read from a list with stray words left out.
+TEST(IdleSettings, ElementsAreReplacedInPlaceAndTheWatchListRead) {
+  HXSettings st;
+  st.unknown_tags = "<later>x</later>\r\n<idle_dim_after>60</idle_dim_after>\r\n<kiosk>true</kiosk>\r\n";
+  hx_settings_set_element(st, "idle_dim_after", "10");
+  hx_settings_set_element(st, "idle_home_after", "30");
+  EXPECT_EQ(st.unknown_tags,
+            "<later>x</later>\r\n<idle_dim_after>10</idle_dim_after>\r\n<kiosk>true</kiosk>\r\n"
+            "<idle_home_after>30</idle_home_after>\r\n");
+  EXPECT_EQ(hx_settings_element(st, "idle_dim_after"), "10");
+  EXPECT_EQ(hx_settings_element(st, "idle_missing"), "");
+
+  struct Case {
+    const char* list;
+    std::vector<int> sids;
+  } cases[] = {
+      {"42", {42}},
+      {"41, 42;43", {41, 42, 43}},
+      {"doorbell 7 -3 1234567890 8", {7, 8}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    HXSettings s;
+    hx_settings_set_element(s, "idle_wake_on", c.list);
+    EXPECT_EQ(hx_idle_wake_sids(s), c.sids) << c.list;
+  }
+}
+
+}  // namespace

@@ -308,3 +308,66 @@ TEST_F(DisplayEnvTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
   EXPECT_EQ(screen(40, 30), blue);
   env_->SetWindow(nullptr);
 }
+
+// Where copying part of a frame does not show on the window (here the test
+// of the copies is told to fail), frames are swapped whole from then on, the
+// frame the test was made with included, and the frame's repaint stays
+// limited to what changed.
+TEST_F(DisplayEnvTest, AFailedTestOfTheCopiesSwapsEveryFrameWhole) {
+  setenv("OXA_PRESENT_PROBE", "fail", 1);
+  auto shown = std::make_unique<GLTestContext>(kPw, kPh, "oxa present test");
+  ASSERT_TRUE(shown->Ok()) << shown->Error();
+  env_->SetWindow(shown.get());
+  if (!shown->CanPresentRects()) GTEST_SKIP() << "this window system cannot show part of a frame";
+  GLStageGeometry g;
+  g.logicalWidth = g.deviceWidth = g.windowWidth = kPw;
+  g.logicalHeight = g.deviceHeight = g.windowHeight = kPh;
+  env_->SetStage(g);
+  env_->SetClearMode(GL_COLOR_BUFFER_BIT);
+  env_->SetDepthTest(false);
+  env_->SetPartialRedraw(true);
+
+  Display* x = glfwGetX11Display();
+  const ::Window xw = glfwGetX11Window(shown->GetWindow().Handle());
+  ASSERT_TRUE(testwait::Eventually([&] {
+    shown->PumpEvents(0.01);
+    XWindowAttributes a;
+    return XGetWindowAttributes(x, xw, &a) && a.map_state == IsViewable;
+  })) << "the window never showed";
+  shown->PumpEvents(0.05);
+  auto screen = [&](int px, int py) {
+    XImage* img = XGetImage(x, xw, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return ~0ul;
+    const unsigned long v = XGetPixel(img, 0, 0) & 0xffffff;
+    XDestroyImage(img);
+    return v;
+  };
+  // Painted over behind the program's back before each frame: what a frame
+  // shows outside its change tells whether it was swapped whole.
+  auto paintOver = [&] {
+    GC gc = XCreateGC(x, xw, 0, nullptr);
+    XSetForeground(x, gc, BlackPixel(x, DefaultScreen(x)));
+    XFillRectangle(x, xw, gc, 0, 0, kPw, kPh);
+    XFreeGC(x, gc);
+    XSync(x, False);
+  };
+  const unsigned long blue = 0x0000ff, green = 0x00ff00;
+  const int sx = 14, sy = kPh - 14;
+
+  DrawPresentFrame(*env_, false);
+  ASSERT_EQ(screen(40, 30), blue);
+  for (bool square : {true, false, true}) {
+    SCOPED_TRACE(square ? "the square shown" : "the square gone");
+    paintOver();
+    const GLStats::Counts before = GLStats::Current();
+    DrawPresentFrame(*env_, square);
+    const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
+    EXPECT_EQ(d.presents, 0u) << "nothing is shown by parts";
+    EXPECT_EQ(d.repaintedPixels, 64u) << "only the square is repainted";
+    EXPECT_EQ(screen(sx, sy), square ? green : blue);
+    EXPECT_EQ(screen(40, 30), blue) << "the frame is shown whole";
+  }
+  EXPECT_FALSE(shown->CanPresentRects());
+  env_->SetWindow(nullptr);
+  unsetenv("OXA_PRESENT_PROBE");
+}
