@@ -146,13 +146,19 @@ void HXCamera::fail(State state, const char* text) {
   state_ = state;
 }
 
-// The stream has opened: the picture across the row's width, centred, with
-// its own aspect; the clock starts now that there is somewhere to show it.
+// The stream has opened: the picture as large as the row holds it, centred,
+// with its own aspect (across the width of a portrait row; on a row wider
+// than the picture's shape, as tall as the row); the clock starts now that
+// there is somewhere to show it.
 void HXCamera::beginPlaying(GLCamera* cam) {
   GLVideo& v = stream_->Video();
-  const float a = GetAspect();
+  float a = GetAspect();
   const int w = v.GetVideoWidth(), h = v.GetVideoHeight();
-  const float c = w > 0 ? static_cast<float>(h) * a / static_cast<float>(w) : 1.0f;
+  float c = w > 0 ? static_cast<float>(h) * a / static_cast<float>(w) : 1.0f;
+  if (c > 1.0f && h > 0) {
+    a = static_cast<float>(w) / static_cast<float>(h);
+    c = 1.0f;
+  }
   const float U = v.GetTexU(), V = v.GetTexV();
   const float quad[] = {0, 0, -a, -c, 0, 0, V, -a, c, 0, U, 0, a, -c, 0, U, V, a, c, 0};
   std::copy(quad, quad + 20, quad_);
@@ -162,6 +168,16 @@ void HXCamera::beginPlaying(GLCamera* cam) {
   const float z = cam ? cam->GetPosition()[2] : GLCamera::kDistance;
   fullZoom_ = a > 0.0f ? z - c / std::tan(std::atan(a / z)) : 0.0f;
   state_ = kPlaying;
+}
+
+GLRect HXCamera::PictureRect() const {
+  const BiInt s = GetSize();
+  const float a = GetAspect();
+  if (state_.load() != kPlaying || a <= 0.0f) return GLRect{};
+  const float hw = quad_[12], hh = quad_[8];
+  const int w = static_cast<int>(std::lround(hw / a * static_cast<float>(s.x)));
+  const int h = static_cast<int>(std::lround(hh * static_cast<float>(s.y)));
+  return GLRect{(s.x - w) / 2, (s.y - h) / 2, (s.x + w) / 2, (s.y + h) / 2};
 }
 
 void HXCamera::OnDraw(GLWindow*, GLCamera* cam, long) {

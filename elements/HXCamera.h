@@ -76,6 +76,8 @@ class HXCamera : public HXWListElement, public HXFuncObj, public HXKeyControl {
   const std::string& GetMessage() const { return message_; }
   float GetWaitAngle() const { return waitAngle_; }
   float GetFullZoom() const { return fullZoom_; }
+  // Where the playing picture lies in the row, its pixels (empty before it plays).
+  GLRect PictureRect() const;
   // Frames of the stream uploaded so far (0 when none plays).
   uint64_t GetUploadCount() const;
   // Whether the worker has opened the stream (a row scrolled out of sight

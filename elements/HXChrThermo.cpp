@@ -13,6 +13,7 @@
 #include "ui/HXFuncObj.h"
 #include "ui/HXQuad.h"
 #include "ui/HXScrollPanel.h"
+#include "ui/HXWList.h"
 
 namespace {
 constexpr int kTabHeight = 25;
@@ -106,10 +107,17 @@ void HXChrThermo::OnCreate(GLWindow*, GLCamera*) {
 
   panel_ = new HXScrollPanel(W, H - 72, 0, kTabHeight, this);
   const int r = HXDEF::hxstage_height < kBigStage ? 50 : 70;
+  // A program wider than two portrait rows lays its hours out in reading
+  // order over columns (longer sliders, more of the day in sight), as a list
+  // lays out its rows; Tab still goes from hour to hour.
+  const int cols = HXWList::Columns(W);
+  const int cw = W / cols;
   for (int i = 0; i < HXChrProgram::kHours; ++i) {
     wchar_t label[8];
     std::swprintf(label, 8, L"%02d:00", i);
-    HXChrTemp* row = new HXChrTemp(W, r, 0, i * r, label, monday[i], i, panel_);
+    const int c = i % cols;
+    const int w = c == cols - 1 ? W - c * cw : cw;
+    HXChrTemp* row = new HXChrTemp(w, r, c * cw, (i / cols) * r, label, monday[i], i, panel_);
     row->SetUserChangeEvent(_on_user_change, this);
     hours_[i] = row;
   }

@@ -4,6 +4,7 @@
 #include "model/vglobe.h"
 #include "elements/HXComboBox.h"
 #include "elements/HXParamBlock.h"
+#include "elements/HXTitleRoom.h"
 
 HXDropDown::HXDropDown(GLWindow* parent, HXELEMENTDATA* element) : HXWListElement(kControl) {
   SetCanFocus(false);
@@ -19,7 +20,9 @@ HXDropDown::HXDropDown(GLWindow* parent, HXELEMENTDATA* element) : HXWListElemen
     // item's position there, whatever characters an item holds.
     if (element->items) items_ = element->items->texts;
   }
-  Create(HXDEF::hxdropdown_width, HXDEF::hxdropdown_height, parent);
+  // Narrower beside a title that would have no room, never below 2/5 of the usual width.
+  const int w = hx_control_width(parent, HXDEF::hxdropdown_width, HXDEF::hxdropdown_width * 2 / 5);
+  Create(w, HXDEF::hxdropdown_height, parent);
 }
 
 HXDropDown::~HXDropDown() {
@@ -29,8 +32,8 @@ HXDropDown::~HXDropDown() {
 void HXDropDown::OnCreate(GLWindow*, GLCamera*) {
   HXFuncObj::Init(this);
   if (items_.empty()) return;
-  combo_ = new HXComboBox(HXDEF::hxdropdown_width - 8, HXDEF::hxdropdown_height, 0, 0,
-                          std::string(vglobe::gdata) + HXDEF::hxfont, HXDEF::hxwtitle_height, this);
+  combo_ = new HXComboBox(GetSize().x - 8, HXDEF::hxdropdown_height, 0, 0, std::string(vglobe::gdata) + HXDEF::hxfont,
+                          HXDEF::hxwtitle_height, this);
   combo_->SetEnabled(!readOnly_);
   for (const std::wstring& t : items_) combo_->AddItem(t);
   serverChanged_ = false;

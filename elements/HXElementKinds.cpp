@@ -29,8 +29,13 @@ HXWListElement* make(GLWindow* row, HXELEMENTDATA* element) {
 HXWListElement* makeSlider(GLWindow* row, HXELEMENTDATA* element) {
   return new HXSlider(HXDEF::hxslider_width, HXDEF::hxslider_height, row, element);
 }
+// The lamp keeps a portrait row's margin in a wider cell of a landscape
+// stage and grows with it; a portrait stage's lamp keeps its size.
 HXWListElement* makeRGB(GLWindow* row, HXELEMENTDATA* element) {
-  return new HXRGB(HXDEF::hxrgb_width, HXDEF::hxrgb_height, row, element);
+  int w = HXDEF::hxrgb_width;
+  const int cell = row ? row->GetSize().x : 0;
+  if (HXDEF::hxstage_width > HXDEF::hxcolumn_width && cell > HXDEF::hxrow_min_width) w += cell - HXDEF::hxrow_min_width;
+  return new HXRGB(w, HXDEF::hxrgb_height, row, element);
 }
 }  // namespace
 

@@ -129,11 +129,13 @@ void HXRGB::OnCreate(GLWindow*, GLCamera*) {
   saturation_->SetSaturationEvent(_on_saturation, this);
 
   // The presets fit the element: in the large layout the preset area is wider
-  // than the element, and the right-hand presets would be clipped.
+  // than the element, and the right-hand presets would be clipped. A lamp
+  // wider than the area (a landscape stage's cell) centres them: spread over
+  // its width they would only stand further apart.
   const int area = std::min(HXDEF::hxrgb_presetsarea_width, W);
   const int g = std::max(0, (area / 6 - 4 - pw) >> 1);
   const int step = g + pw;
-  const int x0 = std::max(0, (area + g - 6 * step) >> 1);
+  const int x0 = std::max(0, (area + g - 6 * step) >> 1) + (W - area) / 2;
   const int m = ((presH >> 1) - ph) >> 1;
   const int t0 = satH + specH + lumH + m + 4;
   for (int i = 0; i < kPresets; ++i) {

@@ -9,6 +9,7 @@
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "elements/HXBinding.h"
+#include "elements/HXTitleRoom.h"
 #include "ui/HXClock.h"
 #include "ui/HXFuncGfx.h"
 #include "ui/HXQuad.h"
@@ -23,8 +24,9 @@ bool fahrenheit() {
 // Room for a value of three figures ("88.8°C" in the bold font; a sign and
 // two figures are narrower) between the keys with a clear gap on both sides.
 // The small layout's width holds it; the large layout's keys and font would
-// otherwise crowd the text against the keys.
-int HXStepper::stepperWidth() {
+// otherwise crowd the text against the keys. Stacked, the value stands over
+// the two keys: the wider of the two.
+int HXStepper::stepperWidth(bool stacked) {
   if (!HXFuncObj::Init()) return HXDEF::hxthermo_width;
   GLText font;
   if (!font.Load(std::string(vglobe::gdata) + HXDEF::hxfontbold, HXDEF::hxfontbold_height))
@@ -33,7 +35,19 @@ int HXStepper::stepperWidth() {
   const int keys = w(HXFuncGfx::kMinusOff) + w(HXFuncGfx::kPlusOff);
   const int gap = std::max(6, HXDEF::hxfontbold_height / 4);
   const int text = font.GetStringSize(L"88.8\u00b0C");
+  if (stacked) return std::max(text, keys + gap) + HXDEF::hxfunc_right;
   return std::max(HXDEF::hxthermo_width, keys + text + 2 * gap + HXDEF::hxfunc_right);
+}
+
+// Stacked where the wide layout would take the title's room (elements/HXTitleRoom.h)
+// and the row is tall enough for the value over the keys.
+bool HXStepper::stackedIn(const GLWindow* row) {
+  if (!row || !HXFuncObj::Init()) return false;
+  const BiInt r = row->GetSize();
+  if (r.x - stepperWidth(false) >= hx_title_room()) return false;
+  const auto h = [](int part) { return static_cast<int>(HXFuncGfx::gGfxData[part][3] - HXFuncGfx::gGfxData[part][1]); };
+  const int keys = std::max(h(HXFuncGfx::kMinusOff), h(HXFuncGfx::kPlusOff));
+  return r.y >= keys + HXDEF::hxfontbold_height + 8;
 }
 
 // --- thermostat and tuner -----------------------------------------------------------
@@ -54,7 +68,12 @@ HXTuner::HXTuner(GLWindow* parent, HXELEMENTDATA* element) : HXStepper(parent, e
 // --- stepper --------------------------------------------------------------------------
 
 HXStepper::HXStepper(GLWindow* parent, HXELEMENTDATA* element, float step, bool withUnit)
-    : HXWListElement(kControl), withUnit_(withUnit), step_(step), width_(stepperWidth()), splitX_(width_ / 2) {
+    : HXWListElement(kControl),
+      withUnit_(withUnit),
+      step_(step),
+      stacked_(stackedIn(parent)),
+      width_(stepperWidth(stacked_)),
+      splitX_(width_ / 2) {
   SetCanFocus(false);
   data_ = hx_record_binding(element, 0);
   if (data_) {
@@ -68,7 +87,8 @@ HXStepper::HXStepper(GLWindow* parent, HXELEMENTDATA* element, float step, bool 
     std::lock_guard<std::mutex> l(lock_);
     formatLocked();
   }
-  Create(width_, HXDEF::hxthermo_height, parent);
+  // Stacked, the control is as tall as its row: the value and the keys both show.
+  Create(width_, stacked_ ? parent->GetSize().y : HXDEF::hxthermo_height, parent);
 }
 
 HXStepper::~HXStepper() {
@@ -217,13 +237,24 @@ void HXStepper::OnCreate(GLWindow*, GLCamera*) {
         (w(HXFuncGfx::kMinusOff) + W - static_cast<float>(HXDEF::hxfunc_right) - w(HXFuncGfx::kPlusOff)) / 2.0f;
     textX_ = -a + centre * 2.0f * a / W;
   }
+  // Stacked: the keys at the foot of the row, the value centred in what is above.
+  const float keysH = static_cast<float>(
+      std::max(HXFuncGfx::gGfxData[HXFuncGfx::kMinusOff][3] - HXFuncGfx::gGfxData[HXFuncGfx::kMinusOff][1],
+               HXFuncGfx::gGfxData[HXFuncGfx::kPlusOff][3] - HXFuncGfx::gGfxData[HXFuncGfx::kPlusOff][1]));
+  const float foot = 4.0f;
+  if (stacked_) {
+    const float W = static_cast<float>(s.x), H = static_cast<float>(s.y), a = GetAspect();
+    textX_ = -a + (W - static_cast<float>(HXDEF::hxfunc_right)) * a / W;
+    textY_ = 1.0f - (H - keysH - foot) / H + 0.015f;
+  }
   const unsigned tex = HXFuncGfx::gFuncGfx.GetTexture();
   auto place = [&](GLTex& q, int part, bool atRight) {
     const uint32_t* r = HXFuncGfx::gGfxData[part];
     const float w = static_cast<float>(r[2] - r[0]), h = static_cast<float>(r[3] - r[1]);
     const float left = atRight ? static_cast<float>(s.x - HXDEF::hxfunc_right) - w : 0.0f;
-    hxquad::RectPx(q, s.x, s.y, left, (static_cast<float>(s.y) - h) / 2.0f, w, h,
-                   hxquad::Tex(HXFuncGfx::gGfxTexData[part]));
+    const float top =
+        stacked_ ? static_cast<float>(s.y) - foot - keysH + (keysH - h) / 2.0f : (static_cast<float>(s.y) - h) / 2.0f;
+    hxquad::RectPx(q, s.x, s.y, left, top, w, h, hxquad::Tex(HXFuncGfx::gGfxTexData[part]));
     q.AssignTexture(tex);
     q.SetDrawMode(hxquad::kReplace);
   };
@@ -248,7 +279,7 @@ void HXStepper::OnDraw(GLWindow*, GLCamera*, long) {
   (key == kPlus ? plusOn_ : plusOff_).Draw();
   (key == kMinus ? minusOn_ : minusOff_).Draw();
   if (fontLoaded_) {
-    caption_.Translate(textX_, 0.015f, 0.0f);
+    caption_.Translate(textX_, textY_, 0.0f);
     caption_.Draw(text);
   }
 }

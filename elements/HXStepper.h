@@ -77,9 +77,14 @@ class HXStepper : public HXWListElement, public HXFuncObj, public HXKeyControl {
   float textX_ = 0.0f;
   const bool withUnit_;
   const float step_;
-  static int stepperWidth();
+  // The keys beside the value, or (`stacked`) under it: a row too narrow to
+  // leave its title readable room beside the wide layout stacks them.
+  static int stepperWidth(bool stacked);
+  static bool stackedIn(const GLWindow* row);
+  const bool stacked_;
   const int width_;
   const int splitX_;
+  float textY_ = 0.015f;
 
   mutable std::mutex lock_;
   float value_ = kUnboundValue;

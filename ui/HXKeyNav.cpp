@@ -154,12 +154,24 @@ void reveal(GLWindow* w, GLWindow* scope) {
     }
 }
 
+// The part of w its parent shows, in w's pixels. A control may stand taller
+// than its row (its picture centred in it, on a big stage), and the row's own
+// target cuts whatever lies outside it: a ring round the whole control would
+// lose its top and bottom. A list's content is scrolled, never cut, so a row
+// keeps its whole rectangle.
+GLRect shownPart(GLWindow* w) {
+  const BiInt s = w->GetSize();
+  GLWindow* p = w->GetParent();
+  if (!p || dynamic_cast<HXScrollArea*>(p)) return GLRect{0, 0, s.x, s.y};
+  const BiInt at = placed(w), ps = p->GetSize();
+  return GLRect{std::max(0, -at.x), std::max(0, -at.y), std::min(s.x, ps.x - at.x), std::min(s.y, ps.y - at.y)};
+}
+
 void focusOn(GLWindow* w, GLWindow* scope) {
   g.focus = w->Id();
   g.close = false;
   reveal(w, scope);
-  const BiInt s = w->GetSize();
-  ringOn(w, GLRect{0, 0, s.x, s.y});
+  ringOn(w, shownPart(w));
 }
 
 void focusClose(GLWindow* scope, HXKeyScope* ks) {

@@ -32,14 +32,16 @@ int HXWList::Columns(int width) {
   return width / least;
 }
 
+bool HXWList::FillsPage(int kind) {
+  return kind == HXET_CHRTHERMO || kind == HXET_CAMERA;
+}
+
 int HXWList::RowHeight(int kind, int listHeight) {
   switch (kind) {
     case HXET_RGB:
       return HXDEF::hxrgb_height;
-    case HXET_CHRTHERMO:
-    case HXET_CAMERA:
-      return listHeight;  // one full page
     default:
+      if (FillsPage(kind)) return listHeight;
       return hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kRow1);
   }
 }
@@ -51,26 +53,37 @@ void HXWList::OnCreate(GLWindow* sender, GLCamera* cam) {
   const int n = desc_->elements ? desc_->element_count : 0;
   // Rows in reading order over as many columns as fit, each at least a
   // portrait window's row wide (one column on a portrait stage); a line is
-  // as tall as its tallest row.
+  // as tall as its tallest row. A row that fills a page (the weekly program,
+  // a camera) has a line of its own across every column.
   const int cols = Columns(size.x);
   const int colWidth = size.x / cols;
-  for (int line = 0; line * cols < n; ++line) {
-    int lineHeight = 0;
-    for (int c = 0; c < cols && line * cols + c < n; ++c) {
-      const int i = line * cols + c;
-      HXLISTELEMENT* le = &desc_->elements[i];
-      const int h = RowHeight(le->element.type, size.y);
-      const bool last = i == n - 1;
-      // The last column takes what the division left over.
-      const int w = c == cols - 1 ? size.x - c * colWidth : colWidth;
-      HXWElement* row = new HXWElement(le, w, h, c * colWidth, total_, (line & 1) != 0, last ? ready_ : nullptr,
-                                       last ? readyUser_ : nullptr, this);
-      RouteEvents(row);
-      rows_.push_back(row);
-      lineHeight = std::max(lineHeight, h);
-    }
+  int line = 0, c = 0, lineHeight = 0;
+  auto endLine = [&] {
+    if (c == 0) return;
     total_ += lineHeight;
+    ++line;
+    c = 0;
+    lineHeight = 0;
+  };
+  for (int i = 0; i < n; ++i) {
+    HXLISTELEMENT* le = &desc_->elements[i];
+    const int kind = le->element.type;
+    const int h = RowHeight(kind, size.y);
+    const bool page = cols > 1 && FillsPage(kind);
+    if (page) endLine();
+    const int span = page ? cols : 1;
+    // The last column takes what the division left over.
+    const int w = c + span == cols ? size.x - c * colWidth : colWidth;
+    const bool last = i == n - 1;
+    HXWElement* row = new HXWElement(le, w, h, c * colWidth, total_, (line & 1) != 0, last ? ready_ : nullptr,
+                                     last ? readyUser_ : nullptr, this);
+    RouteEvents(row);
+    rows_.push_back(row);
+    lineHeight = std::max(lineHeight, h);
+    c += span;
+    if (c >= cols) endLine();
   }
+  endLine();
   for (HXWElement* r : rows_) r->SetOnChangeClick(change_, changeUser_);
 
   MakeIndicator(scrollHolder_, total_);

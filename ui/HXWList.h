@@ -31,6 +31,9 @@ class HXWList : public HXScrollArea {
   int GetTotalHeight() const { return total_; }
   // How many columns of rows a list `width` pixels wide has.
   static int Columns(int width);
+  // Whether a row of this kind fills a page of the list (and, on a wide
+  // list, a line across all its columns).
+  static bool FillsPage(int kind);
   // Height of a row for an element kind in a list `listHeight` pixels tall.
   static int RowHeight(int kind, int listHeight);
 
