@@ -86,9 +86,7 @@ class LoginShapes : public e2e::Program {
     parts.push_back({"password note", Moved(login->GetNoteRect(), w)});
     return parts;
   }
-  static GLRect ClientOnStage(HXLogIn* login) {
-    return Moved(login->GetClientArea(), login->GetScreenRect());
-  }
+  static GLRect ClientOnStage(HXLogIn* login) { return Moved(login->GetClientArea(), login->GetScreenRect()); }
   static GLRect StageRect() { return GLRect{0, 0, HXDEF::hxstage_width, HXDEF::hxstage_height}; }
   // Share of the frame's pixels inside r (stage pixels) that are light: the
   // connect button's face, where it is drawn.
