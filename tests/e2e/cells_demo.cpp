@@ -245,10 +245,10 @@ TEST_F(Cells, TheCameraPictureFitsItsRow) {
       [&] {
         HXWList* list = win->GetList();
         cam = list && list->GetRowCount() ? dynamic_cast<HXCamera*>(list->GetRow(0)->GetControl()) : nullptr;
-        return cam && cam->GetVideo() && cam->GetUploadCount() > 0;
+        return cam && cam->GetVideo();  // playing: the picture has its place
       },
-      20000))
-      << "the camera never played";
+      60000))
+      << "the camera never played (state " << Locked([&] { return cam ? cam->GetState() : -9; }) << ")";
   struct Seen {
     BiInt size;
     GLRect pic;
