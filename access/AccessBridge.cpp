@@ -6,6 +6,7 @@
 
 #include "access/AccessActions.h"
 #include "access/AccessBus.h"
+#include "access/AccessReach.h"
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 
@@ -49,6 +50,7 @@ void perform(const AccessNode& n, int action, bool setValue, double value) {
 void Start(BridgeSetup setup) {
   std::lock_guard<std::mutex> l(gLock);
   if (gBus) return;
+  if (!BusReachable(setup.busOnScreen)) return;
   gSetup = std::move(setup);
   AccessBus::Hooks hooks;
   hooks.wantTrees = &wantTrees;

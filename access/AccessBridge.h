@@ -20,9 +20,14 @@ struct BridgeSetup {
   Classifier shell = nullptr;  // the shell's windows
   // The window's top-left corner on the screen (any thread); may be empty.
   std::function<bool(int& x, int& y)> windowOrigin;
+  // Whether the display server names an accessibility bus (main thread); may
+  // be empty. See AccessReach.h.
+  std::function<bool()> busOnScreen;
 };
 
-// Starts the accessibility thread. Main thread, once the display loop runs.
+// Starts the accessibility thread, where a bus can be reached at all
+// (AccessReach.h); elsewhere nothing is started. Main thread, once the display
+// loop runs.
 void Start(BridgeSetup setup);
 // Ends it (before the display loop stops). Main thread.
 void Stop();

@@ -18,6 +18,7 @@
 // GLFW's X11 handle of a window (its native header would bring the XRandR
 // headers along for this one call).
 extern "C" Window glfwGetX11Window(GLFWwindow* window);
+extern "C" Display* glfwGetX11Display(void);
 
 namespace {
 
@@ -90,6 +91,24 @@ bool windowOrigin(int& x, int& y) {
                                &child) != 0;
 }
 
+// The accessibility bus launcher names its bus on the screen's root window
+// (AT_SPI_BUS): a reader may be there even without a session bus. Main thread
+// (GLFW's connection).
+bool busOnScreen() {
+  Display* d = glfwGetX11Display();
+  if (!d) return false;
+  const Atom name = XInternAtom(d, "AT_SPI_BUS", True);
+  if (name == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int rc = XGetWindowProperty(d, DefaultRootWindow(d), name, 0, 1024, False, AnyPropertyType, &type, &format,
+                                    &items, &after, &data);
+  if (data) XFree(data);
+  return rc == Success && type != None && items > 0;
+}
+
 }  // namespace
 
 void hx_access_start(PlatformWindow* window) {
@@ -102,6 +121,7 @@ void hx_access_start(PlatformWindow* window) {
   setup.names.frame = "oxa remote";
   setup.shell = &classify;
   setup.windowOrigin = &windowOrigin;
+  setup.busOnScreen = &busOnScreen;
   a11y::Start(std::move(setup));
 }
 

@@ -148,18 +148,27 @@ bool GLTex::LoadBitmap(const VBitmap& bitmap, unsigned density) {
                     static_cast<unsigned>(bitmap.Height()), depth / 8, density);
 }
 
+unsigned GLTex::TextureSide(unsigned n) {
+  // A side that is no power of two gets one transparent texel beyond the
+  // picture: linear filtering (and wrapping) at either edge meets that, as
+  // it met the padding of a power-of-two texture, while the texture costs
+  // the picture's size and not up to four times it (GL 2.0 and later take
+  // any size).
+  return n == NextPow2(n) ? n : n + 1;
+}
+
 bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned bpp, unsigned density) {
   ++version_;
   freeTexture();
   enabled_ = false;
   if (!pixels || w == 0 || h == 0 || bpp < 1 || bpp > 4) return false;
   // A picture at density d is d x d device pixels per picture pixel: its
-  // texture is d times the power of two that holds the picture, so every
+  // texture is d times the one that holds the normal picture, so every
   // texture coordinate computed from the normal picture's sizes still holds.
   if (density < 1 || w % density != 0 || h % density != 0) density = 1;
   const unsigned lw = w / density, lh = h / density;
-  const unsigned pw = NextPow2(lw) * density;
-  const unsigned ph = NextPow2(lh) * density;
+  const unsigned pw = TextureSide(lw) * density;
+  const unsigned ph = TextureSide(lh) * density;
   // A picture larger than the implementation can hold stays empty.
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -190,7 +199,7 @@ bool GLTex::LoadPixels(const uint8_t* pixels, unsigned w, unsigned h, unsigned b
   const uint8_t* upload = pixels;
   std::vector<uint8_t> padded;
   if (w != pw || h != ph) {
-    // The picture goes into the lower-left corner; the rest stays transparent black.
+    // The picture goes into the lower-left corner; the guard edge stays transparent black.
     try {
       padded.assign(size_t(pw) * ph * bpp, 0);
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,10 @@
 // GLTex — a mesh drawn with a texture, tinted by a colour.
 //
 // Load() decodes an image file (VBitmap, bottom row first) into the lower-left
-// corner of a power-of-two texture and records the used extent (u, v) = image size /
-// texture size, which is what the meshes use as their far texture coordinates.
+// corner of a texture of its size (plus a transparent guard edge on a side that
+// is no power of two, see TextureSide) and records the used extent (u, v) =
+// image size / texture size, which is what the meshes use as their far texture
+// coordinates.
 // AssignTexture() adopts a texture made elsewhere (an off-screen target, a glyph
 // atlas, a video frame) without taking ownership.
 //
@@ -25,6 +27,8 @@ class GLTex : public GLObj {
  public:
   // Smallest power of two not below n (1 for 0 and 1).
   static unsigned NextPow2(unsigned n);
+  // The texture side that holds a picture side of n texels.
+  static unsigned TextureSide(unsigned n);
 
   GLTex();
   ~GLTex() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/VMemoryTrim.h"
 #include "gl/GLDrawState.h"
 #include "gl/GLCamera.h"
 #include "gl/GLEnv.h"
@@ -336,6 +337,7 @@ void GLWinMng::DoWindowsWork() {
         break;
       case GLWindow::kCreatePending:
         w->_create();
+        vmemory::Churned();  // pictures decoded, temporaries freed
         break;
       default:
         break;
@@ -343,6 +345,7 @@ void GLWinMng::DoWindowsWork() {
   }
   destroyAndDelete(doomed);
   if (!doomed.empty()) {
+    vmemory::Churned();
     // Jobs waiting for these windows to go run in the next round.
     std::lock_guard<std::mutex> plock(postLock_);
     if (!afterDeleted_.empty()) VRedraw::Wake();

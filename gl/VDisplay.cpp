@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/VMemoryTrim.h"
 #include "base/VRedraw.h"
 #include "base/vAnimation.h"
 #include "base/VTime.h"
@@ -240,6 +241,8 @@ bool VDisplay::rest() {
   // A paused loop runs no timers: they wait for Start().
   const int64_t due = running && queuedDue_ ? queuedDue_(queuedUser_) : -1;
   if (due == 0) return true;  // a timer is due: go round again at once
+  // A burst of window work is over: what it freed goes back to the system.
+  vmemory::TrimIfChurned();
   return WaitIdle(seen, due);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gl/GLInclude.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
@@ -30,14 +31,20 @@ HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned 
 }
 
 void HXMIcon::Draw() {
+  const bool moved = dx_ != 0.0f || dy_ != 0.0f;
+  if (moved) {
+    glPushMatrix();
+    glTranslatef(dx_, dy_, 0.0f);
+  }
   if (down_)
     down_pic_.Draw();
   else
     up_.Draw();
+  if (moved) glPopMatrix();
 }
 
 void HXMIcon::DrawTitle() {
   if (!desc_ || !fontLoaded_) return;
-  text_.Translate(titleX_, titleY_, 0.0f);
+  text_.Translate(titleX_ + dx_, titleY_ + dy_, 0.0f);
   text_.Draw(desc_->name);
 }

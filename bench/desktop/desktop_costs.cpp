@@ -15,7 +15,10 @@
 //     playing row), against ffplay in a window of the stage's size (320 x 480).
 // The idle stretch is 20 s (OXA_BENCH_IDLE_SECONDS changes it). Each case is
 // one run of the real processes; the counters carry the figures, and a summary
-// with the ratios is printed at the end.
+// with the ratios is printed at the end. With OXA_BENCH_MAPPINGS=1 the summary
+// also lists where the resident memory lies, mapping by mapping (the sum of
+// /proc/PID/smaps Rss per file, anonymous memory, heap), the program's against
+// the bare window's at the end of the idle stretch, largest difference first.
 //
 // Run under an X server with the software renderer, as the tests do:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1024x768x24" build/bin/bench_desktop_costs
@@ -27,6 +30,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +192,62 @@ class ProgramTree {
 
 std::map<std::string, double> gFigures;
 
+// Resident kB by mapping ("[anon]" for anonymous memory) of a process.
+using Mappings = std::map<std::string, long>;
+std::map<std::string, Mappings> gMappings;  // by case name
+
+bool wantMappings() {
+  const char* v = std::getenv("OXA_BENCH_MAPPINGS");
+  return v && *v && std::string(v) != "0";
+}
+
+Mappings residentByMapping(pid_t pid) {
+  Mappings m;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::string name = "[anon]";
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string first;
+    f >> first;
+    if (first.empty()) continue;
+    if (first.back() != ':') {  // a mapping's header: range perms offset dev inode [path]
+      std::string perms, offset, dev, inode, path;
+      f >> perms >> offset >> dev >> inode;
+      std::getline(f >> std::ws, path);
+      name = path.empty() ? "[anon]" : path;
+    } else if (first == "Rss:") {
+      long kb = 0;
+      f >> kb;
+      m[name] += kb;
+    }
+  }
+  return m;
+}
+
+// Program against bare window, largest difference first.
+void printMappings(const Mappings& program, const Mappings& bare) {
+  std::vector<std::pair<long, std::string>> rows;
+  Mappings all = program;
+  for (const auto& kv : bare) all[kv.first] += 0;
+  for (const auto& kv : all) {
+    const long p = program.count(kv.first) ? program.at(kv.first) : 0;
+    const long b = bare.count(kv.first) ? bare.at(kv.first) : 0;
+    if (p || b) rows.emplace_back(p - b, kv.first);
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("\nresident memory by mapping, kB (program on the demo menu, bare window, difference)\n");
+  long tp = 0, tb = 0;
+  for (const auto& r : rows) {
+    const long p = program.count(r.second) ? program.at(r.second) : 0;
+    const long b = bare.count(r.second) ? bare.at(r.second) : 0;
+    tp += p;
+    tb += b;
+    if (p >= 64 || b >= 64 || r.first >= 32 || r.first <= -32)
+      std::printf("  %8ld %8ld %+8ld  %s\n", p, b, r.first, r.second.c_str());
+  }
+  std::printf("  %8ld %8ld %+8ld  (all)\n", tp, tb, tp - tb);
+}
+
 std::string run(const std::string& cmd) {
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -276,6 +336,7 @@ void measureIdle(benchmark::State& state, Child& c, const std::string& name) {
   state.counters["rss_mb"] = rss;
   gFigures[name + "_cpu_percent"] = cpu;
   gFigures[name + "_rss_mb"] = rss;
+  if (wantMappings()) gMappings[name] = residentByMapping(c.Pid());
 }
 
 void BM_Idle_BareContinuous(benchmark::State& state) {
@@ -495,5 +556,7 @@ int main(int argc, char** argv) {
       "1.5)\n",
       f("program_camera_full_stage_cpu_percent"), f("ffplay_full_stage_cpu_percent"),
       ratio(f("program_camera_full_stage_cpu_percent"), f("ffplay_full_stage_cpu_percent")));
+  if (gMappings.count("program_demo_menu") && gMappings.count("bare_continuous"))
+    printMappings(gMappings["program_demo_menu"], gMappings["bare_continuous"]);
   return 0;
 }

@@ -1,4 +1,5 @@
-// Textures: loading pictures into power-of-two textures with their used extent,
+// Textures: loading pictures into textures of their own size (plus a transparent
+// guard edge where the size is no power of two) with their used extent,
 // broken pictures, adopted textures, tinting and queued transforms, seen as pixels.
 #include <gtest/gtest.h>
 
@@ -52,15 +53,20 @@ class TextureTest : public ::testing::Test {
   GLScene* scene_ = nullptr;
 };
 
-TEST_F(TextureTest, PicturesGoIntoPowerOfTwoTextures) {
+TEST_F(TextureTest, PicturesGoIntoTexturesOfTheirOwnSizeWithAGuardEdge) {
+  // A picture's texture holds the picture and, where a side is no power of
+  // two, one transparent column or row beyond it (what filtering at the edge
+  // meets, as with the padding of a power-of-two texture), never more: a
+  // 1000 x 306 icon atlas no longer takes a 1024 x 512 texture.
   struct Case {
     int w, h;
     unsigned tw, th;
     float u, v;
-  } cases[] = {{100, 50, 128, 64, 0.78125f, 0.78125f},
+  } cases[] = {{100, 50, 101, 51, 100.0f / 101.0f, 50.0f / 51.0f},
                {64, 64, 64, 64, 1.0f, 1.0f},
                {1, 1, 1, 1, 1.0f, 1.0f},
-               {3, 200, 4, 256, 0.75f, 0.78125f}};
+               {3, 200, 4, 201, 0.75f, 200.0f / 201.0f},
+               {1000, 306, 1001, 307, 1000.0f / 1001.0f, 306.0f / 307.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     GLTex tex;
@@ -189,10 +195,10 @@ TEST_F(TextureTest, DensePicturesKeepTheNormalPicturesSizes) {
     EXPECT_EQ(tex.GetDensity(), c.loaded);
     EXPECT_EQ(tex.GetBitmapWidth(), 100u);
     EXPECT_EQ(tex.GetBitmapHeight(), 50u);
-    EXPECT_EQ(tex.GetTextureWidth(), 128u);
-    EXPECT_EQ(tex.GetTextureHeight(), 64u);
-    EXPECT_FLOAT_EQ(tex.GetTexU(), 100.0f / 128.0f);
-    EXPECT_FLOAT_EQ(tex.GetTexV(), 50.0f / 64.0f);
+    EXPECT_EQ(tex.GetTextureWidth(), 101u);
+    EXPECT_EQ(tex.GetTextureHeight(), 51u);
+    EXPECT_FLOAT_EQ(tex.GetTexU(), 100.0f / 101.0f);
+    EXPECT_FLOAT_EQ(tex.GetTexV(), 50.0f / 51.0f);
     const float u = tex.GetTexU(), v = tex.GetTexV();
     const float q[20] = {0, 0, -0.5f, -0.5f, 0, 0, v, -0.5f, 0.5f, 0, u, 0, 0.5f, -0.5f, 0, u, v, 0.5f, 0.5f, 0};
     ASSERT_TRUE(tex.SetVertex(q, 4, GL_TRIANGLE_STRIP, GL_T2F_V3F));

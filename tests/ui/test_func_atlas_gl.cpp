@@ -30,17 +30,17 @@ TEST(FuncAtlasGL, LoadsAtlasAndCatalogueTogether) {
   EXPECT_FALSE(gfx.Load(kDir + "missing.vpg", kDir + "func_catalogue.xml"));
   EXPECT_EQ(HXFuncGfx::gGfxData[HXFuncGfx::kSwitchOn][2], 0u);
 
-  // 256 x 200 image in a 256 x 256 texture.
+  // 256 x 200 image in a 256 x 201 texture (a transparent guard row above it).
   ASSERT_TRUE(gfx.Load(kDir + "func_atlas.vpg", kDir + "func_catalogue.xml"));
   EXPECT_NE(gfx.GetTexture(), 0u);
-  ASSERT_EQ(gfx.GetTextureHeight(), 256u);
+  ASSERT_EQ(gfx.GetTextureHeight(), 201u);
   const uint32_t on[4] = {64, 0, 128, 32};
   EXPECT_EQ(std::memcmp(HXFuncGfx::gGfxData[HXFuncGfx::kSwitchOn], on, sizeof on), 0);
   const float* off = HXFuncGfx::gGfxTexData[HXFuncGfx::kSwitchOff];
   EXPECT_FLOAT_EQ(off[0], 0.0f);
-  EXPECT_FLOAT_EQ(off[1], 0.65625f);
+  EXPECT_FLOAT_EQ(off[1], 168.0f / 201.0f);
   EXPECT_FLOAT_EQ(off[2], 0.25f);
-  EXPECT_FLOAT_EQ(off[3], 0.78125f);
+  EXPECT_FLOAT_EQ(off[3], 200.0f / 201.0f);
   EXPECT_TRUE(HXFuncObj::Init());  // already loaded: only the texture is tested
   gfx.Dispose();
 }
