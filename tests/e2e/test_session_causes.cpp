@@ -7,14 +7,35 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
+
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
+#include "base/VTranslate.h"
 #include "ui/HXStaleMark.h"
 
 namespace {
 
 using e2e::Session;
 using e2e::WaitFor;
+
+// The messages' language from these variables, as at the program's start.
+void useLocale(const char* lang) {
+  setenv("LANG", lang, 1);
+  setenv("LANGUAGE", "", 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  std::setlocale(LC_MESSAGES, "C");
+  vtranslate::Init(std::string(OXA_RESOURCES_DIR) + "/locale");
+}
+
+std::wstring barFirstLine() {
+  return e2e::Locked([] {
+    HXReconnectBar* bar = hx_reconnect_bar();
+    return bar ? bar->GetFirstLine() : std::wstring();
+  });
+}
 
 std::wstring barLine() {
   return e2e::Locked([] {
@@ -169,6 +190,31 @@ TEST_F(SessionCauses, TheBarNamesTheCauseAndCountsDown) {
       10000))
       << std::string(at.begin(), at.end());
   EXPECT_TRUE(WaitFor([&] { return barLine() != at; }, 1500)) << "the countdown stood still";
+}
+
+// The bar in the user's language: its lines, the countdown and the cause.
+TEST_F(SessionCauses, TheBarSpeaksTheLocalesLanguage) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  useLocale("de_DE.UTF-8");
+  struct Restore {
+    ~Restore() { useLocale("C"); }
+  } restore;
+  sim_.Stop();
+  ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }, 10000)) << "no reconnect bar";
+  EXPECT_EQ(barFirstLine(), L"Verbindung verloren \u2014 verbinde neu\u2026");
+  std::wstring at;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        at = barLine();
+        return at.rfind(L"n\u00e4chster Versuch in ", 0) == 0 &&
+               at.find(L" (Verbindung abgelehnt)") != std::wstring::npos;
+      },
+      10000))
+      << std::string(at.begin(), at.end());
+  const FrameImage f = e2e::Display::Get().NextFrame();
+  std::string error;
+  SavePng(f, std::string(OXA_BUILD_DIR) + "/golden-out/reconnect_bar_de.png", &error);
 }
 
 // The server goes away with a window open: the rows' values are drawn dimmed
