@@ -404,9 +404,10 @@ void Runner::logout() {
   // send their last changes as they go, and closing discards the queue, so
   // it drains first (bounded).
   GLWindow::gWinMng.AfterDeleted(std::move(going), [link = link_, this] {
-    // A runner made since (a new start) has its own link: this logout ended
-    // with the start it belonged to.
-    if (gRunner.get() != this) return;
+    // A runner made since (a new start) has a link of its own: this logout
+    // ended with the start it belonged to. The queue held here is still
+    // alive, so no new one can have its address.
+    if (!gRunner || gRunner->link_ != link) return;
     link->Push([this] {
       TheShell().net.WaitSent(kDrainMs);
       TheShell().net.Close();

@@ -7,28 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <clocale>
-#include <cstdlib>
-
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
-#include "base/VTranslate.h"
+#include "support/UseLocale.h"
 #include "ui/HXStaleMark.h"
 
 namespace {
 
 using e2e::Session;
 using e2e::WaitFor;
-
-// The messages' language from these variables, as at the program's start.
-void useLocale(const char* lang) {
-  setenv("LANG", lang, 1);
-  setenv("LANGUAGE", "", 1);
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
-  std::setlocale(LC_MESSAGES, "C");
-  vtranslate::Init(std::string(OXA_RESOURCES_DIR) + "/locale");
-}
 
 std::wstring barFirstLine() {
   return e2e::Locked([] {
@@ -196,9 +183,9 @@ TEST_F(SessionCauses, TheBarNamesTheCauseAndCountsDown) {
 TEST_F(SessionCauses, TheBarSpeaksTheLocalesLanguage) {
   StartSim();
   ASSERT_NE(OpenAndLogIn(), nullptr);
-  useLocale("de_DE.UTF-8");
+  testlocale::Use("de_DE.UTF-8");
   struct Restore {
-    ~Restore() { useLocale("C"); }
+    ~Restore() { testlocale::Use("C"); }
   } restore;
   sim_.Stop();
   ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }, 10000)) << "no reconnect bar";
