@@ -6,14 +6,13 @@
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
 
-HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned texDown, float titleX,
-                 float titleY)
-    : desc_(desc), titleX_(titleX), titleY_(titleY) {
+HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned (*pressedAtlas)(),
+                 float titleX, float titleY)
+    : desc_(desc), pressedAtlas_(pressedAtlas), titleX_(titleX), titleY_(titleY) {
   const hxquad::Tex tex(t);
   hxquad::Rect(up_, q[0], q[1], q[2], q[3], tex);
   hxquad::Rect(down_pic_, q[0], q[1], q[2], q[3], tex);
   if (texUp) up_.AssignTexture(texUp);
-  if (texDown) down_pic_.AssignTexture(texDown);
   const int32_t c = desc ? desc->color : HX_COLOR_WHITE;
   if (c == -1) {
     up_.SetDrawMode(hxquad::kReplace);
@@ -30,10 +29,13 @@ HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned 
 }
 
 void HXMIcon::Draw() {
-  if (down_)
-    down_pic_.Draw();
-  else
+  if (!down_) {
     up_.Draw();
+    return;
+  }
+  const unsigned pressed = pressedAtlas_ ? pressedAtlas_() : 0;
+  if (pressed && pressed != down_pic_.GetTexture()) down_pic_.AssignTexture(pressed);
+  down_pic_.Draw();
 }
 
 void HXMIcon::DrawTitle() {

@@ -8,8 +8,10 @@
 
 class HXMIcon {
  public:
-  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned texDown, float titleX,
-          float titleY);
+  // `pressedAtlas` gives the pressed pictures' texture, loading it the first
+  // time an icon is drawn pressed (a menu nobody touches never holds it).
+  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned (*pressedAtlas)(),
+          float titleX, float titleY);
 
   void Draw();
   void DrawTitle();
@@ -25,5 +27,6 @@ class HXMIcon {
   bool fontLoaded_ = false;
   HXICONDESC* desc_;
   bool down_ = false;
+  unsigned (*pressedAtlas_)();
   float titleX_, titleY_;
 };

@@ -205,6 +205,14 @@ float HXMenu::stageOut() const {
 
 // --- creation and drawing ------------------------------------------------------
 
+unsigned HXMenu::PressedAtlas() {
+  // Loaded the first time an icon shows pressed (again after the GL objects
+  // were released): a menu looked at and never touched does not hold the
+  // second atlas, 1.2 MB at the plain density.
+  if (gIconsD.GetTexture() == 0) gIconsD.Load(resource(HXDEF::hxmenu_icon_down).c_str());
+  return gIconsD.GetTexture();
+}
+
 void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
   camera_ = cam;
   if (isMain_) {
@@ -214,7 +222,7 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
   if (gIconsU.GetTexture() == 0) {
     gText.Load(resource(HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
     gIconsU.Load(resource(HXDEF::hxmenu_icon_up).c_str());
-    gIconsD.Load(resource(HXDEF::hxmenu_icon_down).c_str());
+    // The pressed atlas waits for the first icon drawn pressed (PressedAtlas).
     glrelease::Register(&gIconsU, [] { gIconsU.Dispose(), gIconsD.Dispose(); });
   }
   const int count = desc_ && desc_->icons ? desc_->icon_count : 0;
@@ -237,7 +245,7 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
                           gIconsU.GetBitmapHeight(), gIconsU.GetTextureWidth(), gIconsU.GetTextureHeight());
     const float quad[4] = {-hw, c - v, hw, c + v};
     const float tex[4] = {cell.s0, cell.t0, cell.s1, cell.t1};
-    icons_.emplace_back(new HXMIcon(icon, quad, tex, gIconsU.GetTexture(), gIconsD.GetTexture(), 0.0f,
+    icons_.emplace_back(new HXMIcon(icon, quad, tex, gIconsU.GetTexture(), &PressedAtlas, 0.0f,
                                     c - 80.0f / static_cast<float>(height_)));
   }
   made_ = true;
