@@ -1,14 +1,15 @@
 #include "ui/HXMIcon.h"
 
 #include <string>
+#include <utility>
 
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
 
-HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned (*pressedAtlas)(),
-                 float titleX, float titleY)
-    : desc_(desc), pressedAtlas_(pressedAtlas), titleX_(titleX), titleY_(titleY) {
+HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp,
+                 std::function<unsigned()> pressed, float titleX, float titleY)
+    : desc_(desc), pressed_(std::move(pressed)), titleX_(titleX), titleY_(titleY) {
   const hxquad::Tex tex(t);
   hxquad::Rect(up_, q[0], q[1], q[2], q[3], tex);
   hxquad::Rect(down_pic_, q[0], q[1], q[2], q[3], tex);
@@ -33,7 +34,7 @@ void HXMIcon::Draw() {
     up_.Draw();
     return;
   }
-  const unsigned pressed = pressedAtlas_ ? pressedAtlas_() : 0;
+  const unsigned pressed = pressed_ ? pressed_() : 0;
   if (pressed && pressed != down_pic_.GetTexture()) down_pic_.AssignTexture(pressed);
   down_pic_.Draw();
 }

@@ -2,15 +2,18 @@
 // of the two icon atlases, same quad) and its title.
 #pragma once
 
+#include <functional>
+
 #include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 
 class HXMIcon {
  public:
-  // `pressedAtlas` gives the pressed pictures' texture, loading it the first
-  // time an icon is drawn pressed (a menu nobody touches never holds it).
-  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned (*pressedAtlas)(),
+  // `pressed` gives the pressed picture's texture (same corners as the
+  // released one), asked for the first time the icon is drawn pressed: a menu
+  // nobody touches never holds it.
+  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, std::function<unsigned()> pressed,
           float titleX, float titleY);
 
   void Draw();
@@ -27,6 +30,6 @@ class HXMIcon {
   bool fontLoaded_ = false;
   HXICONDESC* desc_;
   bool down_ = false;
-  unsigned (*pressedAtlas_)();
+  std::function<unsigned()> pressed_;
   float titleX_, titleY_;
 };
