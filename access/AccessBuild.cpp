@@ -165,7 +165,6 @@ class Builder {
     const States on =
         node.states & (Bit(kStateEnabled) | Bit(kStateSensitive) | Bit(kStateVisible) | Bit(kStateShowing));
     if (auto* menu = dynamic_cast<HXMenu*>(w)) {
-      const hxmenu::Column& col = menu->Column();
       const int focused = menu->KeyFocus();
       for (size_t i = 0; i < menu->GetIconCount() && i < 255; ++i) {
         HXMIcon* icon = menu->GetIcon(i);
@@ -177,8 +176,8 @@ class Builder {
         b.act = Act::kMenuIcon;
         b.part = int(i);
         b.actions = {"click"};
-        const int top = r.top + col.topOffset + int(i) * col.iconHeight;
-        b.rect = GLRect{r.left, top, r.left + (col.width > 0 ? col.width : r.Width()), top + col.iconHeight};
+        const GLRect k = menu->IconRect(i);  // its cell of a grid, its scroll
+        b.rect = GLRect{r.left + k.left, r.top + k.top, r.left + k.right, r.top + k.bottom};
         b.states = on | Bit(kStateFocusable);
         if (icon->IsDown()) b.states |= Bit(kStatePressed);
         if (focused == int(i)) {

@@ -59,16 +59,16 @@ bool parseSeconds(const std::string& text, int* out) {
 HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXCommandLine* out, std::string* error) {
   HXCommandLine o;
   auto fail = [&](const std::string& why) {
-    if (error) *error = why + " (see --help)";
+    if (error) *error = trf("%s (see --help)", why.c_str());
     return HXCommandLineResult::kExitUsage;
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i] ? argv[i] : "";
     if (arg == "--") {
-      if (i + 1 < argc) return fail(std::string("unexpected argument '") + argv[i + 1] + "'");
+      if (i + 1 < argc) return fail(trf("unexpected argument '%s'", argv[i + 1] ? argv[i + 1] : ""));
       break;
     }
-    if (arg.compare(0, 2, "--") != 0) return fail("unexpected argument '" + arg + "'");
+    if (arg.compare(0, 2, "--") != 0) return fail(trf("unexpected argument '%s'", arg.c_str()));
     std::string name = arg.substr(2), value;
     bool hasValue = false;
     const size_t eq = name.find('=');
@@ -80,11 +80,11 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
     const bool wantsValue = name == "scale" || name == "size" || name == "config-dir" || name == "dim-after" ||
                             name == "screensaver-after" || name == "screen-off-after" || name == "backlight";
     if (wantsValue && !hasValue) {
-      if (i + 1 >= argc) return fail("option '--" + name + "' needs a value");
+      if (i + 1 >= argc) return fail(trf("option '--%s' needs a value", name.c_str()));
       value = argv[++i] ? argv[i] : "";
       hasValue = true;
     } else if (!wantsValue && hasValue) {
-      return fail("option '--" + name + "' takes no value");
+      return fail(trf("option '--%s' takes no value", name.c_str()));
     }
     if (name == "help") {
       o.help = true;
@@ -99,9 +99,9 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
                 : name == "screensaver-after" ? &o.screensaverAfter
                                               : &o.screenOffAfter;
       if (!parseSeconds(value, to))
-        return fail("invalid time '" + value + "' for '--" + name + "' (seconds, 0: never)");
+        return fail(trf("invalid time '%s' for '--%s' (seconds, 0: never)", value.c_str(), name.c_str()));
     } else if (name == "backlight") {
-      if (value.empty()) return fail("option '--backlight' needs a folder");
+      if (value.empty()) return fail(tr("option '--backlight' needs a folder"));
       o.backlight = value;
     } else if (name == "kiosk") {
       o.kiosk = true;
@@ -110,14 +110,16 @@ HXCommandLineResult hx_parse_command_line(int argc, const char* const* argv, HXC
     } else if (name == "keep-passwords-in-file") {
       o.keepPasswordsInFile = true;
     } else if (name == "scale") {
-      if (!parseScale(value, &o.scale)) return fail("invalid scale '" + value + "' (a factor 0.5..4 or a percentage)");
+      if (!parseScale(value, &o.scale))
+        return fail(trf("invalid scale '%s' (a factor 0.5..4 or a percentage)", value.c_str()));
     } else if (name == "size") {
-      if (!parseSize(value, &o.width, &o.height)) return fail("invalid size '" + value + "' (WIDTHxHEIGHT in pixels)");
+      if (!parseSize(value, &o.width, &o.height))
+        return fail(trf("invalid size '%s' (WIDTHxHEIGHT in pixels)", value.c_str()));
     } else if (name == "config-dir") {
-      if (value.empty()) return fail("option '--config-dir' needs a folder");
+      if (value.empty()) return fail(tr("option '--config-dir' needs a folder"));
       o.configDir = value;
     } else {
-      return fail("unrecognized option '--" + name + "'");
+      return fail(trf("unrecognized option '--%s'", name.c_str()));
     }
   }
   *out = o;

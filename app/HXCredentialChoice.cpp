@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/HXIOWorker.h"
+#include "app/HXPendingSaves.h"
 #include "model/SettingsFile.h"
 #include "model/vglobe.h"
 #include "platform/CredentialStore.h"

@@ -4,6 +4,7 @@
 
 #include "app/HXSessionRunner.h"
 #include "app/HXShell.h"
+#include "base/VTranslate.h"
 #include "model/HXInterface.h"
 
 using hxsession::Ev;
@@ -18,9 +19,9 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
   if (!hxsession::TakeAsked()) return;
   hxsession::Event e = hxsession::Make(Ev::kBadDescription);
   if (!data || size == 0) {
-    e.text = L"Interface data corrupted";
+    e.text = trw("Interface data corrupted");
   } else if (kind != obrin::eDataInterface) {
-    e.text = L"Interface data uknown error";
+    e.text = trw("Interface data uknown error");
   } else {
     e = hxsession::Make(Ev::kDescription);
     e.xml.assign(reinterpret_cast<const char*>(data), size);
@@ -31,7 +32,7 @@ void OnInterfaceData(obrin::obrBrekClient*, obrin::EData kind, const unsigned ch
       e.built = tree;
     } else {
       e = hxsession::Make(Ev::kBadDescription);
-      e.text = L"errore dati interfccia";
+      e.text = trw("errore dati interfccia");
       e.flag = true;
     }
   }

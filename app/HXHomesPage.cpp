@@ -12,6 +12,7 @@
 #include "app/HXShell.h"
 #include "app/HXWSettingsPage.h"
 #include "app/LoginFile.h"
+#include "base/VTranslate.h"
 #include "base/VUtility.h"
 #include "model/vglobe.h"
 
@@ -52,6 +53,11 @@ void switchTo(HXLoginEntry home) {
   hxkeyring::Run([home](CredentialStore& store) mutable {
     std::vector<HXLoginEntry> one{home};
     hx_fill_passwords(one, store);
+    if (one[0].psw.empty()) {
+      // Nothing to log in with: the login window on that home, to type it.
+      hxshell::OnDisplay([local = home.local, user = home.user] { hxsession::SwitchToLogin(local, user); });
+      return;
+    }
     const std::string a = VUtility::WideStringToUTF8(VUtility::TrimString(one[0].local));
     const std::string u = VUtility::WideStringToUTF8(VUtility::TrimString(one[0].user));
     std::string p = VUtility::WideStringToUTF8(one[0].psw);
@@ -71,7 +77,7 @@ class HomesPage : public HXSettingsPage {
     std::vector<std::wstring> names;
     for (const HXLoginEntry& e : homes_) names.push_back(caption(e));
     now_ = current(homes_);
-    choice_ = rows.AddChoice(L"home", std::move(names), std::max(0, now_));
+    choice_ = rows.AddChoice(trw("home").c_str(), std::move(names), std::max(0, now_));
   }
   void Save(HXSettings&) const override {}
   void Apply(const HXSettings&) override {

@@ -6,14 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "app/HXKeyring.h"
-#include "app/HXSession.h"
+#include "app/HXNotices.h"
 #include "app/HXShell.h"
 #include "app/SavedFiles.h"
 #include "base/VLog.h"
@@ -30,21 +29,10 @@ struct Queue {
   bool stop = false;
 };
 
-// What a queued save will write, by path; `gen` tells a later save of the
-// same file from the one that is being written.
-template <typename T>
-struct Pending {
-  uint64_t gen = 0;
-  T value;
-};
-
 struct State {
-  std::mutex lock;  // guards queue, thread and the pending saves
+  std::mutex lock;  // guards queue, thread and opener
   std::shared_ptr<Queue> queue;
   std::thread thread;
-  uint64_t gen = 0;
-  std::map<std::string, Pending<HXSettings>> settings;
-  std::map<std::string, Pending<std::vector<HXLoginEntry>>> logins;
   std::string opener = "xdg-open";
 };
 
@@ -72,13 +60,6 @@ void loop(std::shared_ptr<Queue> q) {
     q->running = false;
     if (q->jobs.empty()) q->idle.notify_all();
   }
-}
-
-// Forgets the pending value of `path` if it is still the one of save `gen`.
-template <typename T>
-void settle(std::map<std::string, Pending<T>>& m, const std::string& path, uint64_t gen) {
-  auto it = m.find(path);
-  if (it != m.end() && it->second.gen == gen) m.erase(it);
 }
 
 // At exit the queue is drained and the thread joined.
@@ -138,62 +119,23 @@ void Stop() {
 }
 
 void SaveSettings(const std::string& path, const HXSettings& settings) {
-  uint64_t gen;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    gen = ++s.gen;
-    s.settings[path] = Pending<HXSettings>{gen, settings};
-  }
-  Run([path, settings, gen] {
+  const uint64_t save = PendSettings(path, settings);
+  Run([path, settings, save] {
     int why = 0;
     const bool ok = hx_write_settings(path, settings, &why);
-    {
-      State& s = state();
-      std::lock_guard<std::mutex> g(s.lock);
-      settle(s.settings, path, gen);
-    }
+    SettleSettings(path, save);
     if (ok) return;
     vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), SaveErrorText(why).c_str());
     hx_notice(L"Settings", hx_save_failed_text(L"The settings", why).c_str());
   });
 }
 
-bool ReadSettings(const std::string& path, HXSettings& out) {
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    auto it = s.settings.find(path);
-    if (it != s.settings.end()) {
-      out = it->second.value;
-      return true;
-    }
-  }
-  return hx_read_settings(path, out);
-}
-
 void SaveLogins(const std::string& path, std::vector<HXLoginEntry> entries) {
-  uint64_t gen;
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    gen = ++s.gen;
-    auto& p = s.logins[path];
-    wipe(p.value);
-    p = Pending<std::vector<HXLoginEntry>>{gen, entries};
-  }
-  Run([path, entries = std::move(entries), gen]() mutable {
+  const uint64_t save = PendLogins(path, entries);
+  Run([path, entries = std::move(entries), save]() mutable {
     int why = 0;
     const bool ok = hx_write_logins(path, entries, nullptr, &why);
-    {
-      State& s = state();
-      std::lock_guard<std::mutex> g(s.lock);
-      auto it = s.logins.find(path);
-      if (it != s.logins.end() && it->second.gen == gen) {
-        wipe(it->second.value);
-        s.logins.erase(it);
-      }
-    }
+    SettleLogins(path, save);
     if (!ok) {
       wipe(entries);
       hx_notice(L"Login", hx_save_failed_text(L"The saved logins", why).c_str());
@@ -205,21 +147,6 @@ void SaveLogins(const std::string& path, std::vector<HXLoginEntry> entries) {
       wipe(entries);
     });
   });
-}
-
-bool ReadLogins(const std::string& path, std::vector<HXLoginEntry>& out) {
-  {
-    State& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    auto it = s.logins.find(path);
-    if (it != s.logins.end()) {
-      // An empty list deletes the file: read as a missing one.
-      out = it->second.value;
-      std::stable_sort(out.begin(), out.end(), hx_login_less);  // as the file will hold them
-      return !out.empty();
-    }
-  }
-  return hx_read_logins(path, out, nullptr);
 }
 
 void OpenPage(const std::string& url, std::function<void(bool opened)> done) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HXPendingSaves.h"
 #include "app/LoginFile.h"
 #include "model/SettingsFile.h"
 
@@ -32,18 +33,15 @@ bool Drain(int maxMs);
 void Stop();
 
 // settings.xml: the save is written on the I/O thread; a failure is told to
-// the user in a notice.
+// the user in a notice. Until then ReadSettings (app/HXPendingSaves.h) reads
+// what it will write.
 void SaveSettings(const std::string& path, const HXSettings& settings);
-// As hx_read_settings, but a save still queued for `path` is what is read.
-bool ReadSettings(const std::string& path, HXSettings& out);
 
 // login.xml: the list is written on the I/O thread, then the passwords go to
 // the keyring thread (only once the file is safe); a failure is told to the
-// user in a notice.
+// user in a notice. Until then ReadLogins (app/HXPendingSaves.h) reads what
+// it will write.
 void SaveLogins(const std::string& path, std::vector<HXLoginEntry> entries);
-// As hx_read_logins without a store, but a save still queued for `path` is
-// what is read.
-bool ReadLogins(const std::string& path, std::vector<HXLoginEntry>& out);
 
 // Opens a web page in the desktop's browser on the I/O thread; `done` then
 // runs on the display thread with whether the opener took the page.

@@ -24,6 +24,3 @@ std::string hx_settings_element(const HXSettings& settings, const std::string& n
 // Puts <name>value</name> among the settings' own elements, in place of one
 // of that name.
 void hx_settings_set_element(HXSettings& settings, const std::string& name, const std::string& value);
-// Starts the idle steps on the display thread (from its first pass), with
-// the options' backlight folder. Any thread.
-void hx_idle_launch(const HXCommandLine& options, const HXSettings& settings);

@@ -111,8 +111,10 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   hxio::ReadLogins(loginPath(), entries);
   askStoredPasswords(entries);
   m_list.Load(std::move(entries));
+  if (m_openOnSaved) m_list.ShowSaved(m_openLocal, m_openUser);
   showForm();
   m_ready = true;
+  if (m_openOnSaved) FocusField(kPassword);
 }
 
 void HXLogIn::askStoredPasswords(const std::vector<HXLoginEntry>& entries) {

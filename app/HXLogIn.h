@@ -45,6 +45,13 @@ class HXLogIn : public HXWinBase {
   static const char* const kPasswordNote;  // English: the message id
   // Puts the keyboard focus in a field (display thread).
   void FocusField(int field);
+  // Before the window is created: it opens on the saved login of that
+  // address and user (when there is one), the focus in its password field.
+  void OpenOnSaved(const std::wstring& local, const std::wstring& user) {
+    m_openLocal = local;
+    m_openUser = user;
+    m_openOnSaved = true;
+  }
   // A saved password read from the credential store after the window opened
   // (the store answers on its own thread): kept in the entry and shown when
   // that entry is on screen and its password field is still empty.
@@ -92,6 +99,8 @@ class HXLogIn : public HXWinBase {
   bool m_noteShown = false;
   float m_noteY = 0;
   bool m_ready = false;
+  bool m_openOnSaved = false;
+  std::wstring m_openLocal, m_openUser;
   ConnectEvent m_connect = nullptr;
   void* m_connectCtx = nullptr;
 };

@@ -219,6 +219,16 @@ std::vector<HXLoginEntry> HXLogInList::Entries() const {
   return out;
 }
 
+bool HXLogInList::ShowSaved(const std::wstring& local, const std::wstring& user) {
+  for (size_t i = 0; i < m_list.size(); ++i) {
+    if (m_list[i]->local != local || m_list[i]->user != user) continue;
+    commit();
+    show(i);
+    return true;
+  }
+  return false;
+}
+
 int HXLogInList::CurrentIndex() const {
   return m_cur ? static_cast<int>(m_index) : -1;
 }

@@ -56,6 +56,10 @@ class HXLogInList {
   bool ListChanged() const { return m_listChanged; }
   std::vector<HXLoginEntry> Entries() const;
 
+  // Shows the saved entry of that address and user, as the paging keys
+  // would; false (the form as it was) when none is saved.
+  bool ShowSaved(const std::wstring& local, const std::wstring& user);
+
   // For tests and the window: the entry shown, or -1 for a new login.
   int CurrentIndex() const;
   size_t Size() const { return m_list.size(); }

@@ -128,3 +128,7 @@ uint64_t Dropped() {
 }
 
 }  // namespace hxnotices
+
+void hx_notice(const wchar_t* title, const wchar_t* text, hxnotices::CloseAction onDestroy) {
+  hxnotices::Post(hxnotices::Notice{title ? title : L"", text ? text : L"", onDestroy});
+}

@@ -40,3 +40,7 @@ HXMessageBox* Box();
 uint64_t Dropped();
 
 }  // namespace hxnotices
+
+// A notice with an OK button; any thread may ask for one: the display thread
+// shows it in its next pass (joining the box that is up, as Post does).
+void hx_notice(const wchar_t* title, const wchar_t* text, hxnotices::CloseAction onDestroy = nullptr);

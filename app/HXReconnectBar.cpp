@@ -1,5 +1,6 @@
 #include "app/HXReconnectBar.h"
 
+#include "base/VTranslate.h"
 #include "elements/HXButton.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
@@ -8,6 +9,7 @@
 namespace {
 constexpr int kButtonWidth = 80;
 constexpr int kLineGap = 4;
+constexpr int kSideMargin = 6;  // a line keeps this far from the stage's edges
 }  // namespace
 
 int HXReconnectBar::BarHeight() {
@@ -44,11 +46,14 @@ void HXReconnectBar::OnCreate(GLWindow* sender, GLCamera* cam) {
   const float barBottom = 1.0f - 2.0f * static_cast<float>(BarHeight()) / static_cast<float>(s.y);
   hxquad::ColorRect(veil_, VRGBA{0, 0, 0, 150}, -a, -1.0f, a, barBottom);
   hxquad::ColorRect(bar_, VRGBA{36, 40, 48, 235}, -a, barBottom, a, 1.0f);
-  fontLoaded_ = text_.Load(std::string(vglobe::gdata) + HXDEF::hxfont, static_cast<unsigned>(HXDEF::hxwtitle_height));
+  const std::string font = std::string(vglobe::gdata) + HXDEF::hxfont;
+  fontLoaded_ = text_.Load(font, static_cast<unsigned>(HXDEF::hxwtitle_height));
+  smallLoaded_ = small_.Load(font, static_cast<unsigned>(HXDEF::hxwtitle_height * 3 / 4));
   VRGBA white{255, 255, 255, 255};
   text_.SetColor(&white);
+  small_.SetColor(&white);
   const int top = 2 * (HXDEF::hxwtitle_height + kLineGap) + 2 * kLineGap;
-  loginButton_ = new HXButton(kButtonWidth, (s.x - kButtonWidth) / 2, top, L"Login", this);
+  loginButton_ = new HXButton(kButtonWidth, (s.x - kButtonWidth) / 2, top, trw("Login").c_str(), this);
   loginButton_->SetPointerClickEvent(&onLogin, this);
 }
 
@@ -67,10 +72,19 @@ void HXReconnectBar::OnDraw(GLWindow*, GLCamera*, long) {
   // Each line's centre, from the top of the bar down.
   const float y1 = 1.0f - 2.0f * (static_cast<float>(kLineGap) + line * 0.5f) / H;
   const float y2 = y1 - 2.0f * line / H;
-  text_.Translate(0.0f, y1, 0.0f);
-  text_.Draw(first);
-  text_.Translate(0.0f, y2, 0.0f);
-  text_.Draw(second);
+  drawLine(first, y1);
+  drawLine(second, y2);
+}
+
+void HXReconnectBar::drawLine(const std::wstring& line, float y) {
+  const int room = GetSize().x - 2 * kSideMargin;
+  if (text_.GetStringSize(line.c_str()) <= room || !smallLoaded_) {
+    text_.Translate(0.0f, y, 0.0f);
+    text_.Draw(text_.Fit(line, room));
+    return;
+  }
+  small_.Translate(0.0f, y, 0.0f);
+  small_.Draw(small_.Fit(line, room));
 }
 
 void HXReconnectBar::onLogin(GLWindow*, const GLPointerEvent& e, void* self) {

@@ -45,8 +45,13 @@ class HXReconnectBar : public GLWindow {
   vMutex lock_;  // the lines
   std::wstring first_, second_;
   GLObj veil_, bar_;
+  // Draws `line` centred at y: in the small font when it is wider than the
+  // bar, and cut with "…" only when even that is too wide.
+  void drawLine(const std::wstring& line, float y);
+
   GLText text_;
-  bool fontLoaded_ = false;
+  GLText small_;  // for a line too wide for the bar (a long language or cause)
+  bool fontLoaded_ = false, smallLoaded_ = false;
   HXButton* loginButton_ = nullptr;
   LoginEvent login_ = nullptr;
   void* loginUser_ = nullptr;

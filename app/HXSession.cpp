@@ -26,11 +26,6 @@ void hx_set_reload_pause(int ms) {
   hxsession::SetReloadPause(ms);
 }
 
-void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*)) {
-  // Notices join the box that is up (HXNotices): a flood costs one box.
-  hxnotices::Post(hxnotices::Notice{title ? title : L"", text ? text : L"", onDestroy});
-}
-
 void hx_interface_requested(bool on) {
   hxsession::SetAsked(on);
 }

@@ -5,6 +5,7 @@
 // are in app/HXSessionWindows.h.
 #pragma once
 
+#include "app/HXNotices.h"
 #include "app/HXSessionRunner.h"
 #include "app/HXSessionWindows.h"
 #include "gl/GLTypes.h"
@@ -30,9 +31,6 @@ void OnVersion(obrin::obrBrekClient*, const wchar_t* version);
 void hx_logout(GLWindow* keep);
 // True from connect until the attempt fails or the logout has finished.
 bool hx_session_busy();
-// A notice with an OK button; any thread may ask for one: the display thread
-// builds it in its next pass.
-void hx_notice(const wchar_t* title, const wchar_t* text, void (*onDestroy)(GLWindow*, void*) = nullptr);
 // "Cancel" on "Connecting...": the attempt ends at once and the login window
 // takes input again (does nothing when no attempt runs).
 void hx_cancel_connecting();

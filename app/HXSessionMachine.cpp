@@ -2,38 +2,41 @@
 // the helpers every step shares (the refusal, the logout, the bar, the lost
 // link and the retry).
 //
-// State × event ("-": nothing happens; "stale": an event whose token is not
-// the machine's is dropped, except where it says). Each new attempt, cancel,
+// Events × states. An event whose token is not the machine's is dropped
+// (except where it says: "stale token"). Each new attempt, cancel,
 // lost link, logout and shutdown takes a new token, so whatever an earlier
 // attempt, timer or session still sends finds it changed.
 //
-//               Idle        Connecting   Awaiting    Shown       Reloading   Down     Waiting     Retrying    Resuming
-//               LoggingOut
-// ConnectAsked  Connecting  -            -           -           -           -        -           -           - -
-//               (demo:Shown)
-// Cancel        -           Idle         -           -           -           -        -           -           - -
-// Authenticated -           Awaiting     -           -           -           -        -           Resuming    - -
-// Refused       -           Idle+notice  -           -           -           -        -           LoggingOut  - -
-//                                                                                                  (reason after)
-// Failed        -           Idle+notice  -           -           -           -        -           Waiting     - -
-// Connected     stale:close -            -           -           -           -        -           -           - -
-// Description   -           -            Shown       Shown       -           -        -           -           Shown -
-//                                                    (replaced)                                                (same:
-//                                                    values;
-//                                                                                                               other:
-//                                                                                                               built)
-// BadDescr.     -           -            Shown+note  Shown+note  -           -        -           - Shown+note  -
-// LinkLost /    -           -            Waiting     Waiting     Waiting     -        -           -           Waiting -
-// Shutdown(srv)                          (no reconnect: Down + notice)
-// Notice        notice      notice       notice      notice      notice      notice   notice      notice      notice
-// notice Reload        -           -            Reloading   Reloading   Reloading   -        -           -           -
-// - LogoutAsked   LoggingOut  LoggingOut   LoggingOut  LoggingOut  LoggingOut  LoggingOut ...       LoggingOut
-// LoggingOut  - LoggedOut     -           -            -           -           -           -        -           - -
-// Idle Timer desc.   -           -            Shown+note  -           -           -        -           - Shown+note  -
-// Timer pause   -           -            -           -           Awaiting    -        -           -           - - Timer
-// retry   -           -            -           -           -           -        Retrying    -           -           -
-// Timer tick    -           -            -           -           -           -        bar         bar         - -
-// Shutdown      Closed from every state; Closed takes no event at all.
+// clang-format off
+// | Event            | In state                          | Next state | Effects                                                                                   |
+// |------------------|-----------------------------------|------------|-------------------------------------------------------------------------------------------|
+// | ConnectAsked     | Idle                              | Connecting | progress box, connect (the demo: Shown, the demo starts)                                  |
+// | Cancel           | Connecting                        | Idle       | the connect cancelled, progress box gone, login window                                    |
+// | Authenticated    | Connecting                        | Awaiting   | ask for the version and the description, description timer                                |
+// | Authenticated    | Retrying                          | Resuming   | ask for the description, description timer                                                |
+// | Refused          | Connecting                        | Idle       | progress box gone, the refusal's notice                                                   |
+// | Refused          | Retrying                          | LoggingOut | timers end, bar gone, logout; the refusal's notice once logged out                        |
+// | Failed           | Connecting                        | Idle       | progress box gone, "Connection failed" notice with the reason                             |
+// | Failed           | Retrying                          | Waiting    | the cause kept, retry timer (back-off), bar with countdown and cause, tick timer          |
+// | Connected        | Idle, stale token                 | Idle       | close (a cancelled attempt got in all the same)                                           |
+// | Description      | Awaiting, Shown                   | Shown      | notices about a session gone, progress box gone, build (Shown: replaced in one pass)      |
+// | Description      | Resuming                          | Shown      | notices and bar gone; the same one: ask the values; another: built, the place reopened    |
+// | BadDescription   | Awaiting, Shown, Resuming         | Shown      | description timer ends, progress box (and bar) gone, the interface's notice               |
+// | LinkLost         | Awaiting, Shown, Reloading, Resuming | Waiting | timers end, close, values stale, retry timer, inert stage under the bar, tick timer       |
+// | ServerShutdown   | as LinkLost                       | Waiting    | as LinkLost, the bar saying the server shut down                                          |
+// | LinkLost, ServerShutdown without reconnecting | as LinkLost | Down | timers end, close, values stale, "Connection lost" or "Server shutdown" notice       |
+// | Notice           | every state                       | the same   | a notice by level (info, warning, error)                                                  |
+// | Reload           | Awaiting, Shown, Reloading        | Reloading  | interface torn down, reload box, settling pause (the first reload only)                  |
+// | LogoutAsked      | every state but LoggingOut        | LoggingOut | (Connecting: connect cancelled) timers end, bar gone, logout                              |
+// | LoggedOut        | LoggingOut                        | Idle       | login window, a pending refusal's notice; a switch of homes: ConnectAsked at once         |
+// | Timer description| Awaiting, Resuming                | Shown      | as BadDescription, "Interface data uknown error"                                         |
+// | Timer pause      | Reloading                         | Awaiting   | reload box gone, ask for the description once per reload, description timer              |
+// | Timer retry      | Waiting                           | Retrying   | connect, bar "connecting…", tick timer                                                   |
+// | Timer tick       | Waiting, Retrying                 | the same   | bar's countdown, next tick when the shown second changes                                  |
+// | Shutdown         | every state                       | Closed     | timers end; Closed takes no event at all                                                  |
+//
+// Every other pair of state and event: nothing happens.
+// clang-format on
 //
 // A notice about a session (a missing or unusable description, a lost link,
 // the server's shutdown) goes when an interface is shown again: nothing stays
@@ -143,19 +146,19 @@ std::wstring CauseText(Cause c) {
     case Cause::kNone:
       return L"";
     case Cause::kNoAnswer:
-      return L"no answer from the server";
+      return trw("no answer from the server");
     case Cause::kRefused:
-      return L"connection refused";
+      return trw("connection refused");
     case Cause::kHostNotFound:
-      return L"host not found";
+      return trw("host not found");
     case Cause::kUnreachable:
-      return L"network unreachable";
+      return trw("network unreachable");
     case Cause::kHungUp:
-      return L"the server hung up";
+      return trw("the server hung up");
     case Cause::kLoginRefused:
-      return L"the server refused the login";
+      return trw("the server refused the login");
     case Cause::kOther:
-      return L"connection failed";
+      return trw("connection failed");
   }
   return L"";
 }
@@ -166,7 +169,7 @@ std::wstring Machine::BarFirst() const {
 }
 
 std::wstring Machine::BarSecond(int64_t nowMs) const {
-  if (phase_ != Phase::kWaiting) return L"connecting\u2026";
+  if (phase_ != Phase::kWaiting) return trw("connecting\u2026");
   const int64_t left = std::max<int64_t>(0, nextTryAt_ - nowMs);
   char line[160];
   std::snprintf(line, sizeof line, tr("next try in %d s"), static_cast<int>((left + 999) / 1000));
@@ -253,7 +256,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
       out.push_back(cancel(Timer::kDescription));
       out.push_back(fx(Fx::kHideProgress));
       if (phase_ == Phase::kResuming) out.push_back(fx(Fx::kHideBar));
-      out.push_back(notice(Notice::kInterface, e.flag ? L"oxa remote" : L"Connection", e.text, token_));
+      out.push_back(notice(Notice::kInterface, e.flag ? L"oxa remote" : trw("Connection"), e.text, token_));
       phase_ = Phase::kShown;
       break;
     }
@@ -273,7 +276,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
       if (demo_) break;
       out.push_back(cancel(Timer::kDescription));
       out.push_back(flagged(Fx::kTearDown, false));
-      out.push_back(notice(Notice::kReloading, L"Server", L"Reloading interface", token_));
+      out.push_back(notice(Notice::kReloading, trw("Server"), trw("Reloading interface"), token_));
       // Each reload asks once when the first one's pause is over; the first
       // answer is taken, the others find nobody waiting.
       if (phase_ == Phase::kReloading) {
@@ -319,7 +322,7 @@ std::vector<Effect> Machine::Step(const Event& e) {
             out.push_back(log);
             Event bad;
             bad.kind = Ev::kBadDescription;
-            bad.text = L"Interface data uknown error";
+            bad.text = trw("Interface data uknown error");
             for (Effect& x : Step(bad)) out.push_back(std::move(x));
           }
           break;
@@ -406,8 +409,9 @@ void Machine::onLost(const Event& e, bool afterShutdown, Out& out) {
   out.push_back(fx(Fx::kClose));
   out.push_back(fx(Fx::kMarkStale));
   if (!e.flag || demo_) {
-    out.push_back(afterShutdown ? notice(Notice::kShutdown, L"Server", L"Server shutdown", token_)
-                                : notice(Notice::kLinkLost, L"Server", L"Connection lost\nOk to login", token_));
+    out.push_back(afterShutdown
+                      ? notice(Notice::kShutdown, trw("Server"), trw("Server shutdown"), token_)
+                      : notice(Notice::kLinkLost, trw("Server"), trw("Connection lost\nOk to login"), token_));
     phase_ = Phase::kDown;
     return;
   }

@@ -17,7 +17,7 @@
 
 #include "app/HXConnectFailure.h"
 #include "app/HXDemoHome.h"
-#include "app/HXIOWorker.h"
+#include "app/HXPendingSaves.h"
 #include "app/HXLogIn.h"
 #include "app/HXNotices.h"
 #include "app/HXReconnectBar.h"
@@ -46,62 +46,130 @@ namespace {
 // A logout waits this long for the changes the closed windows queued to be
 // written before it closes the session.
 constexpr unsigned kDrainMs = 1000;
+// Why a switch of homes opens the login window.
+const char* const kNoSavedPassword = N_("The keyring keeps no password for this home: type it to log in.");
 
-// ---- the runner's own state (display thread, but for the atomics) ----
-Machine gMachine;
-std::atomic<int> gBackoffMs{1000}, gDescriptionMs{25000}, gReloadMs{1000};
-std::atomic<bool> gAsked{false};
-std::atomic<uint64_t> gLinkToken{0};
-std::array<GLWinMng::TimerId, 4> gTimers{};
-WinHandle<HXReconnectBar> gBar;
-GLWindow* gKeep = nullptr;  // the window a logout keeps, for the step that asks for it
-bool gShuttingDown = false;
-void (*gOnLogin)() = nullptr;
-// The home a switch goes on to once the logout is through.
-struct Credentials {
-  std::string address, user, psw;
+// What tests and the settings tune: the process's, kept from one start of
+// the program core to the next (any thread).
+struct Tunables {
+  std::atomic<int> backoffMs{1000}, descriptionMs{25000}, reloadMs{1000};
 };
-std::unique_ptr<Credentials> gSwitchTo;
-
-struct OwnedNotice {
-  uint64_t window;
-  Notice kind;
-  uint64_t about;
-};
-std::vector<OwnedNotice> gNotices;
+Tunables& tunables() {
+  static Tunables t;
+  return t;
+}
 
 int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// ---- the link jobs: connects and closes of the one session client, in order ----
-std::mutex gLinkLock;
-std::deque<std::function<void()>> gLinkJobs;  // under gLinkLock
-bool gLinkRunning = false;                    // under gLinkLock
-
-void drainLink() {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::lock_guard<std::mutex> l(gLinkLock);
-      if (gLinkJobs.empty()) {
-        gLinkRunning = false;
-        return;
-      }
-      job = std::move(gLinkJobs.front());
-      gLinkJobs.pop_front();
-    }
-    job();
+// The connects and closes of the one session client, one after the other on
+// a shell worker (closing joins the session's threads, so never on the
+// display thread). The worker holds the queue while it drains it.
+class LinkQueue : public std::enable_shared_from_this<LinkQueue> {
+ public:
+  void Push(std::function<void()> job) {
+    std::lock_guard<std::mutex> l(lock_);
+    jobs_.push_back(std::move(job));
+    if (running_) return;
+    running_ = true;
+    StartWorker([self = shared_from_this()] { self->drain(); });
   }
-}
 
-void onLink(std::function<void()> job) {
-  std::lock_guard<std::mutex> l(gLinkLock);
-  gLinkJobs.push_back(std::move(job));
-  if (gLinkRunning) return;
-  gLinkRunning = true;
-  StartWorker(&drainLink);
+ private:
+  void drain() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::lock_guard<std::mutex> l(lock_);
+        if (jobs_.empty()) {
+          running_ = false;
+          return;
+        }
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex lock_;
+  std::deque<std::function<void()>> jobs_;  // under lock_
+  bool running_ = false;                    // under lock_
+};
+
+// The home a switch goes on to once the logout is through.
+struct Credentials {
+  std::string address, user, psw;
+  ~Credentials() { std::fill(psw.begin(), psw.end(), '\0'); }
+};
+
+// The saved login a switch without its password opens the login window on.
+struct LoginOn {
+  std::wstring local, user;
+};
+
+// A notice box kept with the session (token) it was about.
+struct OwnedNotice {
+  uint64_t window;
+  Notice kind;
+  uint64_t about;
+};
+
+// Everything one start of the program core keeps about its session: the
+// machine, its timers, the bar and the stage made inert under it, the
+// notices it owns, the link's queue and a pending switch. Made by Restart
+// (hx_open), which drops the one before once its timers are cancelled.
+// Display thread only, but for the members marked otherwise.
+class Runner {
+ public:
+  // Its tokens follow those of the runner before (0: the first), so nothing
+  // that one started is taken for this one's.
+  explicit Runner(uint64_t tokenBefore = 0) { machine_.ContinueAfter(tokenBefore); }
+  uint64_t Token() const { return machine_.token(); }
+  void Step(const Event& e);
+  void CancelTimers();
+  void Logout(GLWindow* keep);
+  void SwitchTo(std::unique_ptr<Credentials> to);
+  void SwitchToLogin(std::unique_ptr<LoginOn> on);
+  HXReconnectBar* Bar() { return Live(bar_); }
+  void TimerDue(Timer t, uint64_t token);
+
+  std::atomic<bool> asked{false};      // any thread: the description block is awaited
+  std::atomic<uint64_t> linkToken{0};  // the attempt whose connect runs now (the link's worker)
+  void (*onLogin)() = nullptr;         // set before any attempt runs
+
+ private:
+  void carryOut(const Effect& fx);
+  void connectJob(uint64_t token, bool reconnect);
+  void showNotice(const Effect& fx);
+  void hideNotices(uint64_t about, bool onlyKind, Notice kind);
+  void build(const Effect& fx);
+  void logout();
+  void showBar(const Effect& fx);
+  void showLogin(bool focusPassword);
+  void startTimer(Timer t, int ms);
+  void cancelTimer(Timer t);
+
+  Machine machine_;
+  std::array<GLWinMng::TimerId, 4> timers_{};
+  WinHandle<HXReconnectBar> bar_;
+  std::vector<InertWindow> inert_;  // what the bar made inert, and how it was
+  GLWindow* keep_ = nullptr;        // the window a logout keeps, for the step that asks for it
+  std::unique_ptr<Credentials> switchTo_;
+  std::unique_ptr<LoginOn> loginOn_;
+  std::vector<OwnedNotice> notices_;
+  std::shared_ptr<LinkQueue> link_ = std::make_shared<LinkQueue>();
+};
+
+// The one runner: made by Restart, on the display thread or before the
+// display loop runs, while no worker or session thread is left.
+std::unique_ptr<Runner> gRunner;
+
+Runner& runner() {
+  if (!gRunner) gRunner = std::make_unique<Runner>();
+  return *gRunner;
 }
 
 Cause causeOf(obrin::ConnectError e) {
@@ -124,12 +192,12 @@ Cause causeOf(obrin::ConnectError e) {
   }
 }
 
-void connectJob(uint64_t token, bool reconnect) {
+void Runner::connectJob(uint64_t token, bool reconnect) {
   Shell& s = TheShell();
-  gLinkToken = token;
+  linkToken = token;
   const bool ok = s.net.Connect(s.user, s.psw, s.address, kOxaPort);
   if (ok) {
-    if (gOnLogin) gOnLogin();
+    if (onLogin) onLogin();
     Event e = Make(Ev::kConnected);
     e.token = token;
     Feed(e);
@@ -192,7 +260,7 @@ hxnotices::Notice queued(const Effect& fx, void (*closed)(GLWindow*, void*)) {
   return n;
 }
 
-void showNotice(const Effect& fx) {
+void Runner::showNotice(const Effect& fx) {
   void (*closed)(GLWindow*, void*) = nullptr;
   switch (fx.notice) {
     case Notice::kConnectFailed:
@@ -216,7 +284,7 @@ void showNotice(const Effect& fx) {
     DestroyAndClear(TheShell().reloadBox);
     HXMessageBox* box = new HXMessageBox(StageW(), StageH(), 0, 0, fx.title.c_str(), fx.text.c_str(), 0);
     TheShell().reloadBox = box;
-    gNotices.push_back({box->Id(), fx.notice, fx.token});
+    notices_.push_back({box->Id(), fx.notice, fx.token});
     return;
   }
   if (fx.notice != Notice::kInterface) {
@@ -231,14 +299,14 @@ void showNotice(const Effect& fx) {
   // The login windows under it (when there) take input again.
   if (GLWindow* kb = Live(TheShell().keyboard)) kb->SetEnabled(true);
   if (GLWindow* login = Live(TheShell().login)) login->SetEnabled(true);
-  gNotices.push_back({box->Id(), fx.notice, fx.token});
+  notices_.push_back({box->Id(), fx.notice, fx.token});
 }
 
 // Notices about a session other than `about` (0: about any) go without
 // asking for what their OK would; `onlyKind` keeps to that kind.
-void hideNotices(uint64_t about, bool onlyKind, Notice kind) {
+void Runner::hideNotices(uint64_t about, bool onlyKind, Notice kind) {
   std::vector<OwnedNotice> kept;
-  for (const OwnedNotice& n : gNotices) {
+  for (const OwnedNotice& n : notices_) {
     const bool goes = (about == 0 || n.about != about) && (!onlyKind || n.kind == kind);
     GLWindow* w = GLWindow::gWinMng.Find(n.window);
     if (!w) continue;
@@ -249,7 +317,7 @@ void hideNotices(uint64_t about, bool onlyKind, Notice kind) {
     w->SetDestroyEvent(nullptr, nullptr);
     w->Destroy();
   }
-  gNotices.swap(kept);
+  notices_.swap(kept);
   if (onlyKind && kind == Notice::kReloading) TheShell().reloadBox = nullptr;
 }
 
@@ -295,7 +363,7 @@ void show(const TreeRef& tree, bool reopen) {
   if (reopen) ReopenPlace(place);
 }
 
-void build(const Effect& fx) {
+void Runner::build(const Effect& fx) {
   DestroyAndClear(TheShell().keyboard);
   DestroyAndClear(TheShell().login);
   const bool reopen = fx.flag;
@@ -304,14 +372,14 @@ void build(const Effect& fx) {
     return;
   }
   const std::string xml = fx.xml;
-  SetProgressText(L"building user interface...");
+  SetProgressText(trw("building user interface...").c_str());
   // The tree is built off the display thread; only its windows are made here.
   // A job that never runs still frees the tree it holds.
   StartWorker([xml, reopen] {
     TreeRef tree = MakeTree(hx_build_tree(xml.c_str()));
     if (!tree) {
       Event e = Make(Ev::kBadDescription);
-      e.text = L"errore dati interfccia";
+      e.text = trw("errore dati interfccia");
       e.flag = true;
       Feed(e);
       return;
@@ -320,76 +388,87 @@ void build(const Effect& fx) {
   });
 }
 
-void logout() {
+void Runner::logout() {
   hxdemo::Stop();
-  gAsked = false;
+  asked = false;
   std::vector<uint64_t> going;  // every window now: all of them are on their way out
   {
     WinLock lock;
     for (GLWindow* w : GLWindow::GetWindowsArray()) going.push_back(w->Id());
   }
-  DestroyAllBut(gKeep);
-  gNotices.clear();
+  DestroyAllBut(keep_);
+  notices_.clear();
   ForgetSessionWindows();  // TheShell().msg too: the next connect must not use it
   TakeCurrentTree();       // the windows still hold it until they are deleted
   // The client closes once the display pass has deleted them all: windows
   // send their last changes as they go, and closing discards the queue, so
   // it drains first (bounded).
-  GLWindow::gWinMng.AfterDeleted(std::move(going), [] {
-    onLink([] {
+  GLWindow::gWinMng.AfterDeleted(std::move(going), [link = link_, this] {
+    // A runner made since (a new start) has a link of its own: this logout
+    // ended with the start it belonged to. The queue held here is still
+    // alive, so no new one can have its address.
+    if (!gRunner || gRunner->link_ != link) return;
+    link->Push([this] {
       TheShell().net.WaitSent(kDrainMs);
       TheShell().net.Close();
-      gAsked = false;
+      asked = false;
       Feed(Make(Ev::kLoggedOut));
     });
   });
 }
 
-void showBar(const Effect& fx) {
-  HXReconnectBar* bar = Live(gBar);
+void Runner::showBar(const Effect& fx) {
+  HXReconnectBar* bar = Live(bar_);
   if (!bar) {
-    MakeInert();
+    inert_ = MakeInert();
     bar = new HXReconnectBar(StageW(), StageH());
-    bar->SetLoginEvent([](void*) { Logout(nullptr); }, nullptr);
-    gBar = bar;
+    bar->SetLoginEvent([](void*) { hxsession::Logout(nullptr); }, nullptr);
+    bar_ = bar;
   }
   bar->SetLines(fx.title, fx.text);
 }
 
-void startTimer(Timer t, int ms) {
-  GLWinMng::TimerId& id = gTimers[static_cast<size_t>(t)];
+void Runner::startTimer(Timer t, int ms) {
+  GLWinMng::TimerId& id = timers_[static_cast<size_t>(t)];
   if (id) GLWindow::gWinMng.CancelTimer(id);
-  const uint64_t token = gMachine.token();
-  id = GLWindow::gWinMng.After(static_cast<uint32_t>(ms), [t, token] {
-    gTimers[static_cast<size_t>(t)] = 0;
-    Event e = Make(Ev::kTimerDue);
-    e.timer = t;
-    e.token = token;
-    Feed(e);
-  });
+  const uint64_t token = machine_.token();
+  // Restart cancels every timer before the runner goes, so the one that
+  // fires is this runner's.
+  id = GLWindow::gWinMng.After(static_cast<uint32_t>(ms), [this, t, token] { TimerDue(t, token); });
 }
 
-void cancelTimer(Timer t) {
-  GLWinMng::TimerId& id = gTimers[static_cast<size_t>(t)];
+void Runner::TimerDue(Timer t, uint64_t token) {
+  timers_[static_cast<size_t>(t)] = 0;
+  Event e = Make(Ev::kTimerDue);
+  e.timer = t;
+  e.token = token;
+  Feed(e);
+}
+
+void Runner::CancelTimers() {
+  for (size_t i = 0; i < timers_.size(); ++i) cancelTimer(static_cast<Timer>(i));
+}
+
+void Runner::cancelTimer(Timer t) {
+  GLWinMng::TimerId& id = timers_[static_cast<size_t>(t)];
   if (id) GLWindow::gWinMng.CancelTimer(id);
   id = 0;
 }
 
-void carryOut(const Effect& fx) {
+void Runner::carryOut(const Effect& fx) {
   Shell& s = TheShell();
   switch (fx.kind) {
     case Fx::kConnect: {
-      if (gSwitchTo) {
+      if (switchTo_) {
         // Written only here, before the attempt's job is queued.
-        s.address = gSwitchTo->address;
-        s.user = gSwitchTo->user;
-        s.psw = gSwitchTo->psw;
-        std::fill(gSwitchTo->psw.begin(), gSwitchTo->psw.end(), '\0');
-        gSwitchTo.reset();
+        s.address = switchTo_->address;
+        s.user = switchTo_->user;
+        s.psw = switchTo_->psw;
+        switchTo_.reset();
       }
       const uint64_t token = fx.token;
       const bool reconnect = fx.flag;
-      onLink([token, reconnect] { connectJob(token, reconnect); });
+      link_->Push([this, token, reconnect] { connectJob(token, reconnect); });
       break;
     }
     case Fx::kStartDemo:
@@ -400,11 +479,11 @@ void carryOut(const Effect& fx) {
       vlog::Write(vlog::Severity::Warning, "shell", "Connecting to " + s.address + " was cancelled");
       break;
     case Fx::kClose:
-      gAsked = false;
-      onLink(&closeJob);
+      asked = false;
+      link_->Push(&closeJob);
       break;
     case Fx::kAskDescription:
-      gAsked = true;
+      asked = true;
       if (fx.flag) s.net.Send_GetOxaVersion(false);
       s.net.Send_GetData(obrin::eDataInterface, false);
       break;
@@ -421,13 +500,13 @@ void carryOut(const Effect& fx) {
       TearDownInterface();
       break;
     case Fx::kShowProgress:
-      ShowProgress(L"Connecting...");
+      ShowProgress(trw("Connecting...").c_str());
       break;
     case Fx::kHideProgress:
       DestroyAndClear(s.msg);
       break;
     case Fx::kShowLogin:
-      ReenableLogin(fx.flag);
+      showLogin(fx.flag);
       break;
     case Fx::kShowNotice:
       showNotice(fx);
@@ -439,8 +518,9 @@ void carryOut(const Effect& fx) {
       showBar(fx);
       break;
     case Fx::kHideBar:
-      DestroyAndClear(gBar);
-      WakeUp();
+      DestroyAndClear(bar_);
+      WakeUp(inert_);
+      inert_.clear();
       break;
     case Fx::kStartTimer:
       startTimer(fx.timer, fx.ms);
@@ -482,20 +562,19 @@ State stateOf(Phase p) {
   return State::kLogin;
 }
 
-void step(const Event& e) {
+void Runner::Step(const Event& e) {
   Shell& s = TheShell();
-  if (s.GetState() == State::kShuttingDown && gMachine.phase() != Phase::kClosed) {
+  if (s.GetState() == State::kShuttingDown && machine_.phase() != Phase::kClosed) {
     // The program ends: the machine stops, and only its timers are undone.
-    for (const Effect& fx : gMachine.Step(Make(Ev::kShutdown)))
+    for (const Effect& fx : machine_.Step(Make(Ev::kShutdown)))
       if (fx.kind == Fx::kCancelTimer) carryOut(fx);
-    gShuttingDown = true;
   }
-  gMachine.config.backoffBaseMs = gBackoffMs.load();
-  gMachine.config.descriptionWaitMs = gDescriptionMs.load();
-  gMachine.config.reloadPauseMs = gReloadMs.load();
-  const Phase before = gMachine.phase();
-  const std::vector<Effect> effects = gMachine.Step(e);
-  const Phase after = gMachine.phase();
+  machine_.config.backoffBaseMs = tunables().backoffMs.load();
+  machine_.config.descriptionWaitMs = tunables().descriptionMs.load();
+  machine_.config.reloadPauseMs = tunables().reloadMs.load();
+  const Phase before = machine_.phase();
+  const std::vector<Effect> effects = machine_.Step(e);
+  const Phase after = machine_.phase();
   if (after != before && after != Phase::kClosed) {
     const State to = stateOf(after);
     // The demo is shown at once, without an attempt: it passes through
@@ -504,6 +583,36 @@ void step(const Event& e) {
     s.SetState(to);
   }
   for (const Effect& fx : effects) carryOut(fx);
+}
+
+void Runner::Logout(GLWindow* keep) {
+  keep_ = keep;
+  Step(Make(Ev::kLogoutAsked));
+  keep_ = nullptr;
+}
+
+void Runner::SwitchTo(std::unique_ptr<Credentials> to) {
+  switchTo_ = std::move(to);
+  Event e = Make(Ev::kLogoutAsked);
+  e.flag = true;
+  Step(e);
+  if (machine_.phase() != Phase::kLoggingOut) switchTo_.reset();  // nothing to log out of
+}
+
+void Runner::SwitchToLogin(std::unique_ptr<LoginOn> on) {
+  loginOn_ = std::move(on);
+  Step(Make(Ev::kLogoutAsked));
+  if (machine_.phase() != Phase::kLoggingOut) showLogin(true);  // nothing to log out of
+}
+
+void Runner::showLogin(bool focusPassword) {
+  if (!loginOn_) {
+    ReenableLogin(focusPassword);
+    return;
+  }
+  ShowLoginOn(loginOn_->local, loginOn_->user);
+  loginOn_.reset();
+  hxnotices::Show(hxnotices::Notice{trw("Login"), trw(kNoSavedPassword), &noticeClosedToPassword});
 }
 
 void onCancel() {
@@ -535,7 +644,7 @@ void Feed(Event e) {
   e.nowMs = nowMs();
   static std::mt19937 rng{std::random_device{}()};
   e.unit = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-  step(e);
+  runner().Step(e);
 }
 
 void ConnectFromLogin(const wchar_t* user, const wchar_t* psw, const wchar_t* address, void*) {
@@ -552,12 +661,12 @@ void Connect(const std::string& address, const std::string& user, const std::str
   // A second Return (or key repeat) while an attempt or a session runs must
   // not start a second attempt on the same client.
   if (s.Busy()) return;
-  const wchar_t* missing = address.empty() ? L"insert a correct connection address"
-                           : user.empty()  ? L"insert a correct user name"
-                           : psw.empty()   ? L"insert a correct password"
-                                           : nullptr;
+  const char* missing = address.empty() ? N_("insert a correct connection address")
+                        : user.empty()  ? N_("insert a correct user name")
+                        : psw.empty()   ? N_("insert a correct password")
+                                        : nullptr;
   if (missing) {
-    hxnotices::Post(hxnotices::Notice{L"Login", missing, nullptr});
+    hxnotices::Post(hxnotices::Notice{trw("Login"), trw(missing), nullptr});
     return;
   }
   s.address = address;
@@ -569,16 +678,12 @@ void Connect(const std::string& address, const std::string& user, const std::str
 }
 
 void Restart() {
-  for (size_t i = 0; i < gTimers.size(); ++i) cancelTimer(static_cast<Timer>(i));
-  const uint64_t token = gMachine.token();
-  gMachine = Machine();
-  gMachine.ContinueAfter(token);
-  gAsked = false;
-  gBar = nullptr;
-  gNotices.clear();
-  gKeep = nullptr;
-  gShuttingDown = false;
-  gSwitchTo.reset();
+  uint64_t token = 0;
+  if (gRunner) {
+    gRunner->CancelTimers();
+    token = gRunner->Token();
+  }
+  gRunner = std::make_unique<Runner>(token);
   (void)gHandlersSet;
 }
 
@@ -587,18 +692,23 @@ void Logout(GLWindow* keep) {
     OnDisplay([] { Logout(nullptr); });
     return;
   }
-  gKeep = keep;
-  Feed(Make(Ev::kLogoutAsked));
-  gKeep = nullptr;
+  runner().Logout(keep);
 }
 
 void SwitchTo(const std::string& address, const std::string& user, const std::string& psw) {
   if (address.empty() || user.empty() || psw.empty()) return;
-  gSwitchTo.reset(new Credentials{address, user, psw});
-  Event e = Make(Ev::kLogoutAsked);
-  e.flag = true;
-  Feed(e);
-  if (gMachine.phase() != Phase::kLoggingOut) gSwitchTo.reset();  // nothing to log out of
+  auto to = std::make_unique<Credentials>();
+  to->address = address;
+  to->user = user;
+  to->psw = psw;
+  runner().SwitchTo(std::move(to));
+}
+
+void SwitchToLogin(const std::wstring& local, const std::wstring& user) {
+  auto on = std::make_unique<LoginOn>();
+  on->local = local;
+  on->user = user;
+  runner().SwitchToLogin(std::move(on));
 }
 
 void PostServerNotice(int level, const std::wstring& text) {
@@ -607,24 +717,24 @@ void PostServerNotice(int level, const std::wstring& text) {
 }
 
 void SetOnLogin(void (*fn)()) {
-  gOnLogin = fn;
+  runner().onLogin = fn;
 }
 
 void SetAsked(bool on) {
-  gAsked = on;
+  runner().asked = on;
 }
 bool TakeAsked() {
-  return gAsked.exchange(false);
+  return runner().asked.exchange(false);
 }
 
 void SetBackoffBase(int ms) {
-  gBackoffMs = ms < 1 ? 1 : ms;
+  tunables().backoffMs = ms < 1 ? 1 : ms;
 }
 void SetDescriptionWait(int ms) {
-  gDescriptionMs = ms;
+  tunables().descriptionMs = ms;
 }
 void SetReloadPause(int ms) {
-  gReloadMs = ms < 0 ? 0 : ms;
+  tunables().reloadMs = ms < 0 ? 0 : ms;
 }
 
 bool ReconnectWanted() {
@@ -637,11 +747,11 @@ bool ReconnectWanted() {
 }
 
 HXReconnectBar* Bar() {
-  return Live(gBar);
+  return runner().Bar();
 }
 
 uint64_t LinkToken() {
-  return gLinkToken.load();
+  return runner().linkToken.load();
 }
 
 }  // namespace hxsession

@@ -36,6 +36,10 @@ void ConnectFromLogin(const wchar_t* user, const wchar_t* psw, const wchar_t* ad
 // Logs out and logs in to another home at once, without the login window
 // (display thread).
 void SwitchTo(const std::string& address, const std::string& user, const std::string& psw);
+// Logs out and opens the login window on the saved login of that address
+// and user, saying that its password must be typed: the keyring keeps none
+// for it (display thread).
+void SwitchToLogin(const std::wstring& local, const std::wstring& user);
 // Called on a shell worker after each login that got in (the saved homes
 // are read again there).
 void SetOnLogin(void (*fn)());

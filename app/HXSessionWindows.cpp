@@ -6,6 +6,7 @@
 #include "app/HXKioskLock.h"
 #include "app/HXLogIn.h"
 #include "app/HXWSettings.h"
+#include "base/VTranslate.h"
 #include "elements/HXButton.h"
 #include "elements/HXMessageBox.h"
 #include "elements/HXVKeyboard.h"
@@ -19,9 +20,8 @@ using namespace hxshell;
 
 namespace {
 
+// Set once by the runner: where the windows' requests go.
 hxsession::WindowHandlers gHandlers;
-// Windows made inert under the bar, and whether each was enabled.
-std::vector<std::pair<uint64_t, bool>> gDisabled;
 
 void setEnabled(GLWindow* w, bool on) {
   if (w) w->SetEnabled(on);
@@ -38,7 +38,7 @@ void onProgressCreated(GLWindow* w, GLCamera*, void*) {
   const BiInt s = box->GetSize();
   const int bottom = s.y - box->GetClientArea().bottom;
   HXButton* cancel = new HXButton(kCancelWidth, (s.x - kCancelWidth) / 2,
-                                  s.y - bottom - 5 - HXButton::GetButtonHeight(), L"Cancel", box);
+                                  s.y - bottom - 5 - HXButton::GetButtonHeight(), trw("Cancel").c_str(), box);
   cancel->SetPointerClickEvent(&onCancelClick, nullptr);
 }
 
@@ -111,7 +111,7 @@ void ShowProgress(const wchar_t* text) {
     msg->SetMsgText(text);
     return;
   }
-  HXMessageBox* box = hx_progress(L"Login", text);
+  HXMessageBox* box = hx_progress(trw("Login").c_str(), text);
   box->SetCreateEvent(&onProgressCreated, nullptr);
   box->SetEscapeAction([] {
     if (gHandlers.cancel) gHandlers.cancel();
@@ -136,6 +136,15 @@ void ReenableLogin(bool focusPassword) {
   setEnabled(kb, true);
   setEnabled(login, true);
   if (login && focusPassword) login->FocusField(HXLogIn::kPassword);
+}
+
+void ShowLoginOn(const std::wstring& local, const std::wstring& user) {
+  if (TheShell().GetState() == State::kShuttingDown) return;
+  DestroyAndClear(TheShell().keyboard);
+  DestroyAndClear(TheShell().login);
+  show_login();
+  WinLock lock;
+  if (HXLogIn* login = Live(TheShell().login)) login->OpenOnSaved(local, user);
 }
 
 HXMessageBox* NoticeBox(const std::wstring& title, const std::wstring& text, void (*onDestroy)(GLWindow*, void*),
@@ -203,19 +212,19 @@ void ReopenPlace(const HXMenuPlace& place) {
   if (HXMenu* menu = Live(TheShell().menu)) menu->Reopen(place);
 }
 
-void MakeInert() {
-  gDisabled.clear();
+std::vector<InertWindow> MakeInert() {
+  std::vector<InertWindow> inert;
   for (GLWindow* w : GLWindow::GetWindowsArray()) {
     if (w->GetParent() || w->GetPendingState() == GLWindow::kDestroyPending) continue;
-    gDisabled.emplace_back(w->Id(), w->GetEnabled());
+    inert.push_back({w->Id(), w->GetEnabled()});
     w->SetEnabled(false);
   }
+  return inert;
 }
 
-void WakeUp() {
-  for (const auto& d : gDisabled)
-    if (GLWindow* w = GLWindow::gWinMng.Find(d.first)) w->SetEnabled(d.second);
-  gDisabled.clear();
+void WakeUp(const std::vector<InertWindow>& inert) {
+  for (const InertWindow& d : inert)
+    if (GLWindow* w = GLWindow::gWinMng.Find(d.id)) w->SetEnabled(d.wasEnabled);
 }
 
 }  // namespace hxsession

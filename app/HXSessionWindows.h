@@ -6,7 +6,9 @@
 // handlers set here. Display thread, or under the window lock where it says.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/HXShell.h"
 #include "gl/GLTypes.h"
@@ -42,6 +44,9 @@ void SetProgressText(const wchar_t* text);
 // The login window and keyboard take input again (made anew when gone);
 // focusPassword puts the keyboard in the password field.
 void ReenableLogin(bool focusPassword);
+// A new login window on the saved login of that address and user, the
+// focus in its password field.
+void ShowLoginOn(const std::wstring& local, const std::wstring& user);
 
 struct NoticeColor {
   unsigned char r, g, b, a;
@@ -64,8 +69,12 @@ HXMenuPlace TakePlace();
 void ReopenPlace(const HXMenuPlace& place);
 
 // Every window on the stage goes inert under the bar; WakeUp gives each the
-// state it had (the ones gone meanwhile are skipped).
-void MakeInert();
-void WakeUp();
+// state MakeInert recorded (the ones gone meanwhile are skipped).
+struct InertWindow {
+  uint64_t id;
+  bool wasEnabled;
+};
+std::vector<InertWindow> MakeInert();
+void WakeUp(const std::vector<InertWindow>& inert);
 
 }  // namespace hxsession

@@ -16,7 +16,7 @@
 #include "app/HXStart.h"
 #include "app/HXWSettings.h"
 #include "app/HXWWelcome.h"
-#include "app/Raster.h"
+#include "app/RasterObjects.h"
 #include "elements/HXEdit.h"
 #include "elements/HXMessageBox.h"
 #include "elements/HXVKeyboard.h"

@@ -18,7 +18,7 @@
 #include "app/HXKeyring.h"
 #include "app/HXDesktopNotice.h"
 #include "app/HXKeys.h"
-#include "app/Raster.h"
+#include "app/RasterObjects.h"
 #include "model/HXInterface.h"
 #include "app/HXLogIn.h"
 #include "elements/HXMessageBox.h"

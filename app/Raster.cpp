@@ -15,11 +15,6 @@
 #include "gl/GLWinMng.h"
 #include "gl/GLWindow.h"
 
-// Order matters: the environment first, so that the camera takes it as target.
-VDisplay raster;
-GLEnv gEnv;
-GLCamera gCam;
-
 namespace {
 // Start-up goes on only once the whole init has run on the display thread:
 // the environment turns ready before the screen camera is set up.

@@ -17,7 +17,7 @@
 #include "app/HXStage.h"
 #include "app/HXStagePlace.h"
 #include "app/HXScreenApply.h"
-#include "app/HXIdleOptions.h"
+#include "app/HXIdleLaunch.h"
 #include "app/HXIdleRunner.h"
 #include "app/HXKeys.h"
 #include "app/HXKioskLock.h"

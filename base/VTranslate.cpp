@@ -77,15 +77,28 @@ std::wstring trw(const char* english) {
   return VUtility::UTF8ToWideString(tr(english));
 }
 
-std::wstring trwf(const char* english, ...) {
-  // The catalogues' check keeps every translation's directives those of the
-  // English, so the translated format takes the same arguments.
-  const char* format = tr(english);
+namespace {
+// The catalogues' check keeps every translation's directives those of the
+// English, so the translated format takes the same arguments.
+std::string formatted(const char* english, va_list args) {
   char buf[1024];
+  const int n = std::vsnprintf(buf, sizeof buf, tr(english), args);
+  return n < 0 ? std::string() : std::string(buf);
+}
+}  // namespace
+
+std::string trf(const char* english, ...) {
   va_list args;
   va_start(args, english);
-  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  std::string out = formatted(english, args);
   va_end(args);
-  if (n < 0) return std::wstring();
-  return VUtility::UTF8ToWideString(buf);
+  return out;
+}
+
+std::wstring trwf(const char* english, ...) {
+  va_list args;
+  va_start(args, english);
+  const std::string out = formatted(english, args);
+  va_end(args);
+  return VUtility::UTF8ToWideString(out.c_str());
 }

@@ -35,8 +35,9 @@ const std::string& LocaleDir();
 const char* tr(const char* english);
 // The same, wide (the texts drawn on screen).
 std::wstring trw(const char* english);
-// The same for a printf message id, formatted with the arguments, wide (texts
-// longer than 1 KiB are cut).
+// The same for a printf message id, formatted with the arguments, UTF-8 and
+// wide (texts longer than 1 KiB are cut).
+std::string trf(const char* english, ...) __attribute__((format(printf, 1, 2)));
 std::wstring trwf(const char* english, ...) __attribute__((format(printf, 1, 2)));
 // Marks an English text kept in a table for tr() later (the catalogue tools
 // find it by this name).

@@ -17,29 +17,25 @@ HXChrTDay::HXChrTDay(int width, int height, int left, int top, GLWindow* parent)
 }
 
 void HXChrTDay::SetLabel(const std::wstring& label) {
-  std::lock_guard<std::mutex> l(lock_);
   label_ = label;
 }
 
 std::wstring HXChrTDay::GetLabel() const {
-  std::lock_guard<std::mutex> l(lock_);
   return label_;
 }
 
-void HXChrTDay::setColourLocked(const VRGBA& c) {
+void HXChrTDay::setColour(const VRGBA& c) {
   colour_ = c;
   colourDirty_ = true;
 }
 
 void HXChrTDay::SetSelected(bool selected) {
-  std::lock_guard<std::mutex> l(lock_);
   if (selected == selected_) return;
   selected_ = selected;
-  setColourLocked(selected ? kSelected : kNormal);
+  setColour(selected ? kSelected : kNormal);
 }
 
 bool HXChrTDay::GetSelected() const {
-  std::lock_guard<std::mutex> l(lock_);
   return selected_;
 }
 
@@ -49,7 +45,6 @@ void HXChrTDay::OnCreate(GLWindow*, GLCamera*) {
 }
 
 void HXChrTDay::OnDraw(GLWindow*, GLCamera*, long) {
-  std::lock_guard<std::mutex> l(lock_);
   if (colourDirty_) {
     // Inset by a pixel on every side, so neighbouring tabs stay apart.
     const BiInt s = GetSize();
@@ -67,13 +62,11 @@ void HXChrTDay::OnDraw(GLWindow*, GLCamera*, long) {
 }
 
 void HXChrTDay::OnPressChanged(bool pressed) {
-  std::lock_guard<std::mutex> l(lock_);
-  if (!selected_) setColourLocked(pressed ? kPressed : kNormal);
+  if (!selected_) setColour(pressed ? kPressed : kNormal);
 }
 
 void HXChrTDay::OnActivate() {
-  std::lock_guard<std::mutex> l(lock_);
   if (selected_) return;
   selected_ = true;
-  setColourLocked(kSelected);
+  setColour(kSelected);
 }

@@ -1,9 +1,9 @@
 // HXChrTDay — one day tab of the weekly program: a label on a coloured
 // background, normal, pressed or selected. A click selects it; the owner's
 // click callback (run after the tab's own handler) switches the day.
+// Display thread only (see the thread rule in gl/GLWinMng.h).
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "gl/GLObj.h"
@@ -29,9 +29,8 @@ class HXChrTDay : public HXPressable, public HXKeyControl {
   void OnPressChanged(bool pressed) override;
 
  private:
-  void setColourLocked(const VRGBA& c);
+  void setColour(const VRGBA& c);
 
-  mutable std::mutex lock_;  // label, state and colour
   std::wstring label_;
   bool selected_ = false;
   VRGBA colour_;

@@ -28,15 +28,12 @@ HXChrTemp::HXChrTemp(int width, int height, int left, int top, const wchar_t* la
       label_(label ? label : L""),
       index_(index) {
   SetCanFocus(false);
-  {
-    std::lock_guard<std::mutex> l(lock_);
-    formatLocked();
-  }
+  { formatText(); }
   Create(width, height, parent);
   SetPositionLT(left, top);
 }
 
-void HXChrTemp::formatLocked() {
+void HXChrTemp::formatText() {
   const int unit = fahrenheit() ? 1 : 0;
   if (hx_format_value(text_, temperature_, unit != 0, true)) {
     textUnit_ = unit;
@@ -47,20 +44,17 @@ void HXChrTemp::formatLocked() {
 void HXChrTemp::SetTempVal(float celsius) {
   if (!std::isfinite(celsius)) return;
   {
-    std::lock_guard<std::mutex> l(lock_);
     temperature_ = before_ = celsius;
-    formatLocked();
+    formatText();
   }
   if (slider_) slider_->SetValueNoEvent((celsius - kMin) / kSpan);  // ignored outside 0..1
 }
 
 float HXChrTemp::GetTempVal() const {
-  std::lock_guard<std::mutex> l(lock_);
   return temperature_;
 }
 
 std::wstring HXChrTemp::GetText() const {
-  std::lock_guard<std::mutex> l(lock_);
   return text_;
 }
 
@@ -96,8 +90,7 @@ void HXChrTemp::OnDraw(GLWindow*, GLCamera*, long) {
   wchar_t text[kHXValueTextSize];
   bool moved;
   {
-    std::lock_guard<std::mutex> l(lock_);
-    if (textUnit_ != (fahrenheit() ? 1 : 0)) formatLocked();  // the unit setting changed
+    if (textUnit_ != (fahrenheit() ? 1 : 0)) formatText();  // the unit setting changed
     std::memcpy(text, text_, sizeof text);
     moved = textMoved_;
     textMoved_ = false;
@@ -117,10 +110,9 @@ void HXChrTemp::OnDraw(GLWindow*, GLCamera*, long) {
 
 void HXChrTemp::_on_changing(float v, void* user) {
   HXChrTemp* t = static_cast<HXChrTemp*>(user);
-  std::lock_guard<std::mutex> l(t->lock_);
   t->dragging_ = true;
   t->temperature_ = v * kSpan + kMin;
-  t->formatLocked();
+  t->formatText();
 }
 
 void HXChrTemp::_on_change(float v, void* user) {
@@ -128,7 +120,6 @@ void HXChrTemp::_on_change(float v, void* user) {
   float celsius;
   bool edited;
   {
-    std::lock_guard<std::mutex> l(t->lock_);
     // Only a drag or a keyboard step is an edit: a tap beside the cursor (the
     // slider reports every release) must not turn an untouched hour into the
     // slider's value.
@@ -138,7 +129,7 @@ void HXChrTemp::_on_change(float v, void* user) {
     t->temperature_ = celsius;
     edited = celsius != t->before_;
     t->before_ = celsius;
-    t->formatLocked();
+    t->formatText();
   }
   if (edited && t->change_) t->change_(celsius, t->index_, t->changeUser_);
 }

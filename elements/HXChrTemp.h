@@ -5,9 +5,11 @@
 // The slider's press and release are passed on to the scroll panel that holds
 // the row (in the panel's coordinates), so a vertical drag over a slider still
 // scrolls the hours.
+//
+// Display thread only (see the thread rule in gl/GLWinMng.h): the week sets
+// the set-points from its draw and its gestures, never from the receive thread.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "elements/HXValueText.h"
@@ -32,10 +34,7 @@ class HXChrTemp : public GLWindow {
   float GetTempVal() const;
   std::wstring GetText() const;
   // The user is dragging this hour's slider.
-  bool Dragging() const {
-    std::lock_guard<std::mutex> l(lock_);
-    return dragging_;
-  }
+  bool Dragging() const { return dragging_; }
   HXSlider* GetSlider() const { return slider_; }
   int GetIndex() const { return index_; }
   void SetUserChangeEvent(UserChangeEvent fn, void* user) {
@@ -53,9 +52,8 @@ class HXChrTemp : public GLWindow {
   static void _slider_up(GLWindow* w, const GLPointerEvent& e, void* user);
   static void _slider_move(GLWindow* w, const GLPointerEvent& e, void* user);
   BiInt toPanel(const BiInt& p) const;
-  void formatLocked();
+  void formatText();
 
-  mutable std::mutex lock_;  // the set-point and its text
   float temperature_;
   float before_;  // the set-point when the drag began
   wchar_t text_[kHXValueTextSize] = {0};

@@ -43,19 +43,17 @@ void HXRGBSaturation::SetSatColor(uint32_t saturated, float luminosity) {
   float l = std::isfinite(luminosity) ? luminosity : 0.0f;
   l = l < 0.0f ? 0.0f : (l > 1.0f ? 1.0f : l);
   const uint8_t k = static_cast<uint8_t>(l * 255.0f);
-  std::lock_guard<std::mutex> g(lock_);
   left_ = VRGBA{k, k, k, 255};
   right_ = hx_unpack(saturated);
   dirty_ = true;
 }
 
 void HXRGBSaturation::GetSatColor(VRGBA& left, VRGBA& right) const {
-  std::lock_guard<std::mutex> g(lock_);
   left = left_;
   right = right_;
 }
 
-void HXRGBSaturation::buildGradientLocked() {
+void HXRGBSaturation::buildGradient() {
   const float a = aspect_, L = word(left_), R = word(right_);
   const float v[12] = {L, -a, -1.0f, L, -a, 1.0f, R, a, -1.0f, R, a, 1.0f};
   gradient_.SetVertex(v, 4, hxquad::kTriangleStrip, hxquad::kC4UB_V2F);
@@ -67,10 +65,7 @@ void HXRGBSaturation::OnCreate(GLWindow*, GLCamera*) {
   if (s.x <= 0 || s.y <= 0) return;
   const float W = static_cast<float>(s.x), H = static_cast<float>(s.y), a = W / H;
   aspect_ = a;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    buildGradientLocked();
-  }
+  { buildGradient(); }
   // The lower half darkens towards the bottom edge.
   const float dark = word(VRGBA{0, 0, 0, 64}), clear = word(VRGBA{0, 0, 0, 0});
   const float v[12] = {dark, -a, -1.0f, clear, -a, 0.0f, dark, a, -1.0f, clear, a, 0.0f};
@@ -94,8 +89,7 @@ void HXRGBSaturation::OnCreate(GLWindow*, GLCamera*) {
 
 void HXRGBSaturation::OnDraw(GLWindow*, GLCamera*, long) {
   {
-    std::lock_guard<std::mutex> g(lock_);
-    if (dirty_) buildGradientLocked();
+    if (dirty_) buildGradient();
     gradient_.Draw();
   }
   shading_.Draw();

@@ -2,15 +2,15 @@
 // current luminosity (left) to the fully saturated colour (right), with a
 // cursor dragged along it. The value (0..1) is reported once, on release.
 //
-// The gradient's colours and the value may be rewritten from the receive
-// thread (a server colour); the colours live under the bar's own lock, which
-// drawing takes too, and the value is atomic. While the user holds the cursor
-// a server value does not move it from under the finger.
+// Everything here runs on the display thread (see the thread rule in
+// gl/GLWinMng.h): a server colour reaches the bar from HXRGB's draw, not
+// from the receive thread, so the colours need no lock of their own. While
+// the user holds the cursor a server value does not move it from under the
+// finger.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "gl/GLObj.h"
 #include "gl/GLTex.h"
@@ -50,7 +50,7 @@ class HXRGBSaturation : public HXDragAlong<GLWindow>, public HXKeyControl {
   void DragPress(int x) override;
   void DragMove(int x) override;
   void DragRelease() override;
-  void buildGradientLocked();
+  void buildGradient();
 
   std::atomic<float> value_{0.0f};
   float committed_ = 0.0f;
@@ -59,7 +59,6 @@ class HXRGBSaturation : public HXDragAlong<GLWindow>, public HXKeyControl {
   float cursorOrigin_ = 0.0f, cursorTravel_ = 0.0f;
   int width_;
 
-  mutable std::mutex lock_;  // the gradient's colours and mesh
   VRGBA left_{255, 255, 255, 255}, right_{255, 255, 255, 255};
   bool dirty_ = true;
   GLObj gradient_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "gl/GLInclude.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
@@ -30,17 +31,23 @@ HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned 
 }
 
 void HXMIcon::Draw() {
-  if (!down_) {
-    up_.Draw();
-    return;
+  const bool moved = dx_ != 0.0f || dy_ != 0.0f;
+  if (moved) {
+    glPushMatrix();
+    glTranslatef(dx_, dy_, 0.0f);
   }
-  const unsigned pressed = pressed_ ? pressed_() : 0;
-  if (pressed && pressed != down_pic_.GetTexture()) down_pic_.AssignTexture(pressed);
-  down_pic_.Draw();
+  if (down_) {
+    const unsigned pressed = pressed_ ? pressed_() : 0;
+    if (pressed && pressed != down_pic_.GetTexture()) down_pic_.AssignTexture(pressed);
+    down_pic_.Draw();
+  } else {
+    up_.Draw();
+  }
+  if (moved) glPopMatrix();
 }
 
 void HXMIcon::DrawTitle() {
   if (!desc_ || !fontLoaded_) return;
-  text_.Translate(titleX_, titleY_, 0.0f);
+  text_.Translate(titleX_ + dx_, titleY_ + dy_, 0.0f);
   text_.Draw(desc_->name);
 }

@@ -18,6 +18,14 @@ class HXMIcon {
 
   void Draw();
   void DrawTitle();
+  // Where the icon stands away from its place in the column (scene units):
+  // its cell of the main menu's grid; 0, 0 in a column.
+  void SetOffset(float dx, float dy) {
+    dx_ = dx;
+    dy_ = dy;
+  }
+  float OffsetX() const { return dx_; }
+  float OffsetY() const { return dy_; }
   void Down(bool down) { down_ = down; }
   bool IsDown() const { return down_; }
   HXICONDESC* GetDesc() const { return desc_; }
@@ -32,4 +40,5 @@ class HXMIcon {
   bool down_ = false;
   std::function<unsigned()> pressed_;
   float titleX_, titleY_;
+  float dx_ = 0.0f, dy_ = 0.0f;
 };

@@ -55,6 +55,8 @@ HXMenu::HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain)
   Create(w, h, nullptr);
   SetPositionLT(x, y);
   if (isMain_) {
+    grid_ = hxmenu::GridFor(HXDEF::hxstage_width, HXDEF::hxcolumn_width, HXDEF::hxsize_left, HXDEF::hxicon_width,
+                            desc_ && desc_->icons ? desc_->icon_count : 0);
     strip_ = new HXMStrip(HXDEF::hxsize_left, h);
     // A new interface's menu may come while the last one waits for the
     // display pass to delete it: the navigation starts afresh, and the old
@@ -230,7 +232,7 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
   scroller_.SetLimits(column_.lowest, column_.highest);
   scroller_.SetWheelStep(HXDEF::hxicon_height / 3);
   const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);
-  const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(width_) * GetAspect();
+  const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(height_);
   // Each icon's pictures are cut out of the atlases (the pressed one at the
   // first press), all of this menu's at once.
   std::vector<int> indices;
@@ -248,6 +250,7 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
     icons_.emplace_back(
         new HXMIcon(icon, quad, tex, cell.texture, pressed, 0.0f, c - 80.0f / static_cast<float>(height_)));
   }
+  if (!narrowed_) layOut(true);
   made_ = true;
   if (reopenPending_) Reopen(reopenPlace_);
   if (selectWhenMade_ >= 0) {
@@ -255,6 +258,32 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
     selectWhenMade_ = -1;
     SelectIcon(static_cast<size_t>(i), selectWindow_);
   }
+}
+
+void HXMenu::layOut(bool grid) {
+  gridShown_ = grid && grid_.columns > 1;
+  const int n = static_cast<int>(icons_.size());
+  // The icons were made in the column; in the grid each stands at its cell.
+  const hxmenu::Column column = hxmenu::Plain(width_, height_, HXDEF::hxicon_height, n);
+  column_ = gridShown_ ? hxmenu::Plain(grid_.width, height_, HXDEF::hxicon_height, grid_.rows) : column;
+  const float u = 2.0f / static_cast<float>(height_);
+  for (int k = 0; k < n; ++k) {
+    if (!gridShown_) {
+      icons_[k]->SetOffset(0.0f, 0.0f);
+      continue;
+    }
+    const int col = k % grid_.columns;
+    const float x = (static_cast<float>(col * grid_.cellWidth) + 0.5f * static_cast<float>(grid_.cellWidth) -
+                     0.5f * static_cast<float>(grid_.width)) *
+                    u;
+    icons_[k]->SetOffset(x, hxmenu::IconCentre(column_, k / grid_.columns) - hxmenu::IconCentre(column, k));
+  }
+  SetSize(gridShown_ ? grid_.width : width_, height_);
+  SetPositionLT(gridShown_ ? grid_.left : restX_, restY_);
+  if (gridShown_) iconScale_ = 1.0f;
+  scroller_.SetGeometry(height_, column_.content);
+  scroller_.SetLimits(column_.lowest, column_.highest);
+  VRedraw::Mark();
 }
 
 void HXMenu::drawWindowTransition() {
@@ -283,16 +312,23 @@ void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
     if (sub && sub == gMenu) sub->SetPositionLT(restX_ + (HXDEF::hxsize_left >> 1), static_cast<int>(p));
   }
   if (width_anim_.Playing()) {
-    const float p = width_anim_.GetPoint(hxclock::Now());
-    const int w = hxmenu::AnimatedWidth(width_, HXDEF::hxsize_left, p, restX_);
-    SetSize(w, height_);
-    SetPositionLT(static_cast<int>(p), restY_);
-    iconScale_ = static_cast<float>(w) / static_cast<float>(width_);
-    if (!narrowed_) scroller_.JumpTo(widenCamera(p));
+    const float p = width_anim_.GetPoint(hxclock::Now());  // its end may show the grid
+    if (!gridShown_) {
+      const int w = hxmenu::AnimatedWidth(width_, HXDEF::hxsize_left, p, restX_);
+      SetSize(w, height_);
+      SetPositionLT(static_cast<int>(p), restY_);
+      iconScale_ = static_cast<float>(w) / static_cast<float>(width_);
+      if (!narrowed_) scroller_.JumpTo(widenCamera(p));
+    }
   }
 
   int first = 0, last = 0;
   hxmenu::Visible(column_, scroller_.CameraY(), iconScale_, first, last);
+  if (gridShown_) {
+    // Rows in view to the icons on them.
+    first *= grid_.columns;
+    last = std::min(static_cast<int>(icons_.size()), last * grid_.columns);
+  }
   if (first >= last) return;
   const float s = iconScale_;
   glPushMatrix();
@@ -345,11 +381,29 @@ void HXMenu::drawMoreMarks() {
 
 // --- pointer -----------------------------------------------------------------------
 
-void HXMenu::press(int y) {
+int HXMenu::IconAtPoint(const BiInt& p) const {
+  const int row = hxmenu::IconAt(column_, p.y, scroller_.CameraY(), iconScale_);
+  if (row < 0 || !gridShown_) return row;
+  const int col = hxmenu::GridColumnAt(grid_, p.x);
+  if (col < 0) return -1;
+  const int i = row * grid_.columns + col;
+  return i < static_cast<int>(icons_.size()) ? i : -1;
+}
+
+GLRect HXMenu::IconRect(size_t i) const {
+  if (i >= icons_.size()) return GLRect{};
+  const int ih = static_cast<int>(static_cast<float>(column_.iconHeight) * iconScale_);
+  const int top = iconMiddle(static_cast<int>(i)) - ih / 2;
+  if (!gridShown_) return GLRect{0, top, GetSize().x, top + ih};
+  const int left = static_cast<int>(i) % grid_.columns * grid_.cellWidth;
+  return GLRect{left, top, left + grid_.cellWidth, top + ih};
+}
+
+void HXMenu::press(int x, int y) {
   scroller_.Press(y);
   clickPressed_ = true;
   pressedIcon_ = nullptr;
-  const int i = hxmenu::IconAt(column_, y, scroller_.CameraY(), iconScale_);
+  const int i = IconAtPoint(BiInt(x, y));
   if (i >= 0 && i < static_cast<int>(icons_.size())) {
     pressedIcon_ = icons_[i].get();
     pressedIcon_->Down(true);
@@ -368,7 +422,7 @@ void HXMenu::release(bool touch) {
 
 // Only the primary button (and every touch) presses, releases and clicks the column.
 void HXMenu::OnPointerDown(GLWindow*, const GLPointerEvent& e) {
-  if (e.IsPrimary()) press(e.point.y);
+  if (e.IsPrimary()) press(e.point.x, e.point.y);
 }
 void HXMenu::OnPointerUp(GLWindow*, const GLPointerEvent& e) {
   if (e.IsPrimary()) release(e.IsTouch());
@@ -402,7 +456,12 @@ bool HXMenu::KeyEscape() {
 int HXMenu::iconMiddle(int i) const {
   const int position = static_cast<int>((scroller_.CameraY() - column_.highest) / column_.u);
   const float ih = static_cast<float>(column_.iconHeight) * iconScale_;
-  return position + column_.topOffset + static_cast<int>((static_cast<float>(i) + 0.5f) * ih);
+  return position + column_.topOffset + static_cast<int>((static_cast<float>(rowOf(i)) + 0.5f) * ih);
+}
+
+int HXMenu::iconCentreX(int i) const {
+  if (!gridShown_) return GetSize().x / 2;
+  return i % grid_.columns * grid_.cellWidth + grid_.cellWidth / 2;
 }
 
 HXMSettings* HXMenu::settingsStop() const {
@@ -421,7 +480,7 @@ void HXMenu::keyFocusOn(int i) {
   VRedraw::Mark();
   if (keyFocus_ == n) return;
   const int ih = static_cast<int>(static_cast<float>(column_.iconHeight) * iconScale_);
-  const int top = column_.topOffset + keyFocus_ * ih;
+  const int top = column_.topOffset + rowOf(keyFocus_) * ih;
   scroller_.Reveal(top, top + ih);
   VRedraw::Mark();
 }
@@ -435,21 +494,38 @@ bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
       if (HXMSettings* b = settingsStop()) hxkeynav::PointerUp(b, BiInt(b->GetSize().x / 2, b->GetSize().y / 2), true);
       return true;
     }
-    hxkeynav::PointerUp(this, BiInt(GetSize().x / 2, iconMiddle(i)), true);
+    hxkeynav::PointerUp(this, BiInt(iconCentreX(i), iconMiddle(i)), true);
     return true;
   }
   if (mods & (vKEY::vKM_CONTROL | vKEY::vKM_ALT | vKEY::vKM_SUPER)) return false;
   const int n = static_cast<int>(icons_.size());
+  // Up and Down go a row (in the column, an icon); in the grid Left and Right
+  // go an icon in reading order.
+  const int cols = Columns();
   switch (code) {
     case vKEY::vK_TAB:
       keyFocusOn(keyFocus_ < 0 ? ((mods & vKEY::vKM_SHIFT) ? (settingsStop() ? n : n - 1) : 0)
                                : keyFocus_ + ((mods & vKEY::vKM_SHIFT) ? -1 : 1));
       return true;
     case vKEY::vK_DOWN:
-      keyFocusOn(keyFocus_ < 0 || keyFocus_ >= n ? 0 : std::min(keyFocus_ + 1, n - 1));
+      if (keyFocus_ < 0 || keyFocus_ >= n)
+        keyFocusOn(0);
+      else if (rowOf(keyFocus_) < rowOf(n - 1))
+        keyFocusOn(std::min(keyFocus_ + cols, n - 1));  // a shorter last row: its last icon
       return true;
     case vKEY::vK_UP:
-      keyFocusOn(keyFocus_ < 0 || keyFocus_ >= n ? n - 1 : std::max(keyFocus_ - 1, 0));
+      if (keyFocus_ < 0 || keyFocus_ >= n)
+        keyFocusOn(n - 1);
+      else if (keyFocus_ >= cols)
+        keyFocusOn(keyFocus_ - cols);
+      return true;
+    case vKEY::vK_LEFT:
+    case vKEY::vK_RIGHT:
+      if (cols < 2) return false;
+      if (keyFocus_ < 0 || keyFocus_ >= n)
+        keyFocusOn(code == vKEY::vK_RIGHT ? 0 : n - 1);
+      else
+        keyFocusOn(std::clamp(keyFocus_ + (code == vKEY::vK_RIGHT ? 1 : -1), 0, n - 1));
       return true;
     case vKEY::vK_HOME:
     case vKEY::vK_END:
@@ -474,7 +550,7 @@ bool HXMenu::KeyOwn(unsigned long code, bool down, bool repeat, long mods) {
       }
       keyPressed_ = keyFocus_;
       keyPressCode_ = code;
-      hxkeynav::PointerDown(this, BiInt(GetSize().x / 2, iconMiddle(keyFocus_)));
+      hxkeynav::PointerDown(this, BiInt(iconCentreX(keyFocus_), iconMiddle(keyFocus_)));
       return true;
     }
     default:
@@ -492,14 +568,15 @@ void HXMenu::drawKeyRing() {
   if (keyFocus_ < 0 || keyFocus_ >= static_cast<int>(icons_.size()) || !KeyActive()) return;
   // Around the icon's quad, in the column's scaled scene units.
   const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);
-  const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(width_) * GetAspect();
-  const float c = hxmenu::IconCentre(column_, keyFocus_);
+  const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(height_);
+  const float c = hxmenu::IconCentre(column_, rowOf(keyFocus_));
+  const float x = icons_[keyFocus_]->OffsetX();
   const float t = 2.0f * column_.u / (iconScale_ > 0.0f ? iconScale_ : 1.0f);
   const VRGBA accent{0x32, 0xA0, 0xFF, 255};  // the skin's accent colour
-  const float bars[4][4] = {{-hw, c + v - t, hw, c + v},
-                            {-hw, c - v, hw, c - v + t},
-                            {-hw, c - v, -hw + t, c + v},
-                            {hw - t, c - v, hw, c + v}};
+  const float bars[4][4] = {{x - hw, c + v - t, x + hw, c + v},
+                            {x - hw, c - v, x + hw, c - v + t},
+                            {x - hw, c - v, x - hw + t, c + v},
+                            {x + hw - t, c - v, x + hw, c + v}};
   for (const auto& b : bars)
     if (hxquad::ColorRect(ring_, accent, b[0], b[1], b[2], b[3])) ring_.Draw();
 }
@@ -618,6 +695,11 @@ void HXMenu::narrow() {
   narrowed_ = true;
   titlesShown_ = false;
   plainCameraY_ = scroller_.CameraY();
+  if (gridShown_) {
+    // The strip is the column: the grid turns back into it first.
+    layOut(false);
+    scroller_.JumpTo(column_.highest);
+  }
   hxmenu::Narrow(column_, HXDEF::hxsize_left);
   scroller_.SetLimits(column_.lowest, column_.highest);
   SetEnabled(false);
@@ -653,8 +735,9 @@ void HXMenu::OnBack() {
 }
 
 float HXMenu::widenCamera(float p) const {
-  // From the strip's scroll to the plain menu's, as the column widens.
-  const float to = std::clamp(plainCameraY_, column_.lowest, column_.highest);
+  // From the strip's scroll to the plain menu's, as the column widens (to
+  // the column's top where the grid takes over at the end).
+  const float to = grid_.columns > 1 ? column_.highest : std::clamp(plainCameraY_, column_.lowest, column_.highest);
   const float t = restX_ != 0 ? std::clamp(p / static_cast<float>(restX_), 0.0f, 1.0f) : 1.0f;
   return widenFromY_ + (to - widenFromY_) * t;
 }
@@ -711,7 +794,12 @@ void HXMenu::OnWindowClose(HXWinBase*) {
 void HXMenu::onEnd(vAnimation* a, float x) {
   if (a == &width_anim_) {
     titlesShown_ = x == static_cast<float>(restX_);
-    if (!narrowed_) scroller_.JumpTo(widenCamera(x));
+    if (!narrowed_ && grid_.columns > 1) {
+      layOut(true);
+      scroller_.JumpTo(std::clamp(plainCameraY_, column_.lowest, column_.highest));
+    } else if (!narrowed_) {
+      scroller_.JumpTo(widenCamera(x));
+    }
     SetEnabled(true);
   } else if (a == &winIn_) {
     if (HXDEF::hxwin_fx && gWin) gWin->SetOffScreenEnabled(false);

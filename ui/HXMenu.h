@@ -1,6 +1,10 @@
 // HXMenu — a column of icons: the main menu (centred on the stage; narrows to a
 // strip at the left edge with a back button while a window or submenu is open) or
 // a submenu (a second column that slides down beside the narrowed main menu).
+// On a stage wider than its portrait column the plain main menu spreads its
+// icons into a grid (hxmenu::GridFor) that fills the stage, in reading order;
+// it turns back into the column before it narrows, and into the grid once it
+// has widened again.
 //
 // An icon opens a window of the interface description, opens a submenu, or sends
 // the value 1 to a server parameter (a command icon). One window is open at a time
@@ -70,7 +74,16 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   HXMIcon* CurrentIcon() const { return currentIcon_; }
   HXMBack* GetBack() const { return back_; }
   HXMStrip* GetStrip() const { return strip_; }
+  // The vertical arithmetic of what is shown: the icons' column, or the
+  // grid's rows.
   const hxmenu::Column& Column() const { return column_; }
+  // Columns of icons shown now (1: a column).
+  int Columns() const { return gridShown_ ? grid_.columns : 1; }
+  // Where icon i stands now, window pixels (its cell of the grid, or the
+  // column's width); out of the window when scrolled out of view.
+  GLRect IconRect(size_t i) const;
+  // The icon a press at window pixel p picks now, or -1.
+  int IconAtPoint(const BiInt& p) const;
   HXScroller& Scroller() { return scroller_; }
   // The icon the keyboard's ring is on, or -1 (the icon count: the settings
   // button after the last icon).
@@ -129,7 +142,11 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   void ScrollDragStarted() override;
 
  private:
-  void press(int y);
+  void press(int x, int y);
+  // Icons in the grid (on a wide stage) or in the column, window and scroll
+  // limits to match.
+  void layOut(bool grid);
+  int rowOf(int i) const { return i / Columns(); }
   void release(bool touch);
   void click();
   void openWindow(HXWINDOWDESC* desc);
@@ -148,8 +165,9 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   void keyFocusOn(int i);
   // The settings button as the main column's last Tab stop, or null.
   HXMSettings* settingsStop() const;
-  // Where icon i sits now: its middle, window pixels from the top.
+  // Where icon i sits now: its middle, window pixels from the top and left.
   int iconMiddle(int i) const;
+  int iconCentreX(int i) const;
   float stageOut() const;
   // Icon i of this menu, and then `window` in the submenu it opens once that
   // is made (-1: nothing to do there).
@@ -166,7 +184,9 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   float iconScale_ = 1.0f;
   bool isMain_;
   bool titlesShown_ = true;
-  bool narrowed_ = false;  // narrowed to the strip, or narrowing
+  bool narrowed_ = false;   // narrowed to the strip, or narrowing
+  hxmenu::Grid grid_;       // the main menu's grid (columns 1: none)
+  bool gridShown_ = false;  // the icons stand in the grid now
   // The plain menu's scroll when it narrowed, and the strip's when it began
   // to widen again: the way back ends where the user left the plain menu.
   float plainCameraY_ = 0.0f;

@@ -85,6 +85,27 @@ Cell AtlasCell(int index, int iconW, int iconH, int bitmapW, int bitmapH, int te
   return cell;
 }
 
+Grid GridFor(int stageWidth, int columnWidth, int margin, int iconWidth, int count) {
+  Grid g;
+  g.rows = count > 0 ? count : 0;
+  if (count < 2 || iconWidth <= 0 || stageWidth <= columnWidth) return g;
+  const int width = stageWidth - 2 * std::max(margin, 0);
+  const int fit = width / iconWidth;
+  if (fit < 2) return g;
+  g.rows = (count + fit - 1) / fit;
+  g.columns = (count + g.rows - 1) / g.rows;
+  g.cellWidth = width / g.columns;
+  g.width = g.cellWidth * g.columns;
+  g.left = (stageWidth - g.width) / 2;
+  return g;
+}
+
+int GridColumnAt(const Grid& g, int x) {
+  if (g.cellWidth <= 0 || x < 0) return -1;
+  const int col = x / g.cellWidth;
+  return col < g.columns ? col : -1;
+}
+
 int AnimatedWidth(int width, int sizeLeft, float p, int restX) {
   if (restX == 0) return width;
   return sizeLeft + static_cast<int>(static_cast<float>(width - sizeLeft) * p / static_cast<float>(restX));

@@ -1,6 +1,7 @@
 // Pure arithmetic of an icon column: vertical placement, scroll limits when plain
 // and narrowed, which icons are visible, which icon a press hits, and where an
-// icon's picture sits in the icon atlas.
+// icon's picture sits in the icon atlas; and of the grid the main menu spreads
+// into on a stage wider than its portrait column.
 #pragma once
 
 namespace hxmenu {
@@ -42,6 +43,28 @@ struct Cell {
   float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
 };
 Cell AtlasCell(int index, int iconW, int iconH, int bitmapW, int bitmapH, int texW, int texH);
+
+// The main menu on a wide stage: as many columns of icons as fit between two
+// margins (the strip's width, which keeps the settings button in the corner
+// clear), each column at least an icon wide, the icons then shared evenly over
+// the fewest rows (no last row of one icon under a full one). The rows are a
+// column of their own (Plain with one "icon" a row) for everything vertical:
+// scrolling, the rows in view, the row a press hits.
+struct Grid {
+  int columns = 1;  // 1: no grid, the plain column
+  int rows = 0;
+  int cellWidth = 0;  // pixels, one column of the grid
+  int left = 0;       // the grid's window on the stage, pixels
+  int width = 0;
+};
+
+// The grid for `count` icons of `iconWidth` on a stage `stageWidth` wide whose
+// portrait column is `columnWidth`: one column (as on a portrait stage) unless
+// the stage is wider than that column and two icons fit side by side.
+Grid GridFor(int stageWidth, int columnWidth, int margin, int iconWidth, int count);
+
+// The grid's column at pixel x of its window, or -1.
+int GridColumnAt(const Grid& g, int x);
 
 // Width of the column while its width animation is at point p (rest x → 0
 // narrows, 0 → rest x widens).

@@ -12,9 +12,10 @@ namespace {
 
 const std::string kProgram = std::string(OXA_BUILD_DIR) + "/bin/oxa-remote";
 
-std::string helpWith(const std::string& env) {
-  const std::string cmd =
-      "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + env + " " + kProgram + " --help 2>/dev/null";
+// What the program prints on standard output (or, with `args` "2>&1 >/dev/null ...",
+// standard error) under the locale's environment `env`.
+std::string run(const std::string& env, const std::string& args) {
+  const std::string cmd = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + env + " " + kProgram + " " + args;
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[512];
@@ -55,7 +56,7 @@ TEST(Translations, HelpFollowsTheLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
-    const std::string out = helpWith(c.env);
+    const std::string out = run(c.env, "--help 2>/dev/null");
     if (!c.starts) {
       EXPECT_EQ(out, english);
       continue;
@@ -64,6 +65,33 @@ TEST(Translations, HelpFollowsTheLocale) {
     EXPECT_NE(out.find(c.has), std::string::npos) << out;
     EXPECT_NE(out.find(c.wallPanel), std::string::npos) << out;
     EXPECT_NE(out.find("  --version "), std::string::npos) << "the options themselves are not translated";
+  }
+}
+
+// A mistake on the command line is told in the user's language too, its
+// option and value as typed; the status stays 2.
+TEST(Translations, CommandLineMistakesFollowTheLocale) {
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* line;  // the whole line on standard error, then the status
+  } cases[] = {
+      {"LANG=C", "--frobnicate", "oxa-remote: unrecognized option '--frobnicate' (see --help)\nstatus 2\n"},
+      {"LANG=C", "--size wide", "oxa-remote: invalid size 'wide' (WIDTHxHEIGHT in pixels) (see --help)\nstatus 2\n"},
+      {"LANG=de_DE.UTF-8", "--frobnicate",
+       "oxa-remote: unbekannte Option \xe2\x80\x9e--frobnicate\xe2\x80\x9c (siehe --help)\nstatus 2\n"},
+      {"LANG=fr_FR.UTF-8", "--scale",
+       "oxa-remote: l'option \xc2\xab --scale \xc2\xbb demande une valeur (voir --help)\nstatus 2\n"},
+      {"LANG=pl_PL.UTF-8", "stray",
+       "oxa-remote: nieoczekiwany argument \xe2\x80\x9estray\xe2\x80\x9d (zobacz --help)\nstatus 2\n"},
+      {"LANG=it_IT.UTF-8", "--size 0x9",
+       "oxa-remote: dimensione non valida '0x9' (LARGHEZZAxALTEZZA in pixel) (vedi --help)\nstatus 2\n"},
+      {"LANG=es_ES.UTF-8", "--dim-after soon",
+       "oxa-remote: tiempo no v\xc3\xa1lido 'soon' para '--dim-after' (segundos, 0: nunca) (ver --help)\nstatus 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.args);
+    EXPECT_EQ(run(c.env, std::string(c.args) + " 2>&1 >/dev/null; echo status $?"), c.line);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -212,27 +213,39 @@ inline BiInt Centre(const GLWindow* w) {
 }
 
 // Where a press picks icon i of the menu as it stands now (scrolled, narrowed
-// or not); x -1 when the icon is out of sight. Under the lock.
+// or not, in a column or a grid): the middle of the icon's part in view; x -1
+// when the icon is out of sight. Under the lock.
 inline BiInt IconPoint(HXMenu* menu, int i) {
   const GLRect r = menu->GetScreenRect();
-  int first = -1, last = -1;
-  for (int y = 0; y < r.bottom - r.top; ++y)
-    if (hxmenu::IconAt(menu->Column(), y, menu->Scroller().CameraY(), menu->IconScale()) == i) {
-      if (first < 0) first = y;
-      last = y;
-    }
-  if (first < 0) return BiInt(-1, -1);
-  return BiInt((r.left + r.right) / 2, r.top + (first + last) / 2);
+  const GLRect k = menu->IconRect(size_t(i));
+  const int top = std::max(k.top, 0), bottom = std::min(k.bottom, r.bottom - r.top);
+  if (bottom - top < 4) return BiInt(-1, -1);
+  const BiInt at((k.left + k.right) / 2, (top + bottom) / 2);
+  if (menu->IconAtPoint(at) != i) return BiInt(-1, -1);
+  return BiInt(r.left + at.x, r.top + at.y);
 }
 
-// The wheel's way to icon i of the menu (-1 down, 1 up), 0 when no icon is
-// in sight to tell. Under the lock.
+// Pixels of two frames of one size that differ by more than `tolerance` in a
+// channel.
+inline int DifferingPixels(const FrameImage& a, const FrameImage& b, int tolerance = 24) {
+  int n = 0;
+  for (int y = 0; y < a.height && y < b.height; ++y)
+    for (int x = 0; x < a.width && x < b.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c])) > tolerance) {
+          ++n;
+          break;
+        }
+  return n;
+}
+
+// The wheel's way to icon i of the menu (-1 down, 1 up), 0 when it is in
+// sight. Under the lock.
 inline float IconDirection(HXMenu* menu, int i) {
   const GLRect r = menu->GetScreenRect();
-  for (int y = 0; y < r.bottom - r.top; ++y) {
-    const int k = hxmenu::IconAt(menu->Column(), y, menu->Scroller().CameraY(), menu->IconScale());
-    if (k >= 0) return k < i ? -1.0f : 1.0f;
-  }
+  const GLRect k = menu->IconRect(size_t(i));
+  if (k.bottom <= 4) return 1.0f;
+  if (k.top >= r.bottom - r.top - 4) return -1.0f;
   return 0.0f;
 }
 
@@ -436,6 +449,19 @@ class Program : public ::testing::Test {
   void LogInThroughKeyboard(const std::string& user, const std::string& psw);
   // The menu of a successful login.
   HXMenu* WaitMenu() { return WaitLive(hxshell::TheShell().menu, 15000); }
+  // Starts the program on the welcome window, chooses the demo and waits for
+  // its menu, made and at rest; null when any step did not come.
+  HXMenu* OpenDemoMenu() {
+    if (!hx_write_settings(work_ + kSettingsFileName, HXSettings())) return nullptr;
+    hx_open(&raster);
+    HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
+    if (!wlc || !WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; })) return nullptr;
+    ClickWindow(Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
+    HXMenu* menu = WaitMenu();
+    if (!menu || !WaitFor([&] { return menu->GetCreated() && menu->GetIconCount() > 0 && !menu->Animating(); }))
+      return nullptr;
+    return menu;
+  }
   // Opens home.xml's Lights window from the menu; its screen rectangle once
   // it has slid in (left at -1 when it did not open).
   GLRect OpenLightsWindow(HXMenu* menu) {

@@ -41,6 +41,8 @@
 #include "support/GLTestContext.h"
 #include "support/GoldenImage.h"
 #include "support/Waits.h"
+#include "ui/HXMenu.h"
+#include "ui/HXWindow.h"
 
 namespace {
 
@@ -430,6 +432,74 @@ TEST_F(Stage, FullScreenFillsTheScreen) {
   // F11 again: back in the window.
   P().Window().SetFullScreen(false);
   EXPECT_TRUE(P().PumpUntil([&] { return !P().Window().IsFullScreen(); }));
+}
+
+// F11 on the real window (the key through the X server): full screen with a
+// window of the demo open, the drawn content (strip and window) spans at
+// least 90 % of the screen's width. The suite runs it on its own screen and,
+// through tests/e2e/CMakeLists.txt, on screens of 1920 x 1080, 1280 x 800 and
+// 1024 x 600.
+TEST_F(Stage, FullScreenWithAWindowOpenSpansTheWidth) {
+  const std::string id = [] {
+    FILE* f = popen((std::string("xdotool search --name '^") + kTitle + "$' 2>/dev/null").c_str(), "r");
+    char line[64] = {0};
+    if (f) {
+      if (!std::fgets(line, sizeof(line), f)) line[0] = 0;
+      pclose(f);
+    }
+    return std::string(line, std::strcspn(line, "\n"));
+  }();
+  ASSERT_FALSE(id.empty()) << "xdotool cannot find the window";
+  ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key F11").c_str()), 0);
+  const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+  ASSERT_NE(mode, nullptr);
+  ASSERT_TRUE(P().Settled(GLStageFor(mode->width, mode->height, 1.0f)))
+      << "F11 never laid the stage out for the " << mode->width << " x " << mode->height << " screen";
+  EXPECT_TRUE(P().Window().IsFullScreen());
+
+  auto click = [&](const BiInt& at) {
+    gEnv.GetEventManager()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, at, 0);
+    gEnv.GetEventManager()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, at, 0);
+  };
+  auto middle = [](const GLRect& r) { return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+  const BiInt demo = Locked([&] {
+    HXWWelcome* w = hxshell::Live(hxshell::TheShell().welcome);
+    return w && w->GetButton(HXWWelcome::kDemo) ? middle(w->GetButton(HXWWelcome::kDemo)->GetScreenRect())
+                                                : BiInt(-1, -1);
+  });
+  ASSERT_GE(demo.x, 0);
+  click(demo);
+  HXMenu* menu = nullptr;
+  ASSERT_TRUE(P().PumpUntil([&] {
+    menu = hxshell::Live(hxshell::TheShell().menu);
+    return menu && menu->GetCreated() && menu->GetIconCount() > 1 && !menu->Animating();
+  })) << "the demo's menu never came";
+  const BiInt heating = Locked([&] {
+    const GLRect r = menu->GetScreenRect(), k = menu->IconRect(1);
+    return BiInt(r.left + (k.left + k.right) / 2, r.top + (k.top + k.bottom) / 2);
+  });
+  click(heating);
+  ASSERT_TRUE(P().PumpUntil([&] {
+    HXWindow* w = HXMenu::gWin;
+    return w && GLWindow::WinExist(w) && w->GetCreated() && w->GetVisible() && !menu->Animating() &&
+           menu->GetRect().left == 0;
+  })) << "no window came in";
+  // The window's entrance ends with the menu's change of width; one more
+  // frame draws it at rest.
+  ASSERT_TRUE(P().PumpUntil([&] { return HXMenu::gWin->GetScreenRect().left == HXDEF::hxwindow_lpos; }));
+  const FrameImage f = P().NextFrame();
+  ASSERT_EQ(f.width, mode->width);
+  // A column of pixels holds content where any of its pixels is not the
+  // background picture.
+  const Backdrop backdrop;
+  int drawn = 0;
+  for (int x = 0; x < f.width; ++x)
+    for (int y = 0; y < f.height; y += 2)
+      if (!Near(f.At(x, y), backdrop.At(f.width, f.height, x, y), 40)) {
+        ++drawn;
+        break;
+      }
+  EXPECT_GE(drawn * 10, f.width * 9) << drawn << " of " << f.width << " pixel columns hold content";
 }
 
 }  // namespace

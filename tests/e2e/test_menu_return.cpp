@@ -12,38 +12,15 @@ using e2e::WaitFor;
 
 class MenuReturn : public e2e::Program {
  protected:
-  HXMenu* OpenDemo() {
-    if (!hx_write_settings(work_ + kSettingsFileName, HXSettings())) return nullptr;
-    hx_open(&raster);
-    HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
-    if (!wlc || !WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; })) return nullptr;
-    ClickWindow(Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
-    HXMenu* menu = WaitMenu();
-    if (!menu || !WaitFor([&] { return !menu->Animating(); })) return nullptr;
-    return menu;
-  }
   static bool Plain(HXMenu* menu) {
     return !HXMenu::gWin && !HXMenu::gMenu && !menu->Animating() && menu->TitlesShown();
   }
 };
 
-// Pixels of the two frames that differ by more than a little.
-int Differing(const FrameImage& a, const FrameImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height && y < b.height; ++y)
-    for (int x = 0; x < a.width && x < b.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c])) > 24) {
-          ++n;
-          break;
-        }
-  return n;
-}
-
 }  // namespace
 
 TEST_F(MenuReturn, BackFromAWindowOrASubmenuTheMenuStandsAsBefore) {
-  HXMenu* menu = OpenDemo();
+  HXMenu* menu = OpenDemoMenu();
   ASSERT_NE(menu, nullptr);
   // The demo's menu: Rooms opens a submenu, Heating a window.
   struct Case {
@@ -68,7 +45,7 @@ TEST_F(MenuReturn, BackFromAWindowOrASubmenuTheMenuStandsAsBefore) {
     ASSERT_FALSE(before.Empty());
     ASSERT_FALSE(after.Empty());
     EXPECT_FLOAT_EQ(Locked([&] { return menu->Scroller().CameraY(); }), cameraBefore);
-    EXPECT_LT(Differing(before, after), before.width * before.height / 200) << "the menu came back scrolled";
+    EXPECT_LT(e2e::DifferingPixels(before, after), before.width * before.height / 200) << "the menu came back scrolled";
     // The first icon can be clicked again where it was.
     EXPECT_NE(Locked([&] { return e2e::IconPoint(menu, c.icon).x; }), -1);
   }

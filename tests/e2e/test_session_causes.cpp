@@ -9,12 +9,20 @@
 
 #include "app/HXReconnect.h"
 #include "app/HXReconnectBar.h"
+#include "support/UseLocale.h"
 #include "ui/HXStaleMark.h"
 
 namespace {
 
 using e2e::Session;
 using e2e::WaitFor;
+
+std::wstring barFirstLine() {
+  return e2e::Locked([] {
+    HXReconnectBar* bar = hx_reconnect_bar();
+    return bar ? bar->GetFirstLine() : std::wstring();
+  });
+}
 
 std::wstring barLine() {
   return e2e::Locked([] {
@@ -169,6 +177,31 @@ TEST_F(SessionCauses, TheBarNamesTheCauseAndCountsDown) {
       10000))
       << std::string(at.begin(), at.end());
   EXPECT_TRUE(WaitFor([&] { return barLine() != at; }, 1500)) << "the countdown stood still";
+}
+
+// The bar in the user's language: its lines, the countdown and the cause.
+TEST_F(SessionCauses, TheBarSpeaksTheLocalesLanguage) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  testlocale::Use("de_DE.UTF-8");
+  struct Restore {
+    ~Restore() { testlocale::Use("C"); }
+  } restore;
+  sim_.Stop();
+  ASSERT_TRUE(WaitFor([] { return hx_reconnect_bar() != nullptr; }, 10000)) << "no reconnect bar";
+  EXPECT_EQ(barFirstLine(), L"Verbindung verloren \u2014 verbinde neu\u2026");
+  std::wstring at;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        at = barLine();
+        return at.rfind(L"n\u00e4chster Versuch in ", 0) == 0 &&
+               at.find(L" (Verbindung abgelehnt)") != std::wstring::npos;
+      },
+      10000))
+      << std::string(at.begin(), at.end());
+  const FrameImage f = e2e::Display::Get().NextFrame();
+  std::string error;
+  SavePng(f, std::string(OXA_BUILD_DIR) + "/golden-out/reconnect_bar_de.png", &error);
 }
 
 // The server goes away with a window open: the rows' values are drawn dimmed

@@ -1,11 +1,10 @@
 // The shell in the user's language during a session: the settings window in
 // German when the locale asks for it (a locale not generated on the machine),
 // word for word English in the C locale; the server's own texts untouched.
-#include <clocale>
 #include <cstdlib>
 
-#include "base/VTranslate.h"
 #include "e2e/E2EProgram.h"
+#include "support/UseLocale.h"
 
 namespace {
 
@@ -15,17 +14,7 @@ class Translations : public Session {
  protected:
   void TearDown() override {
     Session::TearDown();
-    Use("C", "");
-  }
-  // The program's start with these variables: the messages' locale from the
-  // environment, the catalogues from the resource folder.
-  static void Use(const char* lang, const char* language) {
-    setenv("LANG", lang, 1);
-    setenv("LANGUAGE", language, 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    std::setlocale(LC_MESSAGES, "C");
-    vtranslate::Init(std::string(OXA_RESOURCES_DIR) + "/locale");
+    testlocale::Use("C");
   }
   struct Shown {
     std::wstring title, save, logout;
@@ -64,7 +53,7 @@ TEST_F(Translations, TheSettingsWindowSpeaksTheLocalesLanguage) {
   ASSERT_NE(OpenAndLogIn(), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
-    Use(c.lang, c.language);
+    testlocale::Use(c.lang, c.language);
     const Shown s = SettingsTexts();
     EXPECT_EQ(s.title, c.shown.title);
     EXPECT_EQ(s.save, c.shown.save);
@@ -90,7 +79,7 @@ TEST_F(Translations, ARefusedConnectionsNoticeSpeaksTheLocalesLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
-    Use(c.lang, "");
+    testlocale::Use(c.lang);
     hxshell::OnDisplay([refusing] { connect(refusing.c_str(), "alice", "wonderland"); });
     const std::wstring first = std::wstring(c.text).substr(0, std::wstring(c.text).find(L'\n'));
     HXMessageBox* box = WaitBoxStarting(first, 12000);

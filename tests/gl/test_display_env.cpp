@@ -318,6 +318,14 @@ TEST_F(DisplayEnvTest, AFailedTestOfTheCopiesSwapsEveryFrameWhole) {
   auto shown = std::make_unique<GLTestContext>(kPw, kPh, "oxa present test");
   ASSERT_TRUE(shown->Ok()) << shown->Error();
   env_->SetWindow(shown.get());
+  // However the test ends, the window is let go before it is destroyed.
+  struct Release {
+    GLEnv* env;
+    ~Release() {
+      env->SetWindow(nullptr);
+      unsetenv("OXA_PRESENT_PROBE");
+    }
+  } release{env_.get()};
   if (!shown->CanPresentRects()) GTEST_SKIP() << "this window system cannot show part of a frame";
   GLStageGeometry g;
   g.logicalWidth = g.deviceWidth = g.windowWidth = kPw;
@@ -353,9 +361,13 @@ TEST_F(DisplayEnvTest, AFailedTestOfTheCopiesSwapsEveryFrameWhole) {
   };
   const unsigned long blue = 0x0000ff, green = 0x00ff00;
   const int sx = 14, sy = kPh - 14;
+  // A swap reaches the X server's picture in its own time: waited for.
+  auto shows = [&](int px, int py, unsigned long colour) {
+    return testwait::Eventually([&] { return screen(px, py) == colour; }, std::chrono::seconds(2));
+  };
 
   DrawPresentFrame(*env_, false);
-  ASSERT_EQ(screen(40, 30), blue);
+  ASSERT_TRUE(shows(40, 30, blue));
   for (bool square : {true, false, true}) {
     SCOPED_TRACE(square ? "the square shown" : "the square gone");
     paintOver();
@@ -364,10 +376,8 @@ TEST_F(DisplayEnvTest, AFailedTestOfTheCopiesSwapsEveryFrameWhole) {
     const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
     EXPECT_EQ(d.presents, 0u) << "nothing is shown by parts";
     EXPECT_EQ(d.repaintedPixels, 64u) << "only the square is repainted";
-    EXPECT_EQ(screen(sx, sy), square ? green : blue);
-    EXPECT_EQ(screen(40, 30), blue) << "the frame is shown whole";
+    EXPECT_TRUE(shows(sx, sy, square ? green : blue));
+    EXPECT_TRUE(shows(40, 30, blue)) << "the frame is shown whole";
   }
   EXPECT_FALSE(shown->CanPresentRects());
-  env_->SetWindow(nullptr);
-  unsetenv("OXA_PRESENT_PROBE");
 }

@@ -1,6 +1,9 @@
 // Icon column arithmetic: placement, limits, hit index, visible range, atlas cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "ui/HXMenuLayout.h"
 
 using namespace hxmenu;
@@ -105,4 +108,38 @@ TEST(MenuLayout, WidthAnimation) {
   EXPECT_EQ(AnimatedWidth(100, 49, 110.0f, 110), 100);
   EXPECT_EQ(AnimatedWidth(100, 49, 0.0f, 110), 49);
   EXPECT_EQ(AnimatedWidth(100, 49, 55.0f, 110), 49 + 25);
+}
+
+TEST(MenuLayout, TheGridTakesAsManyColumnsAsFitAndSharesTheRows) {
+  struct Case {
+    int stage, column, count;
+    int columns, rows;
+  } cases[] = {
+      {320, 320, 10, 1, 10},   // portrait: the column
+      {480, 480, 10, 1, 10},   // a wide portrait stage: still the column
+      {800, 320, 1, 1, 1},     // one icon: nothing to spread
+      {800, 320, 10, 5, 2},    // 7 fit: two even rows, not 7 + 3
+      {800, 320, 7, 7, 1},     // 7 fit exactly: one row
+      {800, 320, 8, 4, 2},     //
+      {1024, 400, 10, 5, 2},   // 9 fit
+      {1920, 720, 10, 10, 1},  // all in one row
+      {1920, 720, 80, 16, 5},  // 18 fit: five rows of 16
+      {250, 200, 10, 1, 10},   // wider than the column but two do not fit
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.stage) + " wide, " + std::to_string(k.count) + " icons");
+    const Grid g = GridFor(k.stage, k.column, 49, 100, k.count);
+    EXPECT_EQ(g.columns, k.columns);
+    EXPECT_EQ(g.rows, k.rows);
+    if (g.columns < 2) continue;
+    // Cells at least an icon wide, the grid centred clear of both margins.
+    EXPECT_GE(g.cellWidth, 100);
+    EXPECT_EQ(g.width, g.cellWidth * g.columns);
+    EXPECT_GE(g.left, 49);
+    EXPECT_LE(g.left + g.width, k.stage - 49);
+    EXPECT_LE(std::abs((k.stage - g.left - g.width) - g.left), 1);
+    EXPECT_EQ(GridColumnAt(g, 0), 0);
+    EXPECT_EQ(GridColumnAt(g, g.width - 1), g.columns - 1);
+    EXPECT_EQ(GridColumnAt(g, g.width), -1);
+  }
 }

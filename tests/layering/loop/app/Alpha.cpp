@@ -1,0 +1,2 @@
+#include "app/Alpha.h"
+#include "app/Beta.h"

@@ -1,0 +1,2 @@
+#include "app/Beta.h"
+#include "app/Gamma.h"
