@@ -39,7 +39,7 @@ struct HarfBuzz {
     void* lib = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return;
     bool all = true;
-#define OXA_HB_LOOKUP(name)                                          \
+#define OXA_HB_LOOKUP(name)                                      \
   name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
   all = all && name != nullptr;
     OXA_HB_CALLS(OXA_HB_LOOKUP)
