@@ -1,6 +1,8 @@
 #include "app/HXIdlePage.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/CommandLine.h"
 #include "app/HXIdleOptions.h"
@@ -8,12 +10,14 @@
 #include "app/HXKioskPage.h"
 #include "app/HXWSettingsPage.h"
 #include "base/VTranslate.h"
+#include "base/VUtility.h"
 
 namespace {
 
 const std::vector<int> kStepTimes = {0, 10, 30, 60, 120, 300, 600, 900, 1800, 3600};
 const std::vector<int> kHomeTimes = {0, 30, 60, 120, 300, 600, 1800};
 const std::vector<int> kDimLevels = {10, 20, 30, 40, 50, 60, 70, 80};
+const std::vector<int> kNightDimLevels = {5, 10, 15, 20, 30, 40};
 
 // A row of times (or levels): the values and the index of `current`.
 struct Choices {
@@ -78,6 +82,80 @@ class IdlePage : public HXSettingsPage {
   std::vector<Row> rows_;
 };
 
+// The night: from and until a time of day (the hours, evening first for the
+// start and morning first for the end), its dim level and its screensaver
+// time (0: the day's).
+class NightPage : public HXSettingsPage {
+ public:
+  const wchar_t* Name() const override { return L"night"; }
+  void Create(HXSettingsRows& rows, const HXSettings& st) override {
+    const HXIdleTimes fallback;
+    const int from = minuteOfDay(hx_settings_element(st, "idle_night_from"));
+    const int to = minuteOfDay(hx_settings_element(st, "idle_night_to"));
+    const bool night = from >= 0 && to >= 0 && from != to;
+    from_ = hours(18, night ? from : -1, true);
+    to_ = hours(5, night ? to : 6 * 60, false);
+    fromRow_ = rows.AddChoice(trw("night from").c_str(), captions(from_.values), from_.index);
+    toRow_ = rows.AddChoice(trw("night until").c_str(), captions(to_.values), to_.index);
+    dim_ = choices(kNightDimLevels, std::clamp(number(st, "idle_night_dim_percent", fallback.nightDimPercent), 1, 100));
+    std::vector<std::wstring> levels;
+    for (int v : dim_.values) levels.push_back(std::to_wstring(v) + L" %");
+    dimRow_ = rows.AddChoice(trw("night dim level").c_str(), levels, dim_.index);
+    saver_ = choices(kStepTimes, number(st, "idle_night_screensaver_after", 0));
+    std::vector<std::wstring> times;
+    for (int v : saver_.values) times.push_back(v == 0 ? trw("as day") : hx_idle_time_caption(v));
+    saverRow_ = rows.AddChoice(trw("night screensaver").c_str(), times, saver_.index);
+  }
+  void Save(HXSettings& st) const override {
+    if (!fromRow_ || !toRow_ || !dimRow_ || !saverRow_) return;
+    const int from = from_.values[size_t(fromRow_->GetIndex())];
+    const int to = to_.values[size_t(toRow_->GetIndex())];
+    // Without a start there is no night: neither end is kept.
+    hx_settings_set_element(st, "idle_night_from", from < 0 ? "" : clock(from));
+    hx_settings_set_element(st, "idle_night_to", from < 0 ? "" : clock(to));
+    hx_settings_set_element(st, "idle_night_dim_percent", std::to_string(dim_.values[size_t(dimRow_->GetIndex())]));
+    hx_settings_set_element(st, "idle_night_screensaver_after",
+                            std::to_string(saver_.values[size_t(saverRow_->GetIndex())]));
+  }
+  void Apply(const HXSettings& st) override { hx_idle_set_times(hx_idle_times(hx_command_line(), st)); }
+
+ private:
+  // "HH:MM" as minutes after midnight, or -1.
+  static int minuteOfDay(const std::string& v) {
+    if (v.size() != 5 || v[2] != ':' ||
+        (v.substr(0, 2) + v.substr(3)).find_first_not_of("0123456789") != std::string::npos)
+      return -1;
+    const int h = std::atoi(v.substr(0, 2).c_str()), m = std::atoi(v.substr(3).c_str());
+    return h < 24 && m < 60 ? h * 60 + m : -1;
+  }
+  static std::string clock(int minutes) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+    return b;
+  }
+  // Every hour from `first`, with `current` among them (-1: "none", offered
+  // first when `withNone`).
+  static Choices hours(int first, int current, bool withNone) {
+    Choices c;
+    if (withNone) c.values.push_back(-1);
+    for (int i = 0; i < 24; ++i) c.values.push_back((first + i) % 24 * 60);
+    if (std::find(c.values.begin(), c.values.end(), current) == c.values.end()) {
+      // A time between the hours goes after the hour before it.
+      auto at = std::find(c.values.begin(), c.values.end(), current / 60 * 60);
+      c.values.insert(at == c.values.end() ? at : at + 1, current);
+    }
+    c.index = static_cast<int>(std::find(c.values.begin(), c.values.end(), current) - c.values.begin());
+    return c;
+  }
+  static std::vector<std::wstring> captions(const std::vector<int>& minutes) {
+    std::vector<std::wstring> out;
+    for (int m : minutes) out.push_back(m < 0 ? trw("none") : VUtility::UTF8ToWideString(clock(m)));
+    return out;
+  }
+  Choices from_, to_, dim_, saver_;
+  HXSettingsChoice *fromRow_ = nullptr, *toRow_ = nullptr, *dimRow_ = nullptr, *saverRow_ = nullptr;
+};
+
 }  // namespace
 
 std::vector<int> hx_idle_time_choices(const std::vector<int>& offered, int current) {
@@ -98,7 +176,12 @@ std::unique_ptr<HXSettingsPage> hx_idle_make_page() {
   return std::make_unique<IdlePage>();
 }
 
+std::unique_ptr<HXSettingsPage> hx_idle_make_night_page() {
+  return std::make_unique<NightPage>();
+}
+
 void hx_idle_install_pages() {
   hx_settings_add_page(&hx_idle_make_page);
+  hx_settings_add_page(&hx_idle_make_night_page);
   hx_settings_add_page(&hx_kiosk_make_page);
 }

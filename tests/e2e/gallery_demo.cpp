@@ -2,8 +2,7 @@
 // program shows it (DEMO chosen on the welcome window, windows opened from
 // the menu by clicks, an open drop-down, a notice), one PNG per screen. Built
 // once per window size and scale (tests/e2e/CMakeLists.txt). Every screen is
-// compared with its reference image on the 320 × 480 stage; the other sizes
-// keep references of the screens marked `kept` (the rest are only visited).
+// compared with its reference image of that size.
 // A stage drawn at a scale other than 1 for the same 320 × 480 layout,
 // scaled back down, matches the 1 × reference in layout: nothing drawn at
 // the wrong size or place. scripts/gallery.sh runs them with OXA_GALLERY_DIR
@@ -42,7 +41,6 @@ struct Shot {
   int subIcon;
   int row;
   int via = -1;
-  bool kept = false;  // a reference image at every size
   int dropDown = -1;  // a row whose drop-down is opened
 };
 
@@ -98,7 +96,6 @@ double LayoutDifference(const FrameImage& a, const FrameImage& b) {
 class Gallery : public Program {
  protected:
   std::string Size() const { return std::to_string(e2e::kStageW) + "x" + std::to_string(e2e::kStageH); }
-  static bool Base() { return e2e::kStageW == 320 && e2e::kStageH == 480 && e2e::kStageScale == 1.0f; }
   // No control of the open window is cut: each lies across inside its row,
   // and an on/off element's window holds its whole picture.
   static void NothingCut(const std::string& name) {
@@ -121,7 +118,7 @@ class Gallery : public Program {
       return 0;
     });
   }
-  void Save(const std::string& name, bool kept = true) {
+  void Save(const std::string& name) {
     // A frame of the stage at rest: nothing on it still moves or fades (a
     // playing camera never rests: its frame is taken after the wait).
     e2e::Display::Get().Rest();
@@ -134,7 +131,7 @@ class Gallery : public Program {
     if (win.right > 0) {
       EXPECT_GE(win.right, HXDEF::hxstage_width * 9 / 10) << name << ": the window ends at " << win.right;
     }
-    if (OXA_GALLERY_REFS && (Base() || kept)) {
+    if (OXA_GALLERY_REFS) {
       EXPECT_TRUE(golden::MatchesGolden("gallery", name + "_" + Size(), f, 12));
     }
     if (e2e::kStageScale != 1.0f && HXDEF::hxstage_width == 320 && HXDEF::hxstage_height == 480) {
@@ -193,7 +190,7 @@ class Gallery : public Program {
           if (auto* c = dynamic_cast<HXComboWin*>(w)) return c->GetCreated() && !c->Animating();
         return false;
       })) << "the drop-down never opened";
-      Save(s.name, s.kept);
+      Save(s.name);
       hxshell::OnDisplay([] {
         for (GLWindow* w : GLWindow::GetWindowsArray())
           if (auto* c = dynamic_cast<HXComboWin*>(w)) c->Close();
@@ -215,7 +212,7 @@ class Gallery : public Program {
       Click(at.x, at.y);
       ASSERT_TRUE(WaitFor([&] { return HXMenu::gWin && HXMenu::gWin != first && Still(menu); }));
     }
-    Save(s.name, s.kept);
+    Save(s.name);
     Home(menu);
   }
 };
@@ -226,7 +223,7 @@ TEST_F(Gallery, DemoScreens) {
   HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
   ASSERT_NE(wlc, nullptr);
   ASSERT_TRUE(WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; }));
-  Save("welcome", true);
+  Save("welcome");
   ClickWindow(e2e::Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
   // The simulated home holds still at its starting values (its first step
   // comes a second after it starts), so that every picture is the same.
@@ -236,23 +233,15 @@ TEST_F(Gallery, DemoScreens) {
   HXMenu* menu = WaitMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(WaitFor([&] { return Still(menu); }));
-  Save("menu", true);
+  Save("menu");
 
   // The demo's main menu: Rooms (a submenu), Heating, Scenes, Security,
   // Cameras, Energy, Garden, Music.
   const std::vector<Shot> all = {
-      {"living_room", 0, 0, -1, -1, true},
-      {"kitchen", 0, 1, -1},
-      {"bedroom", 0, 2, -1},
-      {"heating", 1, -1, -1, -1, true},
-      {"weekly_program", 1, -1, 5, -1, true},
-      {"scenes", 2, -1, -1},
-      {"security", 3, -1, -1},
-      {"cameras", 4, -1, -1},
-      {"energy", 5, -1, -1},
-      {"garden", 6, -1, -1, 5},
-      {"music", 7, -1, -1, 5},
-      {"drop_down_open", 1, -1, -1, -1, true, 2},
+      {"living_room", 0, 0, -1}, {"kitchen", 0, 1, -1},        {"bedroom", 0, 2, -1},
+      {"heating", 1, -1, -1},    {"weekly_program", 1, -1, 5}, {"scenes", 2, -1, -1},
+      {"security", 3, -1, -1},   {"cameras", 4, -1, -1},       {"energy", 5, -1, -1},
+      {"garden", 6, -1, -1, 5},  {"music", 7, -1, -1, 5},      {"drop_down_open", 1, -1, -1, -1, 2},
   };
   for (const Shot& s : all) {
     // The narrow check-only stage: the window of every on/off kind.
@@ -264,7 +253,7 @@ TEST_F(Gallery, DemoScreens) {
   hxshell::OnDisplay([] { hx_notice(L"Server Warning", L"The heating circuit reports a low water pressure."); });
   HXMessageBox* box = WaitBox(L"The heating circuit reports a low water pressure.");
   ASSERT_NE(box, nullptr);
-  Save("notice", true);
+  Save("notice");
   PressOk(box);
   ASSERT_TRUE(WaitGone(box));
 }

@@ -223,6 +223,57 @@ FrameImage Magnified2(const FrameImage& f) {
   return m;
 }
 
+// A click of the primary button at stage pixel p, through the event manager.
+void ClickAt(const BiInt& p) {
+  gEnv.GetEventManager()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0);
+  gEnv.GetEventManager()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, p, 0);
+}
+
+BiInt Middle(const GLRect& r) {
+  return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The menu with the window of an icon in, at rest (its entrance and the
+// menu's change of width over), or null.
+HXMenu* WindowAtRest(Program& p, int ms = 15000) {
+  HXMenu* menu = nullptr;
+  const bool in = p.PumpUntil(
+      [&] {
+        menu = hxshell::Live(hxshell::TheShell().menu);
+        HXWindow* w = HXMenu::gWin;
+        return menu && w && GLWindow::WinExist(w) && w->GetCreated() && w->GetVisible() && !menu->Animating() &&
+               menu->GetRect().left == 0 && w->GetScreenRect().left == HXDEF::hxwindow_lpos;
+      },
+      ms);
+  return in ? menu : nullptr;
+}
+
+// From the welcome window: DEMO, then icon i of its menu; the menu once the
+// icon's window is in, or null.
+HXMenu* OpenDemoWindow(Program& p, int icon) {
+  BiInt demo(-1, -1);
+  if (!p.PumpUntil([&] {
+        HXWWelcome* w = hxshell::Live(hxshell::TheShell().welcome);
+        GLWindow* b = w ? w->GetButton(HXWWelcome::kDemo) : nullptr;
+        if (!b || !b->GetCreated()) return false;
+        demo = Middle(b->GetScreenRect());
+        return true;
+      }))
+    return nullptr;
+  ClickAt(demo);
+  HXMenu* menu = nullptr;
+  if (!p.PumpUntil([&] {
+        menu = hxshell::Live(hxshell::TheShell().menu);
+        return menu && menu->GetCreated() && menu->GetIconCount() > size_t(icon) && !menu->Animating();
+      }))
+    return nullptr;
+  ClickAt(Locked([&] {
+    const GLRect r = menu->GetScreenRect(), k = menu->IconRect(size_t(icon));
+    return BiInt(r.left + (k.left + k.right) / 2, r.top + (k.top + k.bottom) / 2);
+  }));
+  return WindowAtRest(p);
+}
+
 struct StopAtTheEnd : ::testing::Environment {
   void TearDown() override {
     if (Program* p = Program::Started()) p->Stop();
@@ -457,36 +508,7 @@ TEST_F(Stage, FullScreenWithAWindowOpenSpansTheWidth) {
       << "F11 never laid the stage out for the " << mode->width << " x " << mode->height << " screen";
   EXPECT_TRUE(P().Window().IsFullScreen());
 
-  auto click = [&](const BiInt& at) {
-    gEnv.GetEventManager()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, at, 0);
-    gEnv.GetEventManager()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, at, 0);
-  };
-  auto middle = [](const GLRect& r) { return BiInt((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
-  const BiInt demo = Locked([&] {
-    HXWWelcome* w = hxshell::Live(hxshell::TheShell().welcome);
-    return w && w->GetButton(HXWWelcome::kDemo) ? middle(w->GetButton(HXWWelcome::kDemo)->GetScreenRect())
-                                                : BiInt(-1, -1);
-  });
-  ASSERT_GE(demo.x, 0);
-  click(demo);
-  HXMenu* menu = nullptr;
-  ASSERT_TRUE(P().PumpUntil([&] {
-    menu = hxshell::Live(hxshell::TheShell().menu);
-    return menu && menu->GetCreated() && menu->GetIconCount() > 1 && !menu->Animating();
-  })) << "the demo's menu never came";
-  const BiInt heating = Locked([&] {
-    const GLRect r = menu->GetScreenRect(), k = menu->IconRect(1);
-    return BiInt(r.left + (k.left + k.right) / 2, r.top + (k.top + k.bottom) / 2);
-  });
-  click(heating);
-  ASSERT_TRUE(P().PumpUntil([&] {
-    HXWindow* w = HXMenu::gWin;
-    return w && GLWindow::WinExist(w) && w->GetCreated() && w->GetVisible() && !menu->Animating() &&
-           menu->GetRect().left == 0;
-  })) << "no window came in";
-  // The window's entrance ends with the menu's change of width; one more
-  // frame draws it at rest.
-  ASSERT_TRUE(P().PumpUntil([&] { return HXMenu::gWin->GetScreenRect().left == HXDEF::hxwindow_lpos; }));
+  ASSERT_NE(OpenDemoWindow(P(), 1), nullptr);  // Heating
   const FrameImage f = P().NextFrame();
   ASSERT_EQ(f.width, mode->width);
   // A column of pixels holds content where any of its pixels is not the
@@ -500,6 +522,45 @@ TEST_F(Stage, FullScreenWithAWindowOpenSpansTheWidth) {
         break;
       }
   EXPECT_GE(drawn * 10, f.width * 9) << drawn << " of " << f.width << " pixel columns hold content";
+}
+
+// A window open at 320 x 480, the window resized to 480 x 800 and back: the
+// narrowed menu's strip shows its icons on the big stage, and back at
+// 320 x 480 the strip is as it was when the window first opened.
+TEST_F(Stage, AResizeAndBackKeepsTheStripsIcons) {
+  ASSERT_NE(OpenDemoWindow(P(), 1), nullptr);
+  const int stripRight = HXDEF::hxwindow_lpos - 2;
+  const FrameImage before = P().NextFrame();
+  ASSERT_EQ(before.width, 320);
+
+  P().Window().RequestSize(480, 800);
+  ASSERT_TRUE(P().PumpUntil([] { return gEnv.GetStage() == GLStageFor(480, 800, 1.0f); }));
+  ASSERT_NE(WindowAtRest(P()), nullptr) << "the window did not come back on the big stage";
+  const FrameImage big = P().NextFrame();
+  ASSERT_EQ(big.width, 480);
+  // Below the back button, the strip holds the icons' light strokes.
+  int light = 0;
+  for (int y = HXDEF::hxmback_height + 4; y < big.height; ++y)
+    for (int x = 0; x < HXDEF::hxsize_left; ++x) {
+      const uint8_t* p = big.At(x, y);
+      light += p[0] > 170 && p[1] > 170 && p[2] > 170;
+    }
+  EXPECT_GT(light, 200) << "the strip on the big stage shows no icons";
+
+  P().Window().RequestSize(320, 480);
+  ASSERT_TRUE(P().PumpUntil([] { return gEnv.GetStage() == GLStageFor(320, 480, 1.0f); }));
+  ASSERT_NE(WindowAtRest(P()), nullptr) << "the window did not come back at 320 x 480";
+  const FrameImage after = P().NextFrame();
+  ASSERT_EQ(after.width, 320);
+  int differ = 0;
+  for (int y = 0; y < before.height && y < after.height; ++y)
+    for (int x = 0; x < stripRight; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(before.At(x, y)[c]) - int(after.At(x, y)[c])) > 24) {
+          ++differ;
+          break;
+        }
+  EXPECT_LT(differ, stripRight * before.height / 100) << differ << " pixels of the strip changed";
 }
 
 }  // namespace

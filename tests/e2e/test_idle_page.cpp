@@ -85,8 +85,10 @@ class IdleFromSettings : public Session {
     *out = s;
     if (!s) return {};
     EXPECT_TRUE(WaitFor([&] { return s->GetPageArrow() && s->GetPageArrow()->GetCreated(); }));
-    // The window's own two pages come first, then the idle page, then kiosk.
-    const int page = std::wstring(name) == L"idle" ? 2 : 3;
+    // The window's own two pages come first, then the idle page, the
+    // night's and kiosk.
+    const std::wstring n = name;
+    const int page = n == L"idle" ? 2 : n == L"night" ? 3 : 4;
     while (e2e::Locked([&] { return s->GetPage(); }) != page)
       ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
     std::vector<GLWindow*> rows = e2e::Locked([&] { return s->GetPageRows(page); });
@@ -167,6 +169,60 @@ TEST_F(IdleFromSettings, TimesChosenOnTheirPageAreSavedAndUsedAtOnce) {
   // The new dim time counts from the last activity (the click on cancel).
   ASSERT_TRUE(WaitStep(HXIdleStep::kDim, 20000)) << "the saved dim time was not used";
   EXPECT_EQ(Brightness(), 80);
+}
+
+// The night's page: a night chosen from and until an hour is saved as the
+// times of day the idle steps read, with its dim level and its own clock
+// time, and used at once; "none" keeps no night at all.
+TEST_F(IdleFromSettings, TheNightIsChosenOnItsOwnPage) {
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  StartIdle(hx_idle_times(HXCommandLine{}, FileNow()));
+  struct Case {
+    int fromUps, dimUps, saverUps;
+    const char* from;
+    const char* to;
+    const char* dim;
+    const char* saver;
+    int nightFrom, nightTo;
+  } cases[] = {
+      // none -> 18:00, 15 % -> 20 %, as day -> 10 s -> 30 s
+      {1, 1, 2, "18:00", "06:00", "20", "30", 18 * 60, 6 * 60},
+      // 18:00 -> 20:00 (until stays 06:00)
+      {2, 0, 0, "20:00", "06:00", "20", "30", 20 * 60, 6 * 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    HXWSettings* s = nullptr;
+    std::vector<GLWindow*> rows = OpenPage(L"night", &s);
+    ASSERT_EQ(rows.size(), size_t(4));
+    for (int i = 0; i < c.fromUps; ++i) Up(rows[0]);
+    for (int i = 0; i < c.dimUps; ++i) Up(rows[2]);
+    for (int i = 0; i < c.saverUps; ++i) Up(rows[3]);
+    EXPECT_EQ(Value(rows[0]), std::wstring(c.from, c.from + 5));
+    Leave(s, HXWSettings::kSave);
+    const HXSettings file = FileNow();
+    EXPECT_EQ(hx_settings_element(file, "idle_night_from"), c.from);
+    EXPECT_EQ(hx_settings_element(file, "idle_night_to"), c.to);
+    EXPECT_EQ(hx_settings_element(file, "idle_night_dim_percent"), c.dim);
+    EXPECT_EQ(hx_settings_element(file, "idle_night_screensaver_after"), c.saver);
+    const HXIdleTimes now = e2e::Locked([] { return hx_idle_times_now(); });
+    EXPECT_EQ(now.nightFrom, c.nightFrom);
+    EXPECT_EQ(now.nightTo, c.nightTo);
+  }
+  // Back to "none" (down from 20:00 three times): no night, neither end kept.
+  HXWSettings* s = nullptr;
+  std::vector<GLWindow*> rows = OpenPage(L"night", &s);
+  ASSERT_EQ(rows.size(), size_t(4));
+  for (int i = 0; i < 3; ++i)
+    ClickWindow(e2e::Locked([&] { return static_cast<HXSettingsChoice*>(rows[0])->GetDown(); }));
+  EXPECT_EQ(Value(rows[0]), L"none");
+  Leave(s, HXWSettings::kSave);
+  const HXSettings file = FileNow();
+  EXPECT_EQ(hx_settings_element(file, "idle_night_from"), "");
+  EXPECT_EQ(hx_settings_element(file, "idle_night_to"), "");
+  const HXIdleTimes now = e2e::Locked([] { return hx_idle_times_now(); });
+  EXPECT_FALSE(hx_idle_is_night(now, 3 * 60));
 }
 
 // After its home time untouched, the panel closes the window, the submenu
