@@ -250,6 +250,11 @@ TEST_F(DisplayEnvTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
   auto shown = std::make_unique<GLTestContext>(kPw, kPh, "oxa present test");
   ASSERT_TRUE(shown->Ok()) << shown->Error();
   env_->SetWindow(shown.get());
+  // However the test ends, the window is let go before it is destroyed.
+  struct Release {
+    GLEnv* env;
+    ~Release() { env->SetWindow(nullptr); }
+  } release{env_.get()};
   if (!shown->CanPresentRects()) GTEST_SKIP() << "this window system cannot show part of a frame";
   GLStageGeometry g;
   g.logicalWidth = g.deviceWidth = g.windowWidth = kPw;
@@ -280,8 +285,13 @@ TEST_F(DisplayEnvTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
   // The square's centre, from the top: it is drawn from y 10 to 18 from the bottom.
   const int sx = 14, sy = kPh - 14;
 
+  // A swap or a copy reaches the X server's picture in its own time: waited for.
+  auto shows = [&](int px, int py, unsigned long colour) {
+    return testwait::Eventually([&] { return screen(px, py) == colour; }, std::chrono::seconds(2));
+  };
+
   DrawPresentFrame(*env_, false);
-  ASSERT_EQ(screen(40, 30), blue) << "the first frame shows whole";
+  ASSERT_TRUE(shows(40, 30, blue)) << "the first frame shows whole";
 
   // The screen painted over behind the program's back (no expose): only the
   // square that the next frame changes may be copied over it.
@@ -295,7 +305,7 @@ TEST_F(DisplayEnvTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
   const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
   EXPECT_EQ(d.presents, 1u);
   EXPECT_EQ(d.presentedPixels, 64u) << "the 8 x 8 square alone";
-  EXPECT_EQ(screen(sx, sy), green);
+  EXPECT_TRUE(shows(sx, sy, green));
   EXPECT_EQ(screen(40, 30), black) << "outside the square nothing was copied";
 
   // The desktop lost what the window showed: the next frame, though it
@@ -304,9 +314,8 @@ TEST_F(DisplayEnvTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
   XSync(x, False);
   shown->PumpEvents(0.05);
   DrawPresentFrame(*env_, true);
-  EXPECT_EQ(screen(sx, sy), green);
-  EXPECT_EQ(screen(40, 30), blue);
-  env_->SetWindow(nullptr);
+  EXPECT_TRUE(shows(sx, sy, green));
+  EXPECT_TRUE(shows(40, 30, blue));
 }
 
 // Where copying part of a frame does not show on the window (here the test
