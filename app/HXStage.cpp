@@ -243,6 +243,7 @@ void rebuild(const StageCopy& c) {
 // for stage g (display thread, no window left).
 void applyStage(const GLStageGeometry& g) {
   gEnv.SetStage(g);
+  hx_apply_wall_minimums(gMonitorDpi.load(), gWall.load(), gChosenScale.load() > 0.0f, g.scale);
   HXDEF::hx_init(g.logicalWidth, g.logicalHeight);
   GLTex::SetPictureDensity(hx_picture_density(g.scale));
   // Every picture and glyph kept for the whole run goes, and loads again for

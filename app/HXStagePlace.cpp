@@ -6,6 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "app/RasterStage.h"
+#include "gl/GLStage.h"
+#include "model/HXDEF.h"
 #include "model/SettingsFile.h"
 #include "platform/PlatformWindow.h"
 
@@ -58,6 +60,40 @@ float hx_follow_screen_scale(float contentScale, float dpi, bool wall) {
         {s, quarterUp(kWallTargetMm / (kSmallestTargetPx * mmPerPx)), quarterUp(kWallTextMm / (kRowTextPx * mmPerPx))});
   }
   return std::clamp(s, kMinScale, kMaxScale);
+}
+
+HXWallMinimums hx_wall_minimums(float dpi, bool wall, bool chosenScale, float scale) {
+  HXWallMinimums m;
+  if (!wall || chosenScale || !(scale > 0.0f) || !std::isfinite(scale)) return m;
+  const float density = dpi > 0.0f && std::isfinite(dpi) ? dpi : 96.0f;
+  const float pxPerMm = density / 25.4f / scale;  // stage pixels per millimetre
+  auto least = [pxPerMm](float mm, float own) {
+    const float px = std::ceil(mm * pxPerMm - 0.01f);
+    return px > own ? static_cast<int>(px) : 0;
+  };
+  m.targetPx = least(kWallTargetMm, kSmallestTargetPx);
+  m.textPx = least(kWallTextMm, kRowTextPx);
+  return m;
+}
+
+void hx_apply_wall_minimums(float dpi, bool wall, bool chosenScale, float scale) {
+  const HXWallMinimums m = hx_wall_minimums(dpi, wall, chosenScale, scale);
+  HXDEF::hxtouch_min = m.targetPx;
+  HXDEF::hxtext_min = m.textPx;
+}
+
+HXTouchSizes hx_touch_sizes(float dpi, float contentScale, bool wall, float chosen, int w, int h) {
+  const bool isChosen = chosen > 0.0f && std::isfinite(chosen);
+  const float asked = isChosen ? hx_stage_scale_for(chosen, 0, 1.0f) : hx_follow_screen_scale(contentScale, dpi, wall);
+  const GLStageGeometry g = GLStageFor(w, h, asked);
+  const HXWallMinimums m = hx_wall_minimums(dpi, wall, isChosen, g.scale);
+  const float density = dpi > 0.0f && std::isfinite(dpi) ? dpi : 96.0f * (contentScale > 0.0f ? contentScale : 1.0f);
+  const float mmPerStagePx = g.scale * 25.4f / density;
+  HXTouchSizes t;
+  t.scale = g.scale;
+  t.targetMm = std::max(kSmallestTargetPx, static_cast<float>(m.targetPx)) * mmPerStagePx;
+  t.textMm = std::max(kRowTextPx, static_cast<float>(m.textPx)) * mmPerStagePx;
+  return t;
 }
 
 int hx_picture_density(float s) {

@@ -31,6 +31,32 @@ constexpr float kWallTextMm = 3.0f;
 constexpr float kSmallestTargetPx = 24.0f;
 constexpr float kRowTextPx = 14.0f;
 float hx_follow_screen_scale(float contentScale, float dpi, bool wall);
+
+// The stage's scale is capped by its minimum size (320 x 480: a 1024 x 600
+// panel draws at most 1.25), so on a small dense wall panel the scale alone
+// cannot reach those sizes. There the layout grows its smallest targets and
+// its text instead: the least target and text height (stage pixels) that
+// make kWallTargetMm and kWallTextMm at the scale the stage got. Both 0 at a
+// desk, with a scale the user chose (--scale, a saved scale) and where the
+// layout's own sizes reach them. `dpi` 0: 96.
+struct HXWallMinimums {
+  int targetPx = 0;
+  int textPx = 0;
+};
+HXWallMinimums hx_wall_minimums(float dpi, bool wall, bool chosenScale, float scale);
+// The same, written to the layout's metrics (HXDEF::hxtouch_min, hxtext_min)
+// for the next hx_init.
+void hx_apply_wall_minimums(float dpi, bool wall, bool chosenScale, float scale);
+
+// What a window of w x h device pixels on a monitor of `dpi` gives at a
+// distance: the scale its stage gets (following the screen, or `chosen` >
+// 0), the least touch target and the row text, in millimetres.
+struct HXTouchSizes {
+  float scale = 1.0f;
+  float targetMm = 0.0f;
+  float textMm = 0.0f;
+};
+HXTouchSizes hx_touch_sizes(float dpi, float contentScale, bool wall, float chosen, int w, int h);
 // The skin density that keeps pictures sharp at s: 1, 2 or 3 (@2x, @3x).
 int hx_picture_density(float s);
 // The next scale of the steps the settings window offers (100, 125, 150,

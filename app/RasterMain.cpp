@@ -141,6 +141,8 @@ int RasterMain(int argc, char** argv) {
   // The stage is laid out for the window's drawing area as the desktop gave
   // it, and again whenever its size settles on another one.
   const GLStageGeometry g = hx_stage_attach(&window, options.scale, settings.scale_percent);
+  hx_apply_wall_minimums(PlatformWindow::PrimaryMonitorDpi(), hx_stage_wall_distance(),
+                         options.scale > 0.0f || settings.scale_percent > 0, g.scale);
   if (g.Valid())
     HXDEF::hx_init(g.logicalWidth, g.logicalHeight);
   else

@@ -16,7 +16,7 @@
 #include "ui/HXWList.h"
 
 namespace {
-constexpr int kTabHeight = 25;
+constexpr int kTabHeightMin = 25;
 constexpr int kSwitchW = 33, kSwitchH = 42;
 constexpr int kBigStage = 641;
 const wchar_t* const kDayLabels[HXChrProgram::kDays] = {L"M", L"T", L"W", L"T", L"F", L"S", L"S"};
@@ -68,10 +68,12 @@ void HXChrThermo::OnCreate(GLWindow*, GLCamera*) {
   const float a = GetAspect(), py = 2.0f / H;
   hxquad::ColorRect(back_, VRGBA{29, 29, 29, 255}, -a, -1.0f, a, 1.0f);
 
+  // A wall panel's tabs are at least its least touch target tall.
+  const int tabH = std::max(kTabHeightMin, HXDEF::hxtouch_min);
   const int c = W / 7;
   const int left0 = ((W - 7 * c) >> 1) + 1;
   for (int i = 0; i < HXChrProgram::kDays; ++i) {
-    HXChrTDay* d = new HXChrTDay(c, kTabHeight, left0 + i * c, 0, this);
+    HXChrTDay* d = new HXChrTDay(c, tabH, left0 + i * c, 0, this);
     d->SetLabel(kDayLabels[i]);
     d->SetPointerClickEvent(_day_click, this);
     days_[i] = d;
@@ -105,7 +107,7 @@ void HXChrThermo::OnCreate(GLWindow*, GLCamera*) {
   switch_->SetValueNoEvent(on);
   switch_->SetSwitchEvent(_on_onoff, this);
 
-  panel_ = new HXScrollPanel(W, H - 72, 0, kTabHeight, this);
+  panel_ = new HXScrollPanel(W, H - 47 - tabH, 0, tabH, this);
   const int r = HXDEF::hxstage_height < kBigStage ? 50 : 70;
   // A program wider than two portrait rows lays its hours out in reading
   // order over columns (longer sliders, more of the day in sight), as a list

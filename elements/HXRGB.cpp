@@ -131,18 +131,30 @@ void HXRGB::OnCreate(GLWindow*, GLCamera*) {
   // The presets fit the element: in the large layout the preset area is wider
   // than the element, and the right-hand presets would be clipped. A lamp
   // wider than the area (a landscape stage's cell) centres them: spread over
-  // its width they would only stand further apart.
-  const int area = std::min(HXDEF::hxrgb_presetsarea_width, W);
-  const int g = std::max(0, (area / 6 - 4 - pw) >> 1);
-  const int step = g + pw;
+  // its width they would only stand further apart. A wall panel's presets
+  // grow to its least touch target where the lamp has the room (over its
+  // whole width, two rows in the preset area's height).
+  const bool wall = HXDEF::hxtouch_min > 0;
+  const int area = wall ? W : std::min(HXDEF::hxrgb_presetsarea_width, W);
+  int presetW = pw, presetH = ph;
+  if (wall && pw > 0 && ph > 0) {
+    const float want = static_cast<float>(HXDEF::hxtouch_min) / static_cast<float>(std::min(pw, ph));
+    const float room = std::min(static_cast<float>(area / 6 - 4) / static_cast<float>(pw),
+                                static_cast<float>((presH >> 1) - 4) / static_cast<float>(ph));
+    const float f = std::max(1.0f, std::min(want, room));
+    presetW = static_cast<int>(static_cast<float>(pw) * f);
+    presetH = static_cast<int>(static_cast<float>(ph) * f);
+  }
+  const int g = std::max(0, (area / 6 - 4 - presetW) >> 1);
+  const int step = g + presetW;
   const int x0 = std::max(0, (area + g - 6 * step) >> 1) + (W - area) / 2;
-  const int m = ((presH >> 1) - ph) >> 1;
+  const int m = ((presH >> 1) - presetH) >> 1;
   const int t0 = satH + specH + lumH + m + 4;
   for (int i = 0; i < kPresets; ++i) {
-    const int left = x0 + (i % 6) * step, top = i < 6 ? t0 : t0 + m + ph;
-    HXRGBPreset* p = new HXRGBPreset(pw, ph, left, top, &pics_[hxrgb::kPresetSelect], &pics_[hxrgb::kPresetShadow],
-                                     &pics_[hxrgb::kPreset], &pics_[hxrgb::kPresetCandy], &pics_[hxrgb::kPresetVoid], i,
-                                     presetData_[i], this);
+    const int left = x0 + (i % 6) * step, top = i < 6 ? t0 : t0 + m + presetH;
+    HXRGBPreset* p = new HXRGBPreset(presetW, presetH, left, top, &pics_[hxrgb::kPresetSelect],
+                                     &pics_[hxrgb::kPresetShadow], &pics_[hxrgb::kPreset], &pics_[hxrgb::kPresetCandy],
+                                     &pics_[hxrgb::kPresetVoid], i, presetData_[i], this);
     p->SetSavePresetEvent(_on_save_preset, this);
     p->SetSelectEvent(_on_preset, this);
     presets_[i] = p;

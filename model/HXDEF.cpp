@@ -9,6 +9,8 @@ int hxstage_width = 0;
 int hxstage_height = 0;
 int hxcolumn_width = 0;
 int hxrow_min_width = 0;
+int hxtouch_min = 0;
+int hxtext_min = 0;
 int hxwindow_wsize = 0;
 int hxwindow_hsize = 0;
 int hxwindow_lpos = 52;
@@ -179,6 +181,10 @@ void hx_init(int stageWidth, int h) {
     hxthermo_width = thermoBase;
     hxshutter_width = scale(sw, 1.3f);
   }
+  // A wall panel's least touch target and text: the drop-down's field and
+  // the regular text grow to them.
+  hxdropdown_height = std::max(hxdropdown_height, hxtouch_min);
+  hxwtitle_height = std::max(hxwtitle_height, hxtext_min);
   hxseeker_width = static_cast<int>(static_cast<float>(thermoBase) / 1.5f);
   hxrow_min_width = w - hxwindow_lpos - 4;
 

@@ -21,6 +21,13 @@ extern int hxcolumn_width;
 // The narrowest a window's column of rows may be: a portrait window's row.
 // A window wide enough for two or more flows its rows into columns.
 extern int hxrow_min_width;
+// The least size of a touch target (stage pixels) the layout gives beyond
+// its own sizes: 0 (none) unless a wall panel's scale could not make the
+// targets large enough by itself (app/HXStagePlace.h hx_wall_target_px).
+// Set before hx_init, which keeps it.
+extern int hxtouch_min;
+// The least height of the regular text on such a panel (0: none).
+extern int hxtext_min;
 extern int hxwindow_wsize;
 extern int hxwindow_hsize;
 extern int hxwindow_lpos;

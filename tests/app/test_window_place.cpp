@@ -126,3 +126,41 @@ TEST(FollowScreen, DeskAndWallScalesFromTheMonitorsDensity) {
     }
   }
 }
+
+// What a window gives at each distance: the scale its stage gets (following
+// the screen, capped by the 320 x 480 minimum stage, or the user's own), and
+// the least touch target and row text in millimetres. A wall panel whose
+// scale is capped grows its targets and text instead; a desk, a 96-dpi
+// monitor at scale 1 and a chosen scale stay as they were.
+TEST(TouchSizes, ScaleAndMillimetresForEachMonitorAndDistance) {
+  struct Case {
+    const char* what;
+    float dpi;
+    int w, h;
+    bool wall;
+    float chosen;
+    float scale;             // the stage's scale
+    float targetMm, textMm;  // expected, +-0.1 mm
+  } cases[] = {
+      {"96-dpi monitor, desk", 96.0f, 320, 480, false, 0.0f, 1.0f, 6.35f, 3.70f},
+      {"96-dpi monitor, wall", 96.0f, 480, 720, true, 0.0f, 1.5f, 9.53f, 5.56f},
+      {"24-inch 1920x1080 (92 dpi), desk", 92.0f, 1920, 1080, false, 0.0f, 1.0f, 6.63f, 3.87f},
+      {"24-inch 1920x1080 (92 dpi), wall", 92.0f, 1920, 1080, true, 0.0f, 1.5f, 9.94f, 5.80f},
+      {"10-inch 1280x800 (151 dpi), desk", 151.0f, 1280, 800, false, 0.0f, 1.5f, 6.06f, 3.53f},
+      {"10-inch 1280x800 (151 dpi), wall: capped at 800/480", 151.0f, 1280, 800, true, 0.0f, 1.6667f, 9.25f, 3.93f},
+      {"7-inch 1024x600 (170 dpi), desk", 170.0f, 1024, 600, false, 0.0f, 1.25f, 4.48f, 2.61f},
+      {"7-inch 1024x600 (170 dpi), wall: capped at 600/480", 170.0f, 1024, 600, true, 0.0f, 1.25f, 9.15f, 3.18f},
+      {"7-inch panel, wall, --scale 1: the user's scale", 170.0f, 1024, 600, true, 1.0f, 1.0f, 3.59f, 2.09f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HXTouchSizes t = hx_touch_sizes(c.dpi, 1.0f, c.wall, c.chosen, c.w, c.h);
+    EXPECT_NEAR(t.scale, c.scale, 0.001f);
+    EXPECT_NEAR(t.targetMm, c.targetMm, 0.1f);
+    EXPECT_NEAR(t.textMm, c.textMm, 0.1f);
+    if (c.wall && c.chosen == 0.0f) {
+      EXPECT_GE(t.targetMm, kWallTargetMm - 0.01f);
+      EXPECT_GE(t.textMm, kWallTextMm - 0.01f);
+    }
+  }
+}

@@ -1,0 +1,105 @@
+// A wall panel whose stage scale is capped (a 7-inch 1024 x 600 panel draws
+// at most 1.25) grows its smallest touch targets and its text instead: the
+// lamp's presets, the weekly program's day tabs and a drop-down's field take
+// presses over the least target size, where a desk's layout has them small.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "DescriptionScene.h"
+#include "elements/HXChrTDay.h"
+#include "elements/HXChrThermo.h"
+#include "elements/HXDropDown.h"
+#include "elements/HXRGB.h"
+#include "elements/HXRGBPreset.h"
+
+namespace {
+
+// The least target and text of that panel at "wall" (app/HXStagePlace.h).
+constexpr int kWallTarget = 49, kWallText = 17;
+
+class WallTargets : public elementtest::DescriptionScene, public ::testing::WithParamInterface<bool> {
+ protected:
+  WallTargets() : DescriptionScene("wall.xml") {}
+  void SetUp() override {
+    HXDEF::hxtouch_min = Wall() ? kWallTarget : 0;
+    HXDEF::hxtext_min = Wall() ? kWallText : 0;
+    HXDEF::hx_init(stagetest::kStageWidth, stagetest::kStageHeight);
+    DescriptionScene::SetUp();
+  }
+  void TearDown() override {
+    DescriptionScene::TearDown();
+    HXDEF::hxtouch_min = HXDEF::hxtext_min = 0;
+    HXDEF::hx_init(stagetest::kStageWidth, stagetest::kStageHeight);
+  }
+  static bool Wall() { return GetParam(); }
+  // With OXA_GALLERY_DIR set, the frame as a PNG there, to look at.
+  void Keep(const char* name) {
+    const char* dir = std::getenv("OXA_GALLERY_DIR");
+    if (!dir || !*dir) return;
+    Frame();
+    SavePng(Read(), std::string(dir) + "/" + name + (Wall() ? "_wall.png" : "_desk.png"), nullptr);
+  }
+  template <class T>
+  T* Control() {
+    return dynamic_cast<T*>(win_->GetList()->GetRow(0)->GetControl());
+  }
+  // A point `dy` pixels below the top of a window, `dx` right of its left edge.
+  static BiInt Near(const GLWindow* w, int dx, int dy) {
+    const GLRect r = w->GetScreenRect();
+    return BiInt(r.left + dx, r.top + dy);
+  }
+};
+
+}  // namespace
+
+TEST_P(WallTargets, APresetTakesAPressOverTheLeastTarget) {
+  OpenWindow(100);
+  // The first shared preset (parameter 10001) holds red.
+  const unsigned char red[4] = {255, 0, 0, 255};
+  HXData::DispatchServerValue(10001, red, 4);
+  HXRGB* lamp = Control<HXRGB>();
+  ASSERT_NE(lamp, nullptr);
+  HXRGBPreset* first = lamp->GetPreset(0);
+  ASSERT_NE(first, nullptr);
+  const BiInt s = first->GetSize();
+  // The most a preset may have: six across the lamp, two rows in the area.
+  const int room = std::min(lamp->GetSize().x / 6 - 4, HXDEF::hxrgb_presetsarea_height / 2 - 4);
+  if (Wall()) {
+    EXPECT_GE(std::min(s.x, s.y), std::min(kWallTarget, room)) << s.x << "x" << s.y;
+    ASSERT_GT(s.y, 36);
+  } else {
+    EXPECT_LT(s.y, 36) << "a desk's presets are their picture's size";
+  }
+  Keep("lamp");
+  // 36 pixels below the preset's top: inside a wall panel's preset only.
+  ClickAt(Near(first, s.x / 2, 36));
+  Frames(2);
+  const VRGBA c = lamp->GetColor();
+  EXPECT_EQ(c.r > 200 && c.g < 50 && c.b < 50, Wall()) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+TEST_P(WallTargets, ADayTabTakesAPressOverTheLeastTarget) {
+  OpenWindow(200);
+  HXChrThermo* week = Control<HXChrThermo>();
+  ASSERT_NE(week, nullptr);
+  HXChrTDay* tuesday = week->GetDay(1);
+  ASSERT_NE(tuesday, nullptr);
+  EXPECT_EQ(tuesday->GetSize().y >= kWallTarget, Wall());
+  Keep("week");
+  ClickAt(Near(tuesday, tuesday->GetSize().x / 2, 40));
+  Frames(2);
+  EXPECT_EQ(week->GetSelectedDay() == 1, Wall());
+}
+
+TEST_P(WallTargets, ADropDownsFieldAndTheTextGrow) {
+  OpenWindow(300);
+  HXDropDown* dd = Control<HXDropDown>();
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ(dd->GetSize().y >= kWallTarget, Wall()) << dd->GetSize().y;
+  EXPECT_EQ(HXDEF::hxwtitle_height >= kWallText, Wall());
+}
+
+INSTANTIATE_TEST_SUITE_P(DeskAndWall, WallTargets, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Wall" : "Desk"; });
