@@ -11,7 +11,6 @@
 #include "platform/CredentialStore.h"
 #include "model/vglobe.h"
 #include "elements/HXButton.h"
-#include "gl/GLEnv.h"
 
 #include <algorithm>
 
@@ -19,6 +18,23 @@ namespace {
 const char* const kLabels[HXLogIn::kFieldCount] = {N_("name"), N_("OXA ip address"), N_("user"), N_("password")};
 constexpr unsigned long kTab = 48, kReturn = 36;
 constexpr int kFieldHeight = 20;
+
+// What the label font's letters reach below and above their baseline, in
+// pixels of a font of `size`: descenders 3/14 of it, tall letters 3/4.
+int descent(int size) {
+  return (size * 3 + 13) / 14;
+}
+int ascent(int size) {
+  return (size * 3 + 3) / 4;
+}
+
+// The line box of a text the label font draws centred on `mid` (a row of
+// pixels): its baseline half the font's size below the centre.
+GLRect lineBox(int left, int width, int mid) {
+  const int size = HXDEF::hxwtitle_height;
+  const int baseline = mid + size / 2;
+  return GLRect{left, baseline - ascent(size), left + width, baseline + descent(size)};
+}
 
 std::string loginPath() {
   return std::string(vglobe::gwork) + kLoginFileName;
@@ -49,18 +65,27 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
     k->SetTouchClickEvent(&keyTouch, this);
   }
 
-  const bool small = GLEnv::MainSize().width <= 640;
+  // The form's spacing follows the portrait column it is laid out for (the
+  // logical stage, whatever its device pixels): the wide spacing only on a
+  // column over 640 wide, which comes with the tall window (a stage over 960
+  // high). A landscape stage's column is a portrait one: the close spacing.
+  const bool small = HXDEF::hxcolumn_width <= 640;
   const int u = small ? 4 : 10, s = small ? 3 : 10;
+  // Between two fields stands a label: where the spacing leaves it less than
+  // its line and a pixel above and below (the big font on the close
+  // spacing), the rows move apart by what is missing.
+  const int line = ascent(HXDEF::hxwtitle_height) + descent(HXDEF::hxwtitle_height) + 2;
+  const int grow = std::max(0, line - (2 * u + 28 - kFieldHeight));
   const GLRect ca = GetClientArea();
   const int L = ca.left, T = ca.top, R = ca.right;
   const int c = HXDEF::hxcheckbox_width;
   const int fx = L + 4 * u, fw = R - 4 * u - 2 * c - 2 * L;
   const int bx = R - 3 * u - c - 2 * L;
   int rows[kFieldCount];
-  rows[kName] = T + u + 16;
-  rows[kAddress] = rows[kName] + 2 * u + 28;
-  rows[kUser] = rows[kAddress] + 3 * u + 28;
-  rows[kPassword] = rows[kUser] + 2 * u + 28;
+  rows[kName] = T + u + 16 + grow;
+  rows[kAddress] = rows[kName] + 2 * u + 28 + grow;
+  rows[kUser] = rows[kAddress] + 3 * u + 28 + grow;
+  rows[kPassword] = rows[kUser] + 2 * u + 28 + grow;
 
   const std::string font = std::string(vglobe::gdata) + HXDEF::hxfont;
   for (int i = 0; i < kFieldCount; ++i) {
@@ -82,11 +107,14 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   }
 
   const int cw = R - 4 * u - c - 2 * L;
-  m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, rows[kPassword] + 5 * u + 6, trw("connect").c_str(), this);
+  // Below the password row, and below its box where the box is the taller.
+  const int buttonTop = std::max(rows[kPassword] + 5 * u + 6, rows[kPassword] - s + m_savePsw->GetSize().y + 1);
+  m_connectBtn = new HXButton(cw, L + (R - L - cw) / 2, buttonTop, trw("connect").c_str(), this);
   m_connectBtn->SetMouseClickEvent(&connectMouse, this);
   m_connectBtn->SetTouchClickEvent(&connectTouch, this);
-  const int noteTop = rows[kPassword] + 5 * u + 6 + HXButton::GetButtonHeight() + 4;
-  m_noteY = 1.0f - 2.0f * static_cast<float>(noteTop + HXDEF::hxwtitle_height / 2) / static_cast<float>(sz.y);
+  const int noteTop = buttonTop + HXButton::GetButtonHeight() + 4;
+  const int noteMid = noteTop + HXDEF::hxwtitle_height / 2;
+  m_noteY = 1.0f - 2.0f * static_cast<float>(noteMid) / static_cast<float>(sz.y);
   // Whether a saved password would be kept: the keyring may take its time.
   const uint64_t self = Id();
   hxkeyring::Run([self](CredentialStore& store) {
@@ -101,9 +129,15 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
   for (int i = 0; i < kFieldCount; ++i) {
     const float w = m_labelsLoaded ? static_cast<float>(m_labels[i].GetStringSize(trw(kLabels[i]).c_str())) : 0.0f;
     m_labelX[i] = -a + (static_cast<float>(fx) + w / 2.0f) * 2.0f * a / static_cast<float>(W);
-    // Its descenders ("p" of "ip") clear of the field, which is drawn over it.
-    const int above = 8 + (HXDEF::hxwtitle_height * 3 + 13) / 14;
+    // Its descenders ("p" of "ip") a pixel clear of the field, which is drawn over it.
+    const int size = HXDEF::hxwtitle_height;
+    const int above = size / 2 + descent(size) + 1;
     m_labelY[i] = 1.0f - 2.0f * static_cast<float>(rows[i] - above) / static_cast<float>(sz.y);
+    m_labelRect[i] = lineBox(fx, static_cast<int>(w), rows[i] - above);
+  }
+  {
+    const int nw = m_labelsLoaded ? m_labels[kPassword].GetStringSize(trw(kPasswordNote).c_str()) : 0;
+    m_noteRect = lineBox(W / 2 - nw / 2, nw, noteMid);
   }
 
   // The list shows at once; saved passwords follow from the keyring thread.
@@ -170,6 +204,14 @@ bool HXLogIn::coveredByAnotherWindow() {
     if (above && w->GetVisible() && w->GetCanFocus() && w->GetPendingState() != kDestroyPending) return true;
   }
   return false;
+}
+
+GLRect HXLogIn::GetLabelRect(int field) const {
+  return field >= 0 && field < kFieldCount ? m_labelRect[field] : GLRect{};
+}
+
+GLRect HXLogIn::GetNoteRect() const {
+  return m_noteRect;
 }
 
 const char* const HXLogIn::kPasswordNote = N_("No keyring: passwords are not kept");

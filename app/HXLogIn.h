@@ -37,6 +37,11 @@ class HXLogIn : public HXWinBase {
   HXCheckBox* GetSaveSettingsBox() const { return m_saveSettings; }
   HXCheckBox* GetSavePswBox() const { return m_savePsw; }
   HXButton* GetConnectButton() const { return m_connectBtn; }
+  // Where a field's label and the password note are drawn, in the window's
+  // pixels (from its top-left corner): the line box of their text, from an
+  // em above the baseline to the descenders. For tests and tools.
+  GLRect GetLabelRect(int field) const;
+  GLRect GetNoteRect() const;
   bool IsReady() const { return m_ready; }
   // The line below the connect button saying a saved password will not be
   // kept (no keyring answers and no password file was chosen).
@@ -95,6 +100,8 @@ class HXLogIn : public HXWinBase {
   HXButton* m_connectBtn = nullptr;
   GLText m_labels[kFieldCount];
   float m_labelX[kFieldCount] = {}, m_labelY[kFieldCount] = {};
+  GLRect m_labelRect[kFieldCount] = {};
+  GLRect m_noteRect;
   bool m_labelsLoaded = false;
   bool m_noteShown = false;
   float m_noteY = 0;
