@@ -12,6 +12,7 @@
 #include "gl/GLG.h"
 #include "gl/GLInclude.h"
 #include "ui/HXMBack.h"
+#include "ui/HXIconCells.h"
 #include "ui/HXMIcon.h"
 #include "ui/HXQuad.h"
 #include "ui/HXWindow.h"
@@ -22,8 +23,7 @@ HXWindow* HXMenu::gWin = nullptr;
 HXWINDOWDESC* HXMenu::gWinPDesc = nullptr;
 HXMenu* HXMenu::gMenu = nullptr;
 HXMENUDESC* HXMenu::gMenuDesc = nullptr;
-GLTex HXMenu::gIconsU;
-GLTex HXMenu::gIconsD;
+bool HXMenu::gIconsReady = false;
 GLText HXMenu::gText;
 
 namespace {
@@ -215,11 +215,13 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
     back_ = new HXMBack(HXDEF::hxsize_left, HXDEF::hxmback_height, nullptr);
     back_->SetBackEvent(_on_back_static, this);
   }
-  if (gIconsU.GetTexture() == 0) {
+  if (!gIconsReady) {
     gText.Load(resource(HXDEF::hxfont).c_str(), HXDEF::hxwtitle_height);
-    gIconsU.Load(resource(HXDEF::hxmenu_icon_up).c_str());
-    gIconsD.Load(resource(HXDEF::hxmenu_icon_down).c_str());
-    glrelease::Register(&gIconsU, [] { gIconsU.Dispose(), gIconsD.Dispose(); });
+    gIconsReady = true;
+    glrelease::Register(&gIconsReady, [] {
+      hxicons::Release();
+      gIconsReady = false;
+    });
   }
   const int count = desc_ && desc_->icons ? desc_->icon_count : 0;
   if (count <= 0 || height_ == 0) {
@@ -233,16 +235,22 @@ void HXMenu::OnCreate(GLWindow*, GLCamera* cam) {
   scroller_.SetWheelStep(HXDEF::hxicon_height / 3);
   const float v = static_cast<float>(HXDEF::hxicon_height) / static_cast<float>(height_);
   const float hw = static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(height_);
+  // Each icon's pictures are cut out of the atlases (the pressed one at the
+  // first press), all of this menu's at once.
+  std::vector<int> indices;
+  for (int k = 0; k < count; ++k) indices.push_back(desc_->icons[k].index);
+  const std::string up = resource(HXDEF::hxmenu_icon_up), down = resource(HXDEF::hxmenu_icon_down);
+  const int iw = HXDEF::hxicon_width, ih = HXDEF::hxicon_height;
   for (int k = 0; k < count; ++k) {
     HXICONDESC* icon = &desc_->icons[k];
     const float c = hxmenu::IconCentre(column_, k);
-    const hxmenu::Cell cell =
-        hxmenu::AtlasCell(icon->index, HXDEF::hxicon_width, HXDEF::hxicon_height, gIconsU.GetBitmapWidth(),
-                          gIconsU.GetBitmapHeight(), gIconsU.GetTextureWidth(), gIconsU.GetTextureHeight());
+    const hxicons::Cell cell = hxicons::Get(up, icon->index, iw, ih, indices);
     const float quad[4] = {-hw, c - v, hw, c + v};
     const float tex[4] = {cell.s0, cell.t0, cell.s1, cell.t1};
-    icons_.emplace_back(new HXMIcon(icon, quad, tex, gIconsU.GetTexture(), gIconsD.GetTexture(), 0.0f,
-                                    c - 80.0f / static_cast<float>(height_)));
+    const int index = icon->index;
+    auto pressed = [down, index, iw, ih, indices] { return hxicons::Get(down, index, iw, ih, indices).texture; };
+    icons_.emplace_back(
+        new HXMIcon(icon, quad, tex, cell.texture, pressed, 0.0f, c - 80.0f / static_cast<float>(height_)));
   }
   if (!narrowed_) layOut(true);
   made_ = true;

@@ -59,7 +59,7 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   static HXWINDOWDESC* gWinPDesc;  // window to open once the open one has left
   static HXMenu* gMenu;            // the open submenu, or null
   static HXMENUDESC* gMenuDesc;    // submenu to open once the open one has left
-  static GLTex gIconsU, gIconsD;   // icon atlases, released and pressed
+  static bool gIconsReady;         // the titles' font loaded (icon pictures: HXIconCells.h)
   static GLText gText;             // keeps the icon title font loaded
 
   HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain);
