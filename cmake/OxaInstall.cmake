@@ -137,11 +137,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/oxa-remote/")
 # package), found by build id under /usr/lib/debug/.build-id/.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/OxaDebugPackage.cmake)
-# The libraries the programs link come from dpkg-shlibdeps; the GL driver and
-# libsecret (saved passwords) are loaded at run time and the browser opener is
-# a program, so they are named here; the fonts are links into fonts-liberation2.
+# The libraries the programs link come from dpkg-shlibdeps; the GL driver,
+# libsecret (saved passwords) and HarfBuzz (text that needs shaping) are loaded
+# at run time and the browser opener is a program, so they are named here; the
+# fonts are links into fonts-liberation2.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, xdg-utils, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libsecret-1-0, libharfbuzz0b, xdg-utils, fonts-liberation2")
 # The video and sound libraries are loaded when a camera first plays
 # (video/VAVLibs.h), and the program works without them (the camera row shows
 # the error): recommended, not required.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace history {
 namespace {
@@ -110,7 +111,22 @@ bool Store::exec(const char* sql) {
   return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// The file is written in small batches and read a graph at a time: a small
+// page cache serves it. Without this each connection would take twenty pages
+// in bulk at its start and let its cache grow to 2 MiB over the months. Before
+// SQLite's first use in the process (its configuration is process-wide; a
+// refusal, when something else started SQLite first, changes nothing).
+void configureOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
+
+}  // namespace
+
 bool Store::openAt(const std::string& path, bool readOnly, std::string* error) {
+  configureOnce();
   Close();
   path_ = path;
   readOnly_ = readOnly;
@@ -128,6 +144,8 @@ bool Store::openAt(const std::string& path, bool readOnly, std::string* error) {
     return false;
   }
   sqlite3_busy_timeout(db_, 1000);
+  exec("PRAGMA cache_size=-256");  // KiB
+  exec("PRAGMA mmap_size=0");      // pages read into the cache, not mapped
   return true;
 }
 

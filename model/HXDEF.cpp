@@ -181,10 +181,12 @@ void hx_init(int stageWidth, int h) {
     hxthermo_width = thermoBase;
     hxshutter_width = scale(sw, 1.3f);
   }
-  // A wall panel's least touch target and text: the drop-down's field and
-  // the regular text grow to them.
+  // A wall panel's least touch target and text: the drop-down's field, the
+  // shutter's keys and the regular text grow to them.
   hxdropdown_height = std::max(hxdropdown_height, hxtouch_min);
   hxwtitle_height = std::max(hxwtitle_height, hxtext_min);
+  // The shutter's three keys are thirds of its width.
+  hxshutter_width = std::max(hxshutter_width, 3 * hxtouch_min);
   hxseeker_width = static_cast<int>(static_cast<float>(thermoBase) / 1.5f);
   hxrow_min_width = w - hxwindow_lpos - 4;
 

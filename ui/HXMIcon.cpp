@@ -1,20 +1,20 @@
 #include "ui/HXMIcon.h"
 
 #include <string>
+#include <utility>
 
 #include "gl/GLInclude.h"
 #include "model/HXDEF.h"
 #include "model/vglobe.h"
 #include "ui/HXQuad.h"
 
-HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp, unsigned texDown, float titleX,
-                 float titleY)
-    : desc_(desc), titleX_(titleX), titleY_(titleY) {
+HXMIcon::HXMIcon(HXICONDESC* desc, const float q[4], const float t[4], unsigned texUp,
+                 std::function<unsigned()> pressed, float titleX, float titleY)
+    : desc_(desc), pressed_(std::move(pressed)), titleX_(titleX), titleY_(titleY) {
   const hxquad::Tex tex(t);
   hxquad::Rect(up_, q[0], q[1], q[2], q[3], tex);
   hxquad::Rect(down_pic_, q[0], q[1], q[2], q[3], tex);
   if (texUp) up_.AssignTexture(texUp);
-  if (texDown) down_pic_.AssignTexture(texDown);
   const int32_t c = desc ? desc->color : HX_COLOR_WHITE;
   if (c == -1) {
     up_.SetDrawMode(hxquad::kReplace);
@@ -36,10 +36,13 @@ void HXMIcon::Draw() {
     glPushMatrix();
     glTranslatef(dx_, dy_, 0.0f);
   }
-  if (down_)
+  if (down_) {
+    const unsigned pressed = pressed_ ? pressed_() : 0;
+    if (pressed && pressed != down_pic_.GetTexture()) down_pic_.AssignTexture(pressed);
     down_pic_.Draw();
-  else
+  } else {
     up_.Draw();
+  }
   if (moved) glPopMatrix();
 }
 

@@ -2,14 +2,19 @@
 // of the two icon atlases, same quad) and its title.
 #pragma once
 
+#include <functional>
+
 #include "model/HXInterface.h"
 #include "gl/GLTex.h"
 #include "gl/GLText.h"
 
 class HXMIcon {
  public:
-  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, unsigned texDown, float titleX,
-          float titleY);
+  // `pressed` gives the pressed picture's texture (same corners as the
+  // released one), asked for the first time the icon is drawn pressed: a menu
+  // nobody touches never holds it.
+  HXMIcon(HXICONDESC* desc, const float quad[4], const float tex[4], unsigned texUp, std::function<unsigned()> pressed,
+          float titleX, float titleY);
 
   void Draw();
   void DrawTitle();
@@ -33,6 +38,7 @@ class HXMIcon {
   bool fontLoaded_ = false;
   HXICONDESC* desc_;
   bool down_ = false;
+  std::function<unsigned()> pressed_;
   float titleX_, titleY_;
   float dx_ = 0.0f, dy_ = 0.0f;
 };

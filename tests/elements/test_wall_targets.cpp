@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "DescriptionScene.h"
 #include "elements/HXChrTDay.h"
@@ -13,6 +14,7 @@
 #include "elements/HXDropDown.h"
 #include "elements/HXRGB.h"
 #include "elements/HXRGBPreset.h"
+#include "elements/HXShutter.h"
 
 namespace {
 
@@ -99,6 +101,20 @@ TEST_P(WallTargets, ADropDownsFieldAndTheTextGrow) {
   ASSERT_NE(dd, nullptr);
   EXPECT_EQ(dd->GetSize().y >= kWallTarget, Wall()) << dd->GetSize().y;
   EXPECT_EQ(HXDEF::hxwtitle_height >= kWallText, Wall());
+}
+
+// The shutter's keys are thirds of its width: a press a little short of the
+// least target from its left end is on the down key only at wall.
+TEST_P(WallTargets, AShutterKeyIsAtLeastTheLeastTarget) {
+  OpenWindow(400);
+  HXShutter* blind = Control<HXShutter>();
+  ASSERT_NE(blind, nullptr);
+  EXPECT_EQ(blind->GetSize().x / 3 >= kWallTarget, Wall()) << blind->GetSize().x;
+  ClickAt(Near(blind, kWallTarget - 4, blind->GetSize().y / 2));
+  Frames(1);
+  ASSERT_FALSE(link_.changes.empty()) << "the click sent nothing";
+  const bool down = link_.changes.back().bytes == std::vector<unsigned char>{HXShutter::kDown};
+  EXPECT_EQ(down, Wall());
 }
 
 INSTANTIATE_TEST_SUITE_P(DeskAndWall, WallTargets, ::testing::Values(false, true),

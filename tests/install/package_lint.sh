@@ -51,7 +51,7 @@ echo "Recommends: $recommends"
 names=$(sed -e 's/([^)]*)//g' -e 's/[|,]/\n/g' <<<"$depends, $recommends" | tr -d ' ' | sed '/^$/d')
 twice=$(sort <<<"$names" | uniq -d)
 [ -z "$twice" ] || fail "named more than once: $twice"
-for lib in libglfw3 libfreetype6 libsecret-1-0 libgl1-mesa-dri xdg-utils libc-ares2 fonts-liberation2; do
+for lib in libglfw3 libfreetype6 libsecret-1-0 libharfbuzz0b libgl1-mesa-dri xdg-utils libc-ares2 fonts-liberation2; do
   grep -qx "$lib" <<<"$names" || fail "the dependencies miss $lib"
 done
 for lib in libavcodec libavformat libswscale libopenal; do

@@ -79,6 +79,21 @@ TEST_F(Menu, PlainMenuIsACentredColumn) {
   EXPECT_TRUE(golden::MatchesGolden("ui", "menu_plain", Read()));
 }
 
+TEST_F(Menu, AHeldIconShowsItsPressedPicture) {
+  HXMenu* m = MainMenu();
+  const BiInt p = IconPoint(1, 3);
+  Ev()->_fireMouseDown(vKEY_MOUSE::vMB_PRIMARY, p, 0);
+  Frames(2);
+  ASSERT_TRUE(m->GetIcon(1)->IsDown());
+  EXPECT_TRUE(golden::MatchesGolden("ui", "menu_icon_pressed", Read()));
+  Ev()->_fireMouseMove(BiInt(p.x, p.y + 40), 1);  // a drag: released, no click
+  Frames(2);
+  EXPECT_FALSE(m->GetIcon(1)->IsDown());
+  Ev()->_fireMouseUp(vKEY_MOUSE::vMB_PRIMARY, BiInt(p.x, p.y + 40), 0);
+  Settle();
+  EXPECT_EQ(HXMenu::gWin, nullptr);
+}
+
 TEST_F(Menu, IconOpensItsWindowAndTheMenuNarrows) {
   HXMenu* m = MainMenu();
   const BiInt p = IconPoint(0, 3);
