@@ -16,6 +16,7 @@
 #include "app/HXShell.h"
 #include "app/SavedFiles.h"
 #include "base/VLog.h"
+#include "base/VTranslate.h"
 #include "platform/PlatformBrowser.h"
 
 namespace hxio {
@@ -126,7 +127,8 @@ void SaveSettings(const std::string& path, const HXSettings& settings) {
     SettleSettings(path, save);
     if (ok) return;
     vlog::Writef(vlog::Severity::Error, "shell", "Could not save %s: %s", path.c_str(), SaveErrorText(why).c_str());
-    hx_notice(L"Settings", hx_save_failed_text(L"The settings", why).c_str());
+    hx_notice(trw("Settings").c_str(),
+              trwf("The settings could not be saved: %s.", hx_save_error_reason(why).c_str()).c_str());
   });
 }
 
@@ -138,7 +140,8 @@ void SaveLogins(const std::string& path, std::vector<HXLoginEntry> entries) {
     SettleLogins(path, save);
     if (!ok) {
       wipe(entries);
-      hx_notice(L"Login", hx_save_failed_text(L"The saved logins", why).c_str());
+      hx_notice(trw("Login").c_str(),
+                trwf("The saved logins could not be saved: %s.", hx_save_error_reason(why).c_str()).c_str());
       return;
     }
     // The file is safe; now the passwords, on the keyring's own thread.

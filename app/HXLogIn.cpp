@@ -11,6 +11,7 @@
 #include "platform/CredentialStore.h"
 #include "model/vglobe.h"
 #include "elements/HXButton.h"
+#include "ui/HXWinSkin.h"
 
 #include <algorithm>
 
@@ -280,6 +281,12 @@ void HXLogIn::showForm() {
   m_prev->SetVisible(m_list.PrevVisible());
   if (m_list.PrevVisible()) m_prev->SetType(HXLRPlus::kLeft);
   m_next->SetType(m_list.NextKey());
+  // The title keeps clear of the keys' pictures (at the outer ends of the
+  // keys): a long entry name ends in "…" before the right one.
+  const int key =
+      5 + std::max(hxwin::PartWidth(gWGfxData, hxwin::kArrowUp), hxwin::PartWidth(gWGfxData, hxwin::kPlusUp));
+  const int gap = 4;
+  SetTitleInsets(m_list.PrevVisible() ? key + gap : 0, key + gap);
   SetTitle(m_list.Title().c_str());
 }
 

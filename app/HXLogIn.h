@@ -37,6 +37,8 @@ class HXLogIn : public HXWinBase {
   HXCheckBox* GetSaveSettingsBox() const { return m_saveSettings; }
   HXCheckBox* GetSavePswBox() const { return m_savePsw; }
   HXButton* GetConnectButton() const { return m_connectBtn; }
+  HXLRPlus* GetPrevKey() const { return m_prev; }
+  HXLRPlus* GetNextKey() const { return m_next; }
   // Where a field's label and the password note are drawn, in the window's
   // pixels (from its top-left corner): the line box of their text, from an
   // em above the baseline to the descenders. For tests and tools.

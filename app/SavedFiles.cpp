@@ -24,10 +24,6 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::wstring wide(const std::string& s) {
-  return hx_utf8_to_wide_lenient(s);
-}
-
 }  // namespace
 
 void hx_check_saved_files() {
@@ -57,7 +53,7 @@ void hx_check_saved_files() {
       continue;
     }
     const std::string aside = SetFileAside(path);
-    std::wstring text = trwf("%s could not be read: %s.\n", f.name, why.c_str());
+    std::wstring text = trwf("%s could not be read: %s.\n", f.name, tr(why.c_str()));
     if (aside.empty()) {
       vlog::Writef(vlog::Severity::Error, "shell", "%s could not be read (%s) nor be moved aside", path.c_str(),
                    why.c_str());
@@ -71,6 +67,7 @@ void hx_check_saved_files() {
   }
 }
 
-std::wstring hx_save_failed_text(const wchar_t* what, int error) {
-  return std::wstring(what) + L" could not be saved: " + wide(SaveErrorText(error)) + L".";
+std::string hx_save_error_reason(int error) {
+  const std::string english = SaveErrorText(error);
+  return tr(english.c_str());
 }

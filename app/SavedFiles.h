@@ -9,5 +9,6 @@
 
 void hx_check_saved_files();
 
-// A failed save's notice text: what could not be saved and why.
-std::wstring hx_save_failed_text(const wchar_t* what, int error);
+// Why a save failed, in the user's language (for a notice; the log keeps the
+// English of SaveErrorText).
+std::string hx_save_error_reason(int error);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/VTranslate.h"
+
 namespace {
 
 // Refuse files far larger than anything the program reads for itself, so a
@@ -114,7 +116,7 @@ OwnFileRead readRegular(const std::string& path, std::string& bytes, off_t maxSi
     if (errno == ENOENT || errno == ENOTDIR) return OwnFileRead::kMissing;
     return unreadable(SaveErrorText(errno));
   }
-  if (!S_ISREG(before.st_mode)) return unreadable("it is not a plain file");
+  if (!S_ISREG(before.st_mode)) return unreadable(N_("it is not a plain file"));
   if (before.st_size > maxSize)
     return unreadable("its size (" + std::to_string(static_cast<long long>(before.st_size)) + " bytes) is unusual");
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -122,7 +124,7 @@ OwnFileRead readRegular(const std::string& path, std::string& bytes, off_t maxSi
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSize) {
     ::close(fd);
-    return unreadable("it changed while it was read");
+    return unreadable(N_("it changed while it was read"));
   }
   std::string out(static_cast<size_t>(st.st_size), '\0');
   size_t done = 0;
@@ -135,7 +137,7 @@ OwnFileRead readRegular(const std::string& path, std::string& bytes, off_t maxSi
     done += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (done < out.size()) return unreadable(err ? SaveErrorText(err) : "it ended before its size");
+  if (done < out.size()) return unreadable(err ? SaveErrorText(err) : N_("it ended before its size"));
   bytes.swap(out);
   return OwnFileRead::kOk;
 }
@@ -195,21 +197,21 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& folder, const
 std::string SaveErrorText(int error) {
   switch (error) {
     case ENOSPC:
-      return "no space left on the device";
+      return N_("no space left on the device");
     case EDQUOT:
-      return "the disk quota is used up";
+      return N_("the disk quota is used up");
     case EACCES:
     case EPERM:
-      return "permission denied";
+      return N_("permission denied");
     case EROFS:
-      return "the file system is read-only";
+      return N_("the file system is read-only");
     case EFBIG:
-      return "the file is larger than allowed";
+      return N_("the file is larger than allowed");
     case EIO:
-      return "an input/output error";
+      return N_("an input/output error");
     case ENOENT:
     case ENOTDIR:
-      return "the folder does not exist";
+      return N_("the folder does not exist");
     default: {
       std::string s = std::strerror(error);
       if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));

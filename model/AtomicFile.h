@@ -37,5 +37,6 @@ std::string SetFileAside(const std::string& path);
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
                                                 int minAgeSeconds);
 // What a failed save's errno means, in words for the user ("no space left on
-// the device", "permission denied").
+// the device", "permission denied"): English, as the log keeps it; the
+// words known here are in the catalogues, for tr() where the user reads them.
 std::string SaveErrorText(int error);

@@ -64,7 +64,8 @@ TSAN_OPTIONS="${TSAN_OPTIONS/halt_on_error=1/halt_on_error=0}:exitcode=0" \
 reports=$(grep -c 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" || true)
 echo "ThreadSanitizer reports in the shell and end-to-end tests: ${reports:-0}"
 if [ "${reports:-0}" -ne 0 ]; then
-  grep -A30 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | head -200
+  # (head ends the pipe early: its SIGPIPE must not end the run under pipefail)
+  grep -A30 'WARNING: ThreadSanitizer' "$root/build-tsan/Testing/Temporary/LastTest.log" | head -200 || true
   status=1
 fi
 

@@ -44,13 +44,14 @@ HXMenu::HXMenu(int w, int h, int x, int y, HXMENUDESC* desc, bool isMain)
     : desc_(desc), scroller_(menuScrolling()), height_(h), width_(w), restX_(x), restY_(y), isMain_(isMain) {
   scroller_.SetHost(this);
   const unsigned t8 = static_cast<unsigned>(HXDEF::hxanim_time / 8);
-  for (vAnimation* a : {&width_anim_, &winIn_, &winOut_, &slide_}) {
+  for (vAnimation* a : {&width_anim_, &winIn_, &winOut_, &slide_, &morph_}) {
     a->SetSlope(0.25f, 0.5f, 0.75f, 1.0f);
     a->SetDuration(t8);
   }
   width_anim_.SetEndEvent(_on_end_anim, this);
   winIn_.SetEndEvent(_on_end_anim, this);
   winOut_.SetEndEvent(_on_end_anim, this);
+  morph_.SetEndEvent(_on_end_anim, this);
   SetCanFocus(false);
   Create(w, h, nullptr);
   SetPositionLT(x, y);
@@ -87,7 +88,8 @@ void HXMenu::resetNavigation() {
 }
 
 bool HXMenu::Animating() {
-  return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() || scroller_.Animating();
+  return width_anim_.Playing() || winIn_.Playing() || winOut_.Playing() || slide_.Playing() || morph_.Playing() ||
+         scroller_.Animating();
 }
 
 void HXMenu::SelectIcon(size_t i, HXWINDOWDESC* instead) {
@@ -266,17 +268,10 @@ void HXMenu::layOut(bool grid) {
   // The icons were made in the column; in the grid each stands at its cell.
   const hxmenu::Column column = hxmenu::Plain(width_, height_, HXDEF::hxicon_height, n);
   column_ = gridShown_ ? hxmenu::Plain(grid_.width, height_, HXDEF::hxicon_height, grid_.rows) : column;
-  const float u = 2.0f / static_cast<float>(height_);
   for (int k = 0; k < n; ++k) {
-    if (!gridShown_) {
-      icons_[k]->SetOffset(0.0f, 0.0f);
-      continue;
-    }
-    const int col = k % grid_.columns;
-    const float x = (static_cast<float>(col * grid_.cellWidth) + 0.5f * static_cast<float>(grid_.cellWidth) -
-                     0.5f * static_cast<float>(grid_.width)) *
-                    u;
-    icons_[k]->SetOffset(x, hxmenu::IconCentre(column_, k / grid_.columns) - hxmenu::IconCentre(column, k));
+    float dx = 0.0f, dy = 0.0f;
+    if (gridShown_) gridOffset(k, dx, dy);
+    icons_[k]->SetOffset(dx, dy);
   }
   SetSize(gridShown_ ? grid_.width : width_, height_);
   SetPositionLT(gridShown_ ? grid_.left : restX_, restY_);
@@ -284,6 +279,44 @@ void HXMenu::layOut(bool grid) {
   scroller_.SetGeometry(height_, column_.content);
   scroller_.SetLimits(column_.lowest, column_.highest);
   VRedraw::Mark();
+}
+
+void HXMenu::gridOffset(int k, float& dx, float& dy) const {
+  dx = dy = 0.0f;
+  if (grid_.columns < 2 || height_ <= 0) return;
+  const hxmenu::Column column = hxmenu::Plain(width_, height_, HXDEF::hxicon_height, static_cast<int>(icons_.size()));
+  const hxmenu::Column rows = hxmenu::Plain(grid_.width, height_, HXDEF::hxicon_height, grid_.rows);
+  const float u = 2.0f / static_cast<float>(height_);
+  const int col = k % grid_.columns;
+  dx = (static_cast<float>(col * grid_.cellWidth) + 0.5f * static_cast<float>(grid_.cellWidth) -
+        0.5f * static_cast<float>(grid_.width)) *
+       u;
+  dy = hxmenu::IconCentre(rows, k / grid_.columns) - hxmenu::IconCentre(column, k);
+}
+
+void HXMenu::morphTo(float p) {
+  // The column's camera: each icon moved from its column place so that at
+  // p = 1 it shows where the grid (with its own camera) shows it.
+  for (size_t k = 0; k < icons_.size(); ++k) {
+    float dx = 0.0f, dy = 0.0f;
+    gridOffset(static_cast<int>(k), dx, dy);
+    icons_[k]->SetOffset(p * dx, p * (dy + morphShift_));
+  }
+  // The grid and the column are centred alike: a window between the two
+  // holds every icon's way. Growing, it takes the grid's size at once (a
+  // size set here shows a frame late and would cut the icons moving out);
+  // shrinking, it follows them, so that it is the column's when the column
+  // narrows.
+  const float q = morph_.Playing() && morphToGrid_ ? 1.0f : p;
+  SetSize(width_ + static_cast<int>(q * static_cast<float>(grid_.width - width_)), height_);
+  SetPositionLT(restX_ + static_cast<int>(q * static_cast<float>(grid_.left - restX_)), restY_);
+  iconScale_ = 1.0f;
+}
+
+void HXMenu::stopMorph() {
+  if (!morph_.Playing()) return;
+  morph_.Stop();
+  layOut(false);
 }
 
 void HXMenu::drawWindowTransition() {
@@ -311,8 +344,14 @@ void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
     const float p = slide_.GetPoint(hxclock::Now());  // sliding out ends with the submenu destroyed
     if (sub && sub == gMenu) sub->SetPositionLT(restX_ + (HXDEF::hxsize_left >> 1), static_cast<int>(p));
   }
+  bool morphing = false;
+  if (morph_.Playing()) {
+    const float p = morph_.GetPoint(hxclock::Now());  // its end shows the grid, or narrows
+    morphing = morph_.Playing();
+    if (morphing) morphTo(p);
+  }
   if (width_anim_.Playing()) {
-    const float p = width_anim_.GetPoint(hxclock::Now());  // its end may show the grid
+    const float p = width_anim_.GetPoint(hxclock::Now());  // its end may start the morph
     if (!gridShown_) {
       const int w = hxmenu::AnimatedWidth(width_, HXDEF::hxsize_left, p, restX_);
       SetSize(w, height_);
@@ -328,6 +367,9 @@ void HXMenu::OnDraw(GLWindow*, GLCamera*, long) {
     // Rows in view to the icons on them.
     first *= grid_.columns;
     last = std::min(static_cast<int>(icons_.size()), last * grid_.columns);
+  } else if (morph_.Playing()) {
+    first = 0;  // the icons stand away from the column's places
+    last = static_cast<int>(icons_.size());
   }
   if (first >= last) return;
   const float s = iconScale_;
@@ -361,6 +403,7 @@ bool HXMenu::MoreAbove() const {
 void HXMenu::drawMoreMarks() {
   // A small arrow of three bars at the bottom (or the top) of the column
   // where icons continue past the view, fixed to the view as it scrolls.
+  if (morph_.Playing()) return;  // the column's arithmetic, not what shows
   const bool below = MoreBelow(), above = MoreAbove();
   if (!below && !above) return;
   const float u = column_.u > 0.0f ? column_.u : 2.0f / static_cast<float>(height_ > 0 ? height_ : 1);
@@ -694,19 +737,32 @@ void HXMenu::narrow() {
   if (!isMain_ || narrowed_) return;
   narrowed_ = true;
   titlesShown_ = false;
-  plainCameraY_ = scroller_.CameraY();
-  if (gridShown_) {
-    // The strip is the column: the grid turns back into it first.
-    layOut(false);
-    scroller_.JumpTo(column_.highest);
-  }
-  hxmenu::Narrow(column_, HXDEF::hxsize_left);
-  scroller_.SetLimits(column_.lowest, column_.highest);
+  plainCameraY_ = gridShown_ ? scroller_.CameraY() : (morph_.Playing() ? morphGridY_ : scroller_.CameraY());
   SetEnabled(false);
-  width_anim_.SetPoints(static_cast<float>(restX_), 0.0f);
-  width_anim_.Start(hxclock::Now());
   if (back_) back_->ShowAnim();
   if (strip_) strip_->ShowAnim();
+  const bool fromGrid = gridShown_ || (morph_.Playing() && grid_.columns > 1);
+  stopMorph();
+  if (fromGrid) {
+    // The strip is the column: the grid turns into it first, each icon from
+    // its cell to its place in the column, then the column narrows.
+    layOut(false);
+    scroller_.JumpTo(column_.highest);
+    morphShift_ = column_.highest - plainCameraY_;
+    morphToGrid_ = false;
+    morph_.SetPoints(1.0f, 0.0f);
+    morph_.Start(hxclock::Now());
+    morphTo(1.0f);
+    return;
+  }
+  narrowColumn();
+}
+
+void HXMenu::narrowColumn() {
+  hxmenu::Narrow(column_, HXDEF::hxsize_left);
+  scroller_.SetLimits(column_.lowest, column_.highest);
+  width_anim_.SetPoints(static_cast<float>(restX_), 0.0f);
+  width_anim_.Start(hxclock::Now());
   scroller_.BounceIntoRange();
 }
 
@@ -717,6 +773,7 @@ void HXMenu::OnBack() {
   // Going back to the plain menu: nothing waits to be opened any more.
   gWinPDesc = nullptr;
   gMenuDesc = nullptr;
+  stopMorph();  // back before the grid had turned into the column
   hxmenu::Widen(column_);
   scroller_.SetLimits(column_.lowest, column_.highest);
   narrowed_ = false;
@@ -795,12 +852,29 @@ void HXMenu::onEnd(vAnimation* a, float x) {
   if (a == &width_anim_) {
     titlesShown_ = x == static_cast<float>(restX_);
     if (!narrowed_ && grid_.columns > 1) {
-      layOut(true);
-      scroller_.JumpTo(std::clamp(plainCameraY_, column_.lowest, column_.highest));
-    } else if (!narrowed_) {
-      scroller_.JumpTo(widenCamera(x));
+      // Wide again as the column: it turns into the grid, which then stands
+      // at the scroll it had.
+      scroller_.JumpTo(column_.highest);
+      const hxmenu::Column rows = hxmenu::Plain(grid_.width, height_, HXDEF::hxicon_height, grid_.rows);
+      morphGridY_ = std::clamp(plainCameraY_, rows.lowest, rows.highest);
+      morphShift_ = column_.highest - morphGridY_;
+      morphToGrid_ = true;
+      morph_.SetPoints(0.0f, 1.0f);
+      morph_.Start(hxclock::Now());
+      morphTo(0.0f);
+      return;
     }
+    if (!narrowed_) scroller_.JumpTo(widenCamera(x));
     SetEnabled(true);
+  } else if (a == &morph_) {
+    if (x > 0.5f) {
+      layOut(true);
+      scroller_.JumpTo(morphGridY_);
+      SetEnabled(true);
+    } else {
+      layOut(false);
+      narrowColumn();
+    }
   } else if (a == &winIn_) {
     if (HXDEF::hxwin_fx && gWin) gWin->SetOffScreenEnabled(false);
   } else if (a == &winOut_) {

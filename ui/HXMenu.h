@@ -146,6 +146,14 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   // Icons in the grid (on a wide stage) or in the column, window and scroll
   // limits to match.
   void layOut(bool grid);
+  // Icon k's offset in the grid from its place in the column (scene units).
+  void gridOffset(int k, float& dx, float& dy) const;
+  // The grid turning into the column (p 1 -> 0) or back (0 -> 1): each icon
+  // between its cell and its place in the column.
+  void morphTo(float p);
+  void stopMorph();
+  // What narrowing does once the icons stand in the column.
+  void narrowColumn();
   int rowOf(int i) const { return i / Columns(); }
   void release(bool touch);
   void click();
@@ -184,9 +192,13 @@ class HXMenu : public GLWindow, public HXScroller::Host, public HXKeyScope {
   float iconScale_ = 1.0f;
   bool isMain_;
   bool titlesShown_ = true;
-  bool narrowed_ = false;   // narrowed to the strip, or narrowing
-  hxmenu::Grid grid_;       // the main menu's grid (columns 1: none)
-  bool gridShown_ = false;  // the icons stand in the grid now
+  bool narrowed_ = false;    // narrowed to the strip, or narrowing
+  hxmenu::Grid grid_;        // the main menu's grid (columns 1: none)
+  bool gridShown_ = false;   // the icons stand in the grid now
+  vAnimation morph_;         // between the grid and the column
+  float morphShift_ = 0.0f;  // the grid's camera against the column's
+  float morphGridY_ = 0.0f;  // the grid's camera once the morph has come back
+  bool morphToGrid_ = false;
   // The plain menu's scroll when it narrowed, and the strip's when it began
   // to widen again: the way back ends where the user left the plain menu.
   float plainCameraY_ = 0.0f;

@@ -1,5 +1,6 @@
 #include "ui/HXWinBase.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/HXDEF.h"
@@ -63,6 +64,13 @@ void HXWinBase::SetTitle(const wchar_t* title, int align) {
   title_.swap(t);
   align_ = align;
   titleDirty_ = true;  // laid out by the next frame
+}
+
+void HXWinBase::SetTitleInsets(int left, int right) {
+  vMutexLocker lock(titleLock_);
+  insetLeft_ = std::max(0, left);
+  insetRight_ = std::max(0, right);
+  titleDirty_ = true;
 }
 
 std::wstring HXWinBase::GetTitle() {
@@ -168,8 +176,20 @@ void HXWinBase::layoutTitle(const std::wstring& title, int align) {
   const float W = static_cast<float>(s.x), H = static_cast<float>(s.y);
   const float a = W / H;
   const float cw = static_cast<float>(hxwin::PartWidth(gWGfxData, hxwin::kUpCorner));
-  // A title longer than the bar between its corners ends in an ellipsis.
-  titleText_.SetMaxWidth(static_cast<int>(W - 5.0f * cw));
+  // A title longer than the bar between its corners (and the window's own
+  // keys there) ends in an ellipsis.
+  float leftPx = 1.25f * cw, maxWidth = W - 5.0f * cw;
+  int insetLeft, insetRight;
+  {
+    vMutexLocker lock(titleLock_);
+    insetLeft = insetLeft_;
+    insetRight = insetRight_;
+  }
+  if (insetLeft > 0 || insetRight > 0) {
+    leftPx = std::max(leftPx, static_cast<float>(insetLeft));
+    maxWidth = std::min(maxWidth, W - leftPx - static_cast<float>(insetRight));
+  }
+  titleText_.SetMaxWidth(std::max(1, static_cast<int>(maxWidth)));
   const float sw =
       static_cast<float>(titleText_.GetStringSize(titleText_.Fit(title, titleText_.GetMaxWidth()).c_str()));
   titleY_ = static_cast<float>(HXDEF::hxwtitle_height) / H * 0.5f + 1.0f - static_cast<float>(titleBar_) / H;
@@ -178,7 +198,7 @@ void HXWinBase::layoutTitle(const std::wstring& title, int align) {
   else if (align == 1)
     titleX_ = a - sw * a / W - 2.5f * cw * a / W;
   else
-    titleX_ = -a + sw * a / W + 2.5f * cw * a / W;
+    titleX_ = -a + sw * a / W + 2.0f * leftPx * a / W;
   shadowX_ = titleX_;
   shadowY_ = titleY_ + 2.0f / H;
 }

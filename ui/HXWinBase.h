@@ -55,6 +55,10 @@ class HXWinBase : public GLWindow, public HXKeyScope {
   void SetTitle(const wchar_t* title) { SetTitle(title, -1); }
   void SetTitle(const wchar_t* title, int align);
   std::wstring GetTitle();
+  // Room the title leaves free at the bar's ends for keys of the window's own,
+  // in pixels from its left and right edges (0: the corners' room alone): it
+  // starts after the left one and ends in "…" before the right one.
+  void SetTitleInsets(int left, int right);
   void SetBackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   // R in the lowest byte.
   uint32_t GetBackColor();
@@ -104,6 +108,7 @@ class HXWinBase : public GLWindow, public HXKeyScope {
   bool hasTitle_ = false;                                      // these four under titleLock_
   std::wstring title_;
   int align_ = -1;
+  int insetLeft_ = 0, insetRight_ = 0;
   bool titleDirty_ = false;
   vMutex titleLock_;
   std::wstring drawnTitle_;  // display thread

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/HXWinSkin.h"
+
 #define LoginShapes OXA_LOGIN_SHAPES  // one test name per size
 
 namespace {
@@ -156,4 +158,103 @@ TEST_F(LoginShapes, TheFormLiesWholeInItsWindowAndTheKeyboardLeavesTheFocusedFie
     EXPECT_TRUE(Inside(focused, StageRect())) << "the focused field " << Str(focused) << " is off the stage";
     Tab();
   }
+}
+
+namespace {
+
+HXLoginEntry Saved(const wchar_t* name, const wchar_t* local, const wchar_t* user, bool favourite) {
+  HXLoginEntry e;
+  e.name = name;
+  e.local = local;
+  e.user = user;
+  e.favorite = favourite;
+  e.save_settings = true;
+  return e;
+}
+
+// Pixels of two frames that differ inside r (stage pixels).
+int DifferingIn(const FrameImage& a, const FrameImage& b, const GLRect& r) {
+  const float k = a.width / float(HXDEF::hxstage_width);
+  int n = 0;
+  for (int y = std::max(0, int(r.top * k)); y < std::min(a.height, int(r.bottom * k)); ++y)
+    for (int x = std::max(0, int(r.left * k)); x < std::min(a.width, int(r.right * k)); ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c])) > 24) {
+          ++n;
+          break;
+        }
+  return n;
+}
+
+// Pixels of a frame in the fields' text colour that lie outside every field.
+int FieldTextOutside(const FrameImage& f, const std::vector<GLRect>& fields) {
+  const float k = f.width / float(HXDEF::hxstage_width);
+  int n = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const uint8_t* p = f.At(x, y);
+      if (std::abs(p[0] - 114) > 20 || std::abs(p[1] - 204) > 20 || std::abs(p[2] - 255) > 20) continue;
+      bool inside = false;
+      for (const GLRect& r : fields)
+        inside = inside || (x >= r.left * k && x < r.right * k && y >= r.top * k && y < r.bottom * k);
+      if (!inside) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+// Saved logins whose name, address and user are longer than the window, paged
+// through with the title bar's right key: a long title leaves the keys'
+// pictures as a short one does (it ends in "…" before them), the fields'
+// texts stay inside the fields, and nothing outside the window changes.
+TEST_F(LoginShapes, SavedLoginsWithLongTextsStayInsideTheWindow) {
+  const std::vector<HXLoginEntry> saved = {
+      Saved(L"Ferienwohnung am Gardasee, Erdgeschoss links, Eingang hinten",
+            L"oxa-gateway-ferienwohnung.example.org:16548", L"administrator.of.the.whole.house", true),
+      Saved(L"Home", L"192.168.1.2", L"alice", false),
+      Saved(L"Zuhause: Wohnzimmer, K\u00fcche und die ganze obere Etage mit Balkon", L"10.0.0.7", L"bob", false)};
+  ASSERT_TRUE(hx_write_logins(work_ + kLoginFileName, saved, nullptr));
+  HXLogIn* login = OpenLogin();
+  ASSERT_NE(login, nullptr);
+  // Pages: the long favourite first, "Home", the long third one, then the
+  // plus key's new login ("LOGIN" between the same two keys).
+  std::vector<FrameImage> pages;
+  for (int page = 0; page < 4; ++page) {
+    if (page > 0) ClickWindow(Locked([&] { return static_cast<GLWindow*>(login->GetNextKey()); }));
+    ASSERT_TRUE(e2e::Display::Get().Rest());
+    pages.push_back(e2e::Display::Get().NextFrame());
+    ASSERT_FALSE(pages.back().Empty());
+    if (const char* dir = std::getenv("OXA_GALLERY_DIR"))
+      SavePng(pages.back(), std::string(dir) + "/saved_" + std::to_string(page) + "_" + Size() + ".png", nullptr);
+    const std::vector<GLRect> fields = Locked([&] {
+      std::vector<GLRect> r;
+      for (int i = 0; i < HXLogIn::kFieldCount; ++i) r.push_back(login->GetField(i)->GetScreenRect());
+      return r;
+    });
+    EXPECT_EQ(FieldTextOutside(pages.back(), fields), 0) << "a field's text is drawn outside it on page " << page;
+  }
+  const GLRect win = Locked([&] { return login->GetScreenRect(); });
+  const int bar = Locked([&] { return login->GetTitleBarHeight(); });
+  // The keys' pictures stand at their outer ends; two pixels of room on their inner side.
+  const int pic = 2 + std::max(hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kArrowUp),
+                               hxwin::PartWidth(HXWinBase::gWGfxData, hxwin::kPlusUp));
+  auto keyArea = [&](GLWindow* key, bool left) {
+    const GLRect k = Locked([&] { return key->GetScreenRect(); });
+    return left ? GLRect{k.left, win.top, k.left + pic, win.top + bar}
+                : GLRect{k.right - pic, win.top, k.right, win.top + bar};
+  };
+  const GLRect prev = keyArea(login->GetPrevKey(), true), next = keyArea(login->GetNextKey(), false);
+  EXPECT_EQ(DifferingIn(pages[0], pages[1], next), 0) << "the long first title reaches the right key";
+  EXPECT_EQ(DifferingIn(pages[2], pages[3], next), 0) << "the long third title reaches the plus key";
+  EXPECT_EQ(DifferingIn(pages[2], pages[3], prev), 0) << "the long third title reaches the left key";
+  // The window's title row changes between the pages, nothing around the window does.
+  const GLRect stage = StageRect();
+  const GLRect around[] = {{0, 0, stage.right, win.top},
+                           {0, win.bottom, stage.right, stage.bottom},
+                           {0, win.top, win.left, win.bottom},
+                           {win.right, win.top, stage.right, win.bottom}};
+  for (int page = 1; page < 4; ++page)
+    for (const GLRect& r : around)
+      EXPECT_EQ(DifferingIn(pages[0], pages[page], r), 0) << "page " << page << " changed " << Str(r);
 }

@@ -2,6 +2,7 @@
 // holds; cancel and Logout keep the file as it was, save writes the boxes and
 // applies the effects and the temperature unit at once.
 #include "e2e/E2EProgram.h"
+#include "support/UseLocale.h"
 
 namespace {
 
@@ -99,16 +100,31 @@ TEST_F(SettingsWindow, ASaveThatCannotBeWrittenSaysSo) {
     return true;
   })) << "the login form was never deleted";
   ASSERT_TRUE(hxio::Drain(5000));
-  const std::string missing = work_ + "gone/";
-  std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", missing.c_str());
-  ToggleThenLeave({HXWSettings::kFahrenheit}, HXWSettings::kSave);
-  HXMessageBox* box = WaitBox(L"The settings could not be saved: the folder does not exist.");
-  std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", work_.c_str());
-  ASSERT_NE(box, nullptr);
-  PressOk(box);
-  ASSERT_TRUE(WaitGone(box));
-  EXPECT_NE(hxshell::Live(hxshell::TheShell().menu), nullptr);
-  EXPECT_FALSE(FileNow().fahrenheit);
+  struct Restore {
+    ~Restore() { testlocale::Use("C"); }
+  } restore;
+  // The notice, its reason included, in the user's language.
+  const struct {
+    const char* lang;
+    const wchar_t* text;
+  } cases[] = {
+      {"C", L"The settings could not be saved: the folder does not exist."},
+      {"de_DE.UTF-8", L"Die Einstellungen konnten nicht gespeichert werden: der Ordner existiert nicht."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    testlocale::Use(c.lang);
+    const std::string missing = work_ + "gone/";
+    std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", missing.c_str());
+    ToggleThenLeave({HXWSettings::kFahrenheit}, HXWSettings::kSave);
+    HXMessageBox* box = WaitBox(c.text);
+    std::snprintf(vglobe::gwork, sizeof(vglobe::gwork), "%s", work_.c_str());
+    ASSERT_NE(box, nullptr);
+    PressOk(box);
+    ASSERT_TRUE(WaitGone(box));
+    EXPECT_NE(hxshell::Live(hxshell::TheShell().menu), nullptr);
+    EXPECT_FALSE(FileNow().fahrenheit);
+  }
 }
 
 namespace {

@@ -71,7 +71,7 @@ def parse(path):
 
 def code_messages(source):
     files = []
-    for layer in ["app", "base", "elements", "ui", "gl", "platform", "history"]:
+    for layer in ["app", "base", "model", "elements", "ui", "gl", "platform", "history"]:
         files += sorted(glob.glob(os.path.join(source, layer, "*.cpp")))
         files += sorted(glob.glob(os.path.join(source, layer, "*.h")))
     with tempfile.TemporaryDirectory() as tmp:
