@@ -31,8 +31,7 @@ int ascent(int size) {
 
 // The line box of a text the label font draws centred on `mid` (a row of
 // pixels): its baseline half the font's size below the centre.
-GLRect lineBox(int left, int width, int mid) {
-  const int size = HXDEF::hxwtitle_height;
+GLRect lineBox(int left, int width, int mid, int size = HXDEF::hxwtitle_height) {
   const int baseline = mid + size / 2;
   return GLRect{left, baseline - ascent(size), left + width, baseline + descent(size)};
 }
@@ -137,8 +136,21 @@ void HXLogIn::OnCreate(GLWindow* sender, GLCamera* cam) {
     m_labelRect[i] = lineBox(fx, static_cast<int>(w), rows[i] - above);
   }
   {
-    const int nw = m_labelsLoaded ? m_labels[kPassword].GetStringSize(trw(kPasswordNote).c_str()) : 0;
-    m_noteRect = lineBox(W / 2 - nw / 2, nw, noteMid);
+    // The note keeps to one line across the window: where its text is longer
+    // (German's is), it is drawn smaller, never below 8 px.
+    const std::wstring note = trw(kPasswordNote);
+    const int room = R - L - 8;
+    int size = HXDEF::hxwtitle_height;
+    m_noteLoaded = m_noteText.Load(font, static_cast<unsigned>(size));
+    const int full = m_noteLoaded ? m_noteText.GetStringSize(note.c_str()) : 0;
+    if (full > room) {
+      size = std::max(8, size * room / full);
+      m_noteLoaded = m_noteText.Load(font, static_cast<unsigned>(size));
+      while (m_noteLoaded && size > 8 && m_noteText.GetStringSize(note.c_str()) > room)
+        m_noteLoaded = m_noteText.Load(font, static_cast<unsigned>(--size));
+    }
+    const int nw = m_noteLoaded ? m_noteText.GetStringSize(note.c_str()) : 0;
+    m_noteRect = lineBox(W / 2 - nw / 2, nw, noteMid, size);
   }
 
   // The list shows at once; saved passwords follow from the keyring thread.
@@ -186,10 +198,10 @@ void HXLogIn::OnDraw(GLWindow* sender, GLCamera* cam, long arg) {
     m_labels[i].Translate(m_labelX[i], m_labelY[i], 0.0f);
     m_labels[i].Draw(trw(kLabels[i]));
   }
-  if (m_noteShown) {
-    // Centred (the label font draws a string about its translation).
-    m_labels[kPassword].Translate(0.0f, m_noteY, 0.0f);
-    m_labels[kPassword].Draw(trw(kPasswordNote));
+  if (m_noteShown && m_noteLoaded) {
+    // Centred (the font draws a string about its translation).
+    m_noteText.Translate(0.0f, m_noteY, 0.0f);
+    m_noteText.Draw(trw(kPasswordNote));
   }
 }
 

@@ -106,6 +106,8 @@ class HXLogIn : public HXWinBase {
   GLRect m_noteRect;
   bool m_labelsLoaded = false;
   bool m_noteShown = false;
+  GLText m_noteText;  // the note's own size: it may be smaller than the labels'
+  bool m_noteLoaded = false;
   float m_noteY = 0;
   bool m_ready = false;
   bool m_openOnSaved = false;

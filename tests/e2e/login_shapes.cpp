@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/UseLocale.h"
 #include "ui/HXWinSkin.h"
 
 #define LoginShapes OXA_LOGIN_SHAPES  // one test name per size
@@ -121,42 +122,56 @@ class LoginShapes : public e2e::Program {
 // The new login's form, with the note of a desktop without a keyring: every
 // part inside the window's client area and on the stage, no two on each
 // other, the connect button drawn; then Tab through the fields: the keyboard
-// never covers the one that has the focus.
+// never covers the one that has the focus. In English (against the reference
+// image) and in German, whose texts are the longest of the catalogues.
 TEST_F(LoginShapes, TheFormLiesWholeInItsWindowAndTheKeyboardLeavesTheFocusedField) {
-  HXLogIn* login = OpenLogin();
-  ASSERT_NE(login, nullptr);
-  const std::vector<Part> parts = Locked([&] { return FormParts(login); });
-  const GLRect client = Locked([&] { return ClientOnStage(login); });
-  for (const Part& p : parts) {
-    EXPECT_GT(p.r.Width(), 0) << p.name;
-    EXPECT_TRUE(Inside(p.r, client)) << p.name << " " << Str(p.r) << " outside the window's client area "
-                                     << Str(client);
-    EXPECT_TRUE(Inside(p.r, StageRect())) << p.name << " " << Str(p.r) << " outside the stage";
-  }
-  for (size_t i = 0; i < parts.size(); ++i)
-    for (size_t j = i + 1; j < parts.size(); ++j)
-      EXPECT_FALSE(Overlap(parts[i].r, parts[j].r))
-          << parts[i].name << " " << Str(parts[i].r) << " and " << parts[j].name << " " << Str(parts[j].r);
+  struct Restore {
+    ~Restore() { testlocale::Use("C"); }
+  } restore;
+  for (const char* lang : {"C", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    testlocale::Use(lang);
+    const bool english = std::string(lang) == "C";
+    HXLogIn* login = OpenLogin();
+    ASSERT_NE(login, nullptr);
+    const std::vector<Part> parts = Locked([&] { return FormParts(login); });
+    const GLRect client = Locked([&] { return ClientOnStage(login); });
+    for (const Part& p : parts) {
+      EXPECT_GT(p.r.Width(), 0) << p.name;
+      EXPECT_TRUE(Inside(p.r, client)) << p.name << " " << Str(p.r) << " outside the window's client area "
+                                       << Str(client);
+      EXPECT_TRUE(Inside(p.r, StageRect())) << p.name << " " << Str(p.r) << " outside the stage";
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(parts[i].r, parts[j].r))
+            << parts[i].name << " " << Str(parts[i].r) << " and " << parts[j].name << " " << Str(parts[j].r);
 
-  const FrameImage f = e2e::Display::Get().NextFrame();
-  ASSERT_FALSE(f.Empty());
-  const GLRect button = Locked([&] { return login->GetConnectButton()->GetScreenRect(); });
-  EXPECT_GT(LightShare(f, button), 0.5) << "the connect button is not drawn where it stands " << Str(button);
-  EXPECT_TRUE(golden::MatchesGolden("login", "login_" + Size(), f, 12));
+    const FrameImage f = e2e::Display::Get().NextFrame();
+    ASSERT_FALSE(f.Empty());
+    if (const char* dir = std::getenv("OXA_GALLERY_DIR"))
+      SavePng(f, std::string(dir) + "/form_" + (english ? "en" : "de") + "_" + Size() + ".png", nullptr);
+    const GLRect button = Locked([&] { return login->GetConnectButton()->GetScreenRect(); });
+    EXPECT_GT(LightShare(f, button), 0.5) << "the connect button is not drawn where it stands " << Str(button);
+    if (english) {
+      EXPECT_TRUE(golden::MatchesGolden("login", "login_" + Size(), f, 12));
+    }
 
-  HXVKeyboard* kb = WaitLive(hxshell::TheShell().keyboard);
-  ASSERT_NE(kb, nullptr);
-  const GLRect keys = Locked([&] { return kb->GetScreenRect(); });
-  for (int i = 0; i < HXLogIn::kFieldCount; ++i) {
-    const GLRect focused = Locked([&]() -> GLRect {
-      GLWindow* w = GLWindow::gWinMng.GetFocus();
-      return w && w->GetParent() == login ? w->GetScreenRect() : GLRect{};
-    });
-    ASSERT_GT(focused.Width(), 0) << "no field of the login has the focus after " << i << " Tabs";
-    EXPECT_FALSE(Overlap(focused, keys)) << "the keyboard " << Str(keys) << " covers the focused field "
-                                         << Str(focused);
-    EXPECT_TRUE(Inside(focused, StageRect())) << "the focused field " << Str(focused) << " is off the stage";
-    Tab();
+    HXVKeyboard* kb = WaitLive(hxshell::TheShell().keyboard);
+    ASSERT_NE(kb, nullptr);
+    const GLRect keys = Locked([&] { return kb->GetScreenRect(); });
+    for (int i = 0; i < HXLogIn::kFieldCount; ++i) {
+      const GLRect focused = Locked([&]() -> GLRect {
+        GLWindow* w = GLWindow::gWinMng.GetFocus();
+        return w && w->GetParent() == login ? w->GetScreenRect() : GLRect{};
+      });
+      ASSERT_GT(focused.Width(), 0) << "no field of the login has the focus after " << i << " Tabs";
+      EXPECT_FALSE(Overlap(focused, keys))
+          << "the keyboard " << Str(keys) << " covers the focused field " << Str(focused);
+      EXPECT_TRUE(Inside(focused, StageRect())) << "the focused field " << Str(focused) << " is off the stage";
+      Tab();
+    }
+    shelltest::ShellTestReset();  // the next language starts the program afresh
   }
 }
 
