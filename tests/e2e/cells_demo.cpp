@@ -274,6 +274,10 @@ TEST_F(Cells, TheCameraPictureFitsItsRow) {
   EXPECT_GE(std::max(double(s.pic.Width()) / s.size.x, double(s.pic.Height()) / s.size.y), 0.98)
       << "the picture is smaller than its row holds";
   Keep(e2e::Display::Get().NextFrame(), "camera");
+  // The stream ends with its window, before the program does.
+  hx_logout(nullptr);
+  ASSERT_NE(WaitLive(hxshell::TheShell().login, 10000), nullptr);
+  EXPECT_TRUE(HXCamera::WaitVideo());
 }
 
 // The heating window's thermostats and drop-down leave their row's title
