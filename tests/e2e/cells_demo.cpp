@@ -37,17 +37,10 @@ class Cells : public e2e::Program {
   // DEMO on the welcome window; the main menu once it stands still. The
   // simulated home holds still at its start values.
   HXMenu* StartDemo() {
-    if (!hx_write_settings(work_ + kSettingsFileName, HXSettings())) return nullptr;
-    hx_open(&raster);
-    HXWWelcome* wlc = WaitLive(hxshell::TheShell().welcome);
-    if (!wlc || !WaitFor([&] { return wlc->GetButton(HXWWelcome::kDemo) != nullptr; })) return nullptr;
-    ClickWindow(Locked([&] { return wlc->GetButton(HXWWelcome::kDemo); }));
-    if (!testwait::Eventually([] { return hxdemo::Running(); }, std::chrono::seconds(10), std::chrono::milliseconds(1)))
-      return nullptr;
+    HXMenu* menu = OpenDemoMenu();
+    if (!menu) return nullptr;
     hxdemo::Stop();
-    HXMenu* menu = WaitMenu();
-    if (!menu || !WaitFor([&] { return Still(menu); })) return nullptr;
-    return menu;
+    return WaitFor([&] { return Still(menu); }) ? menu : nullptr;
   }
   static bool Still(HXMenu* menu) {
     return GLWindow::WinExist(menu) && !menu->Animating() && (!HXMenu::gMenu || !HXMenu::gMenu->Animating()) &&
