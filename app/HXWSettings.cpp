@@ -2,6 +2,7 @@
 
 #include "base/VTranslate.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -87,12 +88,15 @@ void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {
   const int arrowW = hxwin::PartWidth(gWGfxData, hxwin::kArrowUp);
 
   // The page arrow stands at the right of the rows, between the second and
-  // the third; the rows end before it.
-  const int arrowLeft = W - c - arrowW;
+  // the third; the rows end before it. A wall panel's arrow is at least its
+  // least touch target wide and tall, around the same middle.
+  const int arrowLeft = W - std::max(c + arrowW, HXDEF::hxtouch_min);
   const int rowWidth = arrowLeft - 8 - c;
   std::vector<int> tops;
   for (int i = 0; i < kSettingsPageRows; ++i) tops.push_back(RowTop(i));
-  m_pageArrow = new HXLRPlus(arrowLeft, RowTop(1), W - arrowLeft, RowTop(2) + boxH - RowTop(1), this);
+  const int arrowH = RowTop(2) + boxH - RowTop(1);
+  const int arrowGrow = std::max(0, HXDEF::hxtouch_min - arrowH);
+  m_pageArrow = new HXLRPlus(arrowLeft, RowTop(1) - arrowGrow / 2, W - arrowLeft, arrowH + arrowGrow, this);
   m_pageArrow->SetType(HXLRPlus::kRight);
   m_pageArrow->SetMouseClickEvent(&onMouse, this);
   m_pageArrow->SetTouchClickEvent(&onTouch, this);

@@ -367,3 +367,27 @@ TEST_F(SettingsAddedPage, ComesAfterTheOwnPagesAndIsSaved) {
   EXPECT_EQ(gSeen.saves, 1);
   EXPECT_EQ(gSeen.applies, 1);
 }
+
+// A wall panel's page arrow takes presses over its least touch target: a
+// press that far from the window's right edge, beside the arrow's picture,
+// turns the page only there.
+TEST_F(SettingsSecondPage, ThePageArrowIsAtLeastTheLeastTargetAtWall) {
+  constexpr int kWallTarget = 49;
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  for (const bool wall : {false, true}) {
+    SCOPED_TRACE(wall ? "wall" : "desk");
+    e2e::Locked([&] { return HXDEF::hxtouch_min = wall ? kWallTarget : 0; });
+    HXWSettings* s = Open();
+    ASSERT_NE(s, nullptr);
+    const BiInt at = e2e::Locked([&] {
+      const GLRect r = s->GetScreenRect();
+      return BiInt(r.right - (kWallTarget - 3), e2e::Centre(s->GetPageArrow()).y);
+    });
+    Click(at.x, at.y);
+    EXPECT_EQ(e2e::Locked([&] { return s->GetPage(); }), wall ? 1 : 0);
+    ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
+    ASSERT_TRUE(WaitGone(s));
+  }
+  e2e::Locked([&] { return HXDEF::hxtouch_min = 0; });
+}
