@@ -71,7 +71,11 @@ std::vector<GLWindow*> HXWSettings::GetPageRows(int page) const {
 }
 
 int HXWSettings::RowTop(int i) const {
-  return static_cast<int>(48.0f * m_unit) + static_cast<int>(30.0f * m_unit * static_cast<float>(i));
+  const int top = static_cast<int>(48.0f * m_unit);
+  // A wall panel's rows stand at least its least touch target apart, so a
+  // choice's arrows reach it without covering the next row.
+  if (HXDEF::hxtouch_min > static_cast<int>(30.0f * m_unit)) return top + HXDEF::hxtouch_min * i;
+  return top + static_cast<int>(30.0f * m_unit * static_cast<float>(i));
 }
 
 void HXWSettings::OnCreate(GLWindow* sender, GLCamera* cam) {

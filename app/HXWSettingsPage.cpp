@@ -55,9 +55,12 @@ HXSettingsChoice::HXSettingsChoice(int width, int left, int top, const wchar_t* 
   if (values_.empty()) values_.push_back(L"");
   SetIndex(index);
   HXWinBase::LoadSkin();
-  const int h = hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kBox);
+  // On a wall panel the row is its least touch target tall, around the
+  // middle a check box's row would have.
+  const int box = hxwin::PartHeight(HXWinBase::gWGfxData, hxwin::kBox);
+  const int h = std::max(box, HXDEF::hxtouch_min);
   Create(width, h, parent);
-  SetPositionLT(left, top);
+  SetPositionLT(left, top - (h - box) / 2);
 }
 
 void HXSettingsChoice::SetIndex(int i) {
@@ -73,13 +76,16 @@ void HXSettingsChoice::OnCreate(GLWindow*, GLCamera*) {
   int widest = 0;
   if (loaded_)
     for (const std::wstring& v : values_) widest = std::max(widest, static_cast<int>(text_.GetStringSize(v.c_str())));
+  // On a wall panel each arrow reaches over the value's room towards the
+  // other to its least touch target, its picture where a desk has it.
   const int slot = arrowSlot();
-  const int valueRoom = widest + 8;
+  const int reach = std::max(slot, HXDEF::hxtouch_min);
+  const int valueRoom = std::max(widest + 8, 2 * (reach - slot));
   const int upLeft = sz.x - slot;
   const int downLeft = std::max(0, upLeft - valueRoom - slot);
-  down_ = new HXLRPlus(downLeft, 0, slot, sz.y, this);
+  down_ = new HXLRPlus(downLeft, 0, reach, sz.y, this);
   down_->SetType(HXLRPlus::kLeft);
-  up_ = new HXLRPlus(upLeft, 0, slot, sz.y, this);
+  up_ = new HXLRPlus(sz.x - reach, 0, reach, sz.y, this);
   up_->SetType(HXLRPlus::kRight);
   for (HXLRPlus* w : {down_, up_}) {
     w->SetMouseClickEvent(&onMouse, this);

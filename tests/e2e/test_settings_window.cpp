@@ -368,6 +368,17 @@ TEST_F(SettingsAddedPage, ComesAfterTheOwnPagesAndIsSaved) {
   EXPECT_EQ(gSeen.applies, 1);
 }
 
+namespace {
+// The layout of a wall panel whose least touch target is `px` (0: a desk's).
+void SetLeastTarget(int px) {
+  e2e::Locked([&] {
+    HXDEF::hxtouch_min = px;
+    HXDEF::hx_init(HXDEF::hxstage_width, HXDEF::hxstage_height);
+    return 0;
+  });
+}
+}  // namespace
+
 // A wall panel's page arrow takes presses over its least touch target: a
 // press that far from the window's right edge, beside the arrow's picture,
 // turns the page only there.
@@ -377,7 +388,7 @@ TEST_F(SettingsSecondPage, ThePageArrowIsAtLeastTheLeastTargetAtWall) {
   ASSERT_NE(OpenAndLogIn(), nullptr);
   for (const bool wall : {false, true}) {
     SCOPED_TRACE(wall ? "wall" : "desk");
-    e2e::Locked([&] { return HXDEF::hxtouch_min = wall ? kWallTarget : 0; });
+    SetLeastTarget(wall ? kWallTarget : 0);
     HXWSettings* s = Open();
     ASSERT_NE(s, nullptr);
     const BiInt at = e2e::Locked([&] {
@@ -389,5 +400,39 @@ TEST_F(SettingsSecondPage, ThePageArrowIsAtLeastTheLeastTargetAtWall) {
     ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
     ASSERT_TRUE(WaitGone(s));
   }
-  e2e::Locked([&] { return HXDEF::hxtouch_min = 0; });
+  SetLeastTarget(0);
+}
+
+// The scale's arrows on a wall panel: a press a little over a desk row's
+// half height below the row's middle is on the up arrow only there (at a
+// desk it falls on the next row).
+TEST_F(SettingsSecondPage, AValueArrowIsAtLeastTheLeastTargetAtWall) {
+  constexpr int kWallTarget = 49;
+  StartSim();
+  ASSERT_NE(OpenAndLogIn(), nullptr);
+  for (const bool wall : {false, true}) {
+    SCOPED_TRACE(wall ? "wall" : "desk");
+    SetLeastTarget(wall ? kWallTarget : 0);
+    HXWSettings* s = Open();
+    ASSERT_NE(s, nullptr);
+    ClickWindow(e2e::Locked([&] { return s->GetPageArrow(); }));
+    ASSERT_TRUE(WaitFor([&] { return Reachable(s->GetScaleUp()); }));
+    struct Seen {
+      int index;
+      BiInt at;
+      int height;
+    };
+    const Seen before = e2e::Locked([&] {
+      const GLRect r = s->GetScaleChoice()->GetScreenRect();
+      return Seen{s->GetScaleChoice()->GetIndex(),
+                  BiInt(e2e::Centre(s->GetScaleUp()).x, (r.top + r.bottom) / 2 + kWallTarget / 2 - 4),
+                  s->GetScaleUp()->GetSize().y};
+    });
+    EXPECT_EQ(before.height >= kWallTarget, wall) << before.height;
+    Click(before.at.x, before.at.y);
+    EXPECT_EQ(e2e::Locked([&] { return s->GetScaleChoice()->GetIndex(); }) == before.index + 1, wall);
+    ClickWindow(e2e::Locked([&] { return s->GetButton(HXWSettings::kCancel); }));
+    ASSERT_TRUE(WaitGone(s));
+  }
+  SetLeastTarget(0);
 }
