@@ -167,9 +167,9 @@ std::vector<int> hx_idle_time_choices(const std::vector<int>& offered, int curre
 
 std::wstring hx_idle_time_caption(int seconds) {
   if (seconds <= 0) return trw("never");
-  if (seconds % 3600 == 0) return std::to_wstring(seconds / 3600) + L" h";
-  if (seconds % 60 == 0) return std::to_wstring(seconds / 60) + L" min";
-  return std::to_wstring(seconds) + L" s";
+  if (seconds % 3600 == 0) return trwf("%d h", seconds / 3600);
+  if (seconds % 60 == 0) return trwf("%d min", seconds / 60);
+  return trwf("%d s", seconds);
 }
 
 std::unique_ptr<HXSettingsPage> hx_idle_make_page() {

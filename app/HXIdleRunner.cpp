@@ -261,6 +261,13 @@ void hx_idle_start(const HXIdleTimes& times, const std::string& backlightFolder,
 }
 
 void hx_idle_stop() {
+  // The program's end calls this from the main thread while the display loop
+  // still runs the idle timers (and perhaps the start it was posted): they
+  // run under the window lock, so the stop takes it too.
+  GLWindow::LockWinMng();
+  struct Unlock {
+    ~Unlock() { GLWindow::UnlockWinMng(); }
+  } unlock;
   Idle& i = idle();
   if (!i.running) return;
   i.running = false;

@@ -17,6 +17,7 @@ class GLEventMng;
 // Starts with `times`; `backlightFolder` is where backlights are looked for
 // (empty: /sys/class/backlight). Input is watched through `events`.
 void hx_idle_start(const HXIdleTimes& times, const std::string& backlightFolder, GLEventMng* events);
+// Any thread (the display loop may still be running).
 void hx_idle_stop();
 // Something the user should see happened (a server notice, a watched
 // parameter changed): the panel wakes and the times start again. Any thread.

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HXKioskPin.h"
+#include "base/VTranslate.h"
 #include "model/SettingsFile.h"
 #include "platform/PlatformSecretProbe.h"
 
@@ -44,13 +45,14 @@ int fail(const std::string& why) {
 
 int setPin(const std::string& folder) {
   std::string first, second;
-  if (!askLine("Kiosk PIN (4 to 12 digits): ", &first) || first.empty()) return fail("no PIN given; nothing changed");
-  if (!hx_kiosk_pin_valid(first)) return fail("a kiosk PIN is 4 to 12 digits; nothing changed");
-  if (!askLine("The same PIN again: ", &second) || second != first)
-    return fail("the two PINs do not match; nothing changed");
+  if (!askLine(tr("Kiosk PIN (4 to 12 digits): "), &first) || first.empty())
+    return fail(tr("no PIN given; nothing changed"));
+  if (!hx_kiosk_pin_valid(first)) return fail(trf("%s; nothing changed", tr("a kiosk PIN is 4 to 12 digits")));
+  if (!askLine(tr("The same PIN again: "), &second) || second != first)
+    return fail(trf("%s; nothing changed", tr("the two PINs do not match")));
   std::string error;
   if (!hx_kiosk_pin_store(folder, first, &error)) return fail(error);
-  std::fprintf(stderr, "oxa-remote: the kiosk PIN is set\n");
+  std::fprintf(stderr, "oxa-remote: %s\n", tr("the kiosk PIN is set"));
   return 0;
 }
 
@@ -69,8 +71,8 @@ int hx_kiosk_start(HXCommandLine& options, const std::string& folder) {
   if (!options.kiosk) return -1;
   if (!hx_kiosk_pin_is_set(folder))
     return fail(
-        "kiosk mode needs a PIN, so that passers-by cannot quit it or change its settings; "
-        "set one with 'oxa-remote --set-kiosk-pin' (it asks on the terminal)");
+        tr("kiosk mode needs a PIN, so that passers-by cannot quit it or change its settings; "
+           "set one with 'oxa-remote --set-kiosk-pin' (it asks on the terminal)"));
   options.fullscreen = true;
   // Nothing of the desktop may pop up over the panel: without a keyring that
   // already runs, saved passwords go to the file store and no keyring (nor a

@@ -18,7 +18,8 @@ int stageHeight() {
 }  // namespace
 
 int HXComboWin::RowHeight(int font_size) {
-  return static_cast<int>(static_cast<float>(font_size) * 1.3f);
+  // A wall panel's items are at least its least touch target tall.
+  return std::max(static_cast<int>(static_cast<float>(font_size) * 1.3f), HXDEF::hxtouch_min);
 }
 
 int HXComboWin::VisibleHeight(int font_size, int count, int stage_height) {

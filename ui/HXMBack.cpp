@@ -1,5 +1,6 @@
 #include "ui/HXMBack.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/HXDEF.h"
@@ -32,10 +33,10 @@ bool HXMTwoFace::Load(const char* path) {
   return true;
 }
 
-void HXMTwoFace::Shape(float a) {
+void HXMTwoFace::Shape(float a, float bottom) {
   const float u = picture_.GetTexU(), v = picture_.GetTexV();
-  hxquad::Rect(up_, -a, -1.0f, a, 1.0f, hxquad::Tex(0.0f, 0.0f, u * 0.5f, v));
-  hxquad::Rect(down_, -a, -1.0f, a, 1.0f, hxquad::Tex(u * 0.5f, 0.0f, u, v));
+  hxquad::Rect(up_, -a, bottom, a, 1.0f, hxquad::Tex(0.0f, 0.0f, u * 0.5f, v));
+  hxquad::Rect(down_, -a, bottom, a, 1.0f, hxquad::Tex(u * 0.5f, 0.0f, u, v));
 }
 
 void HXMTwoFace::Draw(bool pressed) {
@@ -47,18 +48,22 @@ void HXMTwoFace::Draw(bool pressed) {
 
 // --- back button ---------------------------------------------------------------
 
-HXMBack::HXMBack(int w, int h, GLWindow* parent) {
+HXMBack::HXMBack(int w, int h, GLWindow* parent) : pictureHeight_(h) {
   slide_.SetSlope(0.25f, 0.5f, 0.75f, 1.0f);
   slide_.SetDuration(kSlideMs);
   SetVisible(false);
   SetCanFocus(false);
-  Create(w, h, parent);
+  // A wall panel takes presses down to its least touch target; the picture
+  // keeps its height at the top, over the black strip.
+  Create(w, std::max(h, HXDEF::hxtouch_min), parent);
   SetPositionLT(-HXDEF::hxsize_left, 0);
 }
 
 void HXMBack::OnCreate(GLWindow*, GLCamera*) {
   face_.Load(resource(bigScreen() ? "menu_return_big.vpg" : "menu_return.vpg").c_str());
-  face_.Shape(GetAspect());
+  const int h = GetSize().y;
+  face_.Shape(GetAspect(),
+              h > pictureHeight_ ? 1.0f - 2.0f * static_cast<float>(pictureHeight_) / static_cast<float>(h) : -1.0f);
 }
 
 void HXMBack::ShowAnim() {

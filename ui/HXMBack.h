@@ -13,7 +13,8 @@
 class HXMTwoFace {
  public:
   bool Load(const char* path);
-  void Shape(float aspect);
+  // The picture from the window's top down to `bottom` (-1: its whole height).
+  void Shape(float aspect, float bottom = -1.0f);
   void Draw(bool pressed);
 
  private:
@@ -42,6 +43,7 @@ class HXMBack : public HXPressable {
  private:
   static void _on_hidden(vAnimation*, float, void* user);
   HXMTwoFace face_;
+  int pictureHeight_;
   vAnimation slide_;
   BackEvent back_ = nullptr;
   void* backUser_ = nullptr;

@@ -2,8 +2,10 @@
 // chosen from the locale's environment (a locale not generated on the machine
 // included), word for word English in the C locale and without a catalogue.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -93,6 +95,47 @@ TEST(Translations, CommandLineMistakesFollowTheLocale) {
     SCOPED_TRACE(std::string(c.env) + " " + c.args);
     EXPECT_EQ(run(c.env, std::string(c.args) + " 2>&1 >/dev/null; echo status $?"), c.line);
   }
+}
+
+// Setting the kiosk PIN on the terminal, and kiosk mode refused for want of
+// one, speak the user's language too; the C locale keeps the English.
+TEST(Translations, TheKioskPinOnTheTerminalFollowsTheLocale) {
+  char folder[] = "/tmp/oxa-pin-words-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  const std::string typed = dir + "/typed";
+  if (FILE* f = std::fopen(typed.c_str(), "w")) {
+    std::fputs("12\n12\n", f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* line;  // the whole of standard error, then the status
+  } cases[] = {
+      {"LANG=C", "--set-kiosk-pin", "oxa-remote: a kiosk PIN is 4 to 12 digits; nothing changed\nstatus 1\n"},
+      {"LANG=de_DE.UTF-8", "--set-kiosk-pin",
+       "oxa-remote: eine Kiosk-PIN hat 4 bis 12 Ziffern; nichts ge\xc3\xa4ndert\nstatus 1\n"},
+      {"LANG=pl_PL.UTF-8", "--set-kiosk-pin",
+       "oxa-remote: PIN kiosku ma od 4 do 12 cyfr; nic nie zmieniono\nstatus 1\n"},
+      {"LANG=C", "--kiosk",
+       "oxa-remote: kiosk mode needs a PIN, so that passers-by cannot quit it or change its settings; set one with "
+       "'oxa-remote --set-kiosk-pin' (it asks on the terminal)\nstatus 1\n"},
+      {"LANG=de_DE.UTF-8", "--kiosk",
+       "oxa-remote: der Kiosk-Modus braucht eine PIN, damit Vorbeigehende ihn weder beenden noch seine Einstellungen "
+       "\xc3\xa4ndern k\xc3\xb6nnen; setzen Sie eine mit \xe2\x80\x9eoxa-remote --set-kiosk-pin\xe2\x80\x9c (es fragt "
+       "im "
+       "Terminal)\nstatus 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.args);
+    EXPECT_EQ(run(c.env,
+                  std::string(c.args) + " --config-dir '" + dir + "' 2>&1 >/dev/null <'" + typed + "'; echo status $?"),
+              c.line);
+  }
+  std::remove(typed.c_str());
+  std::remove((dir + "/obr_system.log").c_str());
+  rmdir(folder);
 }
 
 }  // namespace

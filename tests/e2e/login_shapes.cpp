@@ -107,7 +107,11 @@ class LoginShapes : public e2e::Program {
   }
   static std::string Size() {
     std::string s = std::to_string(e2e::kStageW) + "x" + std::to_string(e2e::kStageH);
-    if (e2e::kStageScale != 1.0f) s += "_at" + std::to_string(int(e2e::kStageScale));
+    if (e2e::kStageScale != 1.0f) {
+      char k[16];
+      std::snprintf(k, sizeof(k), "_at%g", double(e2e::kStageScale));
+      s += k;
+    }
     return s;
   }
   void Tab() {

@@ -10,11 +10,15 @@
 
 #include "DescriptionScene.h"
 #include "elements/HXChrTDay.h"
+#include "elements/HXComboBox.h"
+#include "elements/HXComboScroll.h"
+#include "elements/HXComboWin.h"
 #include "elements/HXChrThermo.h"
 #include "elements/HXDropDown.h"
 #include "elements/HXRGB.h"
 #include "elements/HXRGBPreset.h"
 #include "elements/HXShutter.h"
+#include "ui/HXMenu.h"
 
 namespace {
 
@@ -101,6 +105,56 @@ TEST_P(WallTargets, ADropDownsFieldAndTheTextGrow) {
   ASSERT_NE(dd, nullptr);
   EXPECT_EQ(dd->GetSize().y >= kWallTarget, Wall()) << dd->GetSize().y;
   EXPECT_EQ(HXDEF::hxwtitle_height >= kWallText, Wall());
+}
+
+// A press a little short of two least targets below the open list's top is on
+// its second item only where the items are at least the least target tall.
+TEST_P(WallTargets, AListItemIsAtLeastTheLeastTarget) {
+  OpenWindow(300);
+  HXComboBox* combo = Control<HXDropDown>()->GetCombo();
+  ASSERT_NE(combo, nullptr);
+  ClickAt(Near(combo, combo->GetSize().x / 2, combo->GetSize().y / 2));
+  Frame();
+  HXComboWin* popup = combo->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  for (int i = 0; i < 8; ++i) {
+    clock_.Advance(HXDEF::hxanim_time / 8);
+    Frame();
+  }
+  HXComboScroll* list = popup->GetList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetRowHeight() >= kWallTarget, Wall()) << list->GetRowHeight();
+  Keep("list");
+  ClickAt(Near(list, list->GetSize().x / 2, 2 * kWallTarget - 6));
+  for (int i = 0; i < 8; ++i) {
+    clock_.Advance(HXDEF::hxanim_time / 8);
+    Frame();
+  }
+  EXPECT_EQ(combo->GetShownText() == L"On", Wall());
+}
+
+// The main menu's back arrow, over the strip at the stage's top left: a press
+// just below its picture closes the open window only where the arrow reaches
+// the least target.
+TEST_P(WallTargets, TheMenusBackArrowIsAtLeastTheLeastTarget) {
+  new HXMenu(HXDEF::hxicon_width, stagetest::kStageHeight, (stagetest::kStageWidth - HXDEF::hxicon_width) >> 1, 0,
+             root_, true);
+  Frames(2);
+  // The first of the four icons, in the middle of the plain column.
+  const int top = (stagetest::kStageHeight - 4 * HXDEF::hxicon_height) / 2;
+  ClickAt(BiInt(stagetest::kStageWidth / 2, top + HXDEF::hxicon_height / 2));
+  for (int i = 0; i < 12; ++i) {
+    clock_.Advance(100);
+    Frame();
+  }
+  ASSERT_NE(HXMenu::gWin, nullptr);
+  Keep("menu");
+  ClickAt(BiInt(HXDEF::hxsize_left / 2, kWallTarget - 3));
+  for (int i = 0; i < 12; ++i) {
+    clock_.Advance(100);
+    Frame();
+  }
+  EXPECT_EQ(HXMenu::gWin == nullptr, Wall());
 }
 
 // The shutter's keys are thirds of its width: a press a little short of the
