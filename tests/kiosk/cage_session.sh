@@ -8,10 +8,11 @@
 #   cage_shot FILE.png                    # a screenshot of the output now
 #   cage_stop
 #
-# CAGE_ARGS adds options to cage (the tests turn the output with -r: the
-# headless output then composites every frame; unturned, it shows a window
-# that covers it by handing the window's own buffer to the output, and a
-# screenshot then renders from an older copy of the window).
+# CAGE_ARGS adds options to cage (-r turns the output: the headless output
+# then composites every frame; unturned, cage maximises the window to cover
+# it, hands the window's own buffer to the output, and a screenshot then
+# renders from an older copy of the window: read the window from Xwayland
+# there, with cage_x).
 #
 # As root the test user (oxa-kiosk-test) is made when missing and everything
 # runs as that user; as another user it runs as that user. Skips (exit 77)
