@@ -71,7 +71,9 @@ std::vector<GLWindow*> HXWSettings::GetPageRows(int page) const {
 }
 
 int HXWSettings::RowTop(int i) const {
-  const int top = static_cast<int>(48.0f * m_unit);
+  int top = static_cast<int>(48.0f * m_unit);
+  // Below a wall panel's taller title bar.
+  if (HXDEF::hxtouch_min > 0) top = std::max(top, GetClientArea().top + 12);
   // A wall panel's rows stand at least its least touch target apart, so a
   // choice's arrows reach it without covering the next row.
   if (HXDEF::hxtouch_min > static_cast<int>(30.0f * m_unit)) return top + HXDEF::hxtouch_min * i;

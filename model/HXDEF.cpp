@@ -189,7 +189,11 @@ void hx_init(int stageWidth, int h) {
   hxshutter_width = std::max(hxshutter_width, 3 * hxtouch_min);
   // The settings window's five rows stand a least target apart, with its
   // title above and its buttons below.
-  if (hxtouch_min > 0) hxsettings_height = std::min(std::max(hxsettings_height, 5 * hxtouch_min + 120), h - 8);
+  // With the title bar a least target tall, both windows take that more.
+  if (hxtouch_min > 0) {
+    hxsettings_height = std::min(std::max(hxsettings_height, 5 * hxtouch_min + 120), h - 8);
+    hxlogin_height = std::min(hxlogin_height + hxtouch_min, h - 8);
+  }
   hxseeker_width = static_cast<int>(static_cast<float>(thermoBase) / 1.5f);
   hxrow_min_width = w - hxwindow_lpos - 4;
 

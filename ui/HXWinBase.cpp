@@ -103,7 +103,9 @@ void HXWinBase::OnCreate(GLWindow*, GLCamera*) {
     q->SetDrawMode(hxquad::kReplace);
   }
   fontLoaded_ = titleText_.Load(resource(HXDEF::hxfontbold).c_str(), HXDEF::hxwtitle_height);
-  titleBar_ = hxwin::PartHeight(gWGfxData, hxwin::kUpCorner);
+  // A wall panel's title bar takes presses down to its least touch target;
+  // the client area starts below it.
+  titleBar_ = std::max(hxwin::PartHeight(gWGfxData, hxwin::kUpCorner), HXDEF::hxtouch_min);
   shape();
 }
 
@@ -150,7 +152,7 @@ void HXWinBase::shape() {
 
   Tex pic;
   if (picture_.GetTexture() != 0 && hxquad::TexOf(picture_, pic)) {
-    const float pw = static_cast<float>(titleBar_ - 4);
+    const float pw = static_cast<float>(hxwin::PartHeight(gWGfxData, hxwin::kUpCorner) - 4);
     const float ph = pw * static_cast<float>(HXDEF::hxicon_width) / static_cast<float>(HXDEF::hxicon_height);
     RectPx(picture_, W, H, static_cast<float>(W) - 5.0f - pw, 2.0f, pw, ph, pic);
   }
@@ -192,7 +194,9 @@ void HXWinBase::layoutTitle(const std::wstring& title, int align) {
   titleText_.SetMaxWidth(std::max(1, static_cast<int>(maxWidth)));
   const float sw =
       static_cast<float>(titleText_.GetStringSize(titleText_.Fit(title, titleText_.GetMaxWidth()).c_str()));
-  titleY_ = static_cast<float>(HXDEF::hxwtitle_height) / H * 0.5f + 1.0f - static_cast<float>(titleBar_) / H;
+  // In the skin's bar, which a wall panel's taller title bar starts with.
+  const int bar = hxwin::PartHeight(gWGfxData, hxwin::kUpCorner);
+  titleY_ = static_cast<float>(HXDEF::hxwtitle_height) / H * 0.5f + 1.0f - static_cast<float>(bar) / H;
   if (align == 0)
     titleX_ = 0.0f;
   else if (align == 1)

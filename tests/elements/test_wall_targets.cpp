@@ -157,6 +157,19 @@ TEST_P(WallTargets, TheMenusBackArrowIsAtLeastTheLeastTarget) {
   EXPECT_EQ(HXMenu::gWin == nullptr, Wall());
 }
 
+// A press on a window's title bar asks to close it: one a little short of the
+// least target below the window's top is on the bar only at wall.
+TEST_P(WallTargets, TheTitleBarIsAtLeastTheLeastTarget) {
+  OpenWindow(300);
+  int asked = 0;
+  win_->SetOnDestroyClick([](HXWinBase*, void* n) { ++*static_cast<int*>(n); }, &asked);
+  EXPECT_EQ(win_->GetClientArea().top >= kWallTarget, Wall()) << win_->GetClientArea().top;
+  Keep("title");
+  ClickAt(Near(win_, 30, kWallTarget - 4));
+  Frames(1);
+  EXPECT_EQ(asked == 1, Wall()) << asked;
+}
+
 // The shutter's keys are thirds of its width: a press a little short of the
 // least target from its left end is on the down key only at wall.
 TEST_P(WallTargets, AShutterKeyIsAtLeastTheLeastTarget) {
