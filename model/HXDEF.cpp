@@ -192,7 +192,8 @@ void hx_init(int stageWidth, int h) {
   // With the title bar a least target tall, both windows take that more.
   if (hxtouch_min > 0) {
     hxsettings_height = std::min(std::max(hxsettings_height, 5 * hxtouch_min + 120), h - 8);
-    hxlogin_height = std::min(hxlogin_height + hxtouch_min, h - 8);
+    // The login window stands above the keyboard.
+    hxlogin_height = std::max(hxlogin_height, std::min(hxlogin_height + hxtouch_min, h - hxkeyboard_height));
   }
   hxseeker_width = static_cast<int>(static_cast<float>(thermoBase) / 1.5f);
   hxrow_min_width = w - hxwindow_lpos - 4;

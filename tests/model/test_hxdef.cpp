@@ -169,3 +169,22 @@ TEST(HxDefTest, RecomputingDoesNotCompoundTheBigScaling) {
 }
 
 }  // namespace
+
+// A wall panel's taller title bars: the login window still fits above the
+// keyboard, and the settings window on the stage, on the 7-inch panel's
+// stages (portrait and landscape) and a tall one.
+TEST(HxDefTest, WallWindowsStayOnTheStage) {
+  using namespace HXDEF;
+  struct Case {
+    int w, h;
+  } cases[] = {{320, 480}, {820, 480}, {640, 960}};
+  for (const Case& c : cases) {
+    hxtouch_min = 49;
+    hx_init(c.w, c.h);
+    EXPECT_LE(hxlogin_height + hxkeyboard_height, c.h) << c.w << "x" << c.h;
+    EXPECT_GE(hxlogin_height, 250) << c.w << "x" << c.h;
+    EXPECT_LE(hxsettings_height, c.h) << c.w << "x" << c.h;
+    hxtouch_min = 0;
+  }
+  hx_init(320, 480);
+}
