@@ -16,6 +16,7 @@
 #include "app/HXKioskPin.h"
 #include "app/HXNotices.h"
 #include "app/HXWSettingsPage.h"
+#include "e2e/BacklightFolder.h"
 #include "e2e/E2EProgram.h"
 #include "elements/HXEdit.h"
 #include "elements/HXMessageBox.h"
@@ -27,22 +28,15 @@ namespace {
 using e2e::Session;
 using e2e::WaitFor;
 
-int readValue(const std::string& path) {
-  std::ifstream in(path);
-  int v = -1;
-  in >> v;
-  return v;
-}
+using e2e::ReadBacklightValue;
 
 class IdleFromSettings : public Session {
  protected:
   void SetUp() override {
     Session::SetUp();
     if (HasFatalFailure()) return;
-    device_ = work_ + "backlight/panel0/";
-    ASSERT_TRUE(std::filesystem::create_directories(device_));
-    std::ofstream(device_ + "max_brightness") << "255\n";
-    std::ofstream(device_ + "brightness") << "200\n";
+    device_ = e2e::MakeBacklightDevice(work_);
+    ASSERT_TRUE(std::filesystem::exists(device_ + "brightness"));
     hx_idle_install_pages();
   }
   void TearDown() override {
@@ -55,10 +49,7 @@ class IdleFromSettings : public Session {
     hx_settings_clear_pages();
     Session::TearDown();
   }
-  void runOnDisplay(std::function<void()> job) {
-    GLWindow::gWinMng.Post(std::move(job));
-    EXPECT_TRUE(e2e::DisplayCaughtUp());
-  }
+  void runOnDisplay(std::function<void()> job) { EXPECT_TRUE(e2e::RunOnDisplay(std::move(job))); }
   void StartIdle(const HXIdleTimes& t) {
     const std::string folder = work_ + "backlight";
     runOnDisplay([t, folder, this] {
@@ -71,7 +62,7 @@ class IdleFromSettings : public Session {
   }
   int Brightness() {
     EXPECT_TRUE(hxio::Drain(5000));
-    return readValue(device_ + "brightness");
+    return ReadBacklightValue(device_ + "brightness");
   }
   HXSettings FileNow() {
     EXPECT_TRUE(hxio::Drain(5000));

@@ -6,6 +6,7 @@
 
 #include "app/HXIdleRunner.h"
 #include "app/HXIOWorker.h"
+#include "e2e/BacklightFolder.h"
 #include "e2e/E2EProgram.h"
 
 namespace {
@@ -13,32 +14,21 @@ namespace {
 using e2e::Session;
 using e2e::WaitFor;
 
-int readValue(const std::string& path) {
-  std::ifstream in(path);
-  int v = -1;
-  in >> v;
-  return v;
-}
+using e2e::ReadBacklightValue;
 
 class IdlePanel : public Session {
  protected:
   void SetUp() override {
     Session::SetUp();
     if (HasFatalFailure()) return;
-    device_ = work_ + "backlight/panel0/";
-    ASSERT_TRUE(std::filesystem::create_directories(device_));
-    std::ofstream(device_ + "max_brightness") << "255\n";
-    std::ofstream(device_ + "brightness") << "200\n";
-    std::ofstream(device_ + "actual_brightness") << "200\n";
+    device_ = e2e::MakeBacklightDevice(work_);
+    ASSERT_TRUE(std::filesystem::exists(device_ + "brightness"));
   }
   void TearDown() override {
     runOnDisplay([] { hx_idle_stop(); });
     Session::TearDown();
   }
-  void runOnDisplay(std::function<void()> job) {
-    GLWindow::gWinMng.Post(std::move(job));
-    EXPECT_TRUE(e2e::DisplayCaughtUp());
-  }
+  void runOnDisplay(std::function<void()> job) { EXPECT_TRUE(e2e::RunOnDisplay(std::move(job))); }
   void StartIdle(int dimAfter) {
     HXIdleTimes t;
     t.dimAfter = dimAfter;
@@ -48,7 +38,7 @@ class IdlePanel : public Session {
   }
   int Brightness() {
     EXPECT_TRUE(hxio::Drain(5000));
-    return readValue(device_ + "brightness");
+    return ReadBacklightValue(device_ + "brightness");
   }
   bool WaitStep(HXIdleStep s) {
     return WaitFor([&] { return hx_idle_current() == s; }, 10000);

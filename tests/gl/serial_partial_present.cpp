@@ -57,149 +57,117 @@ void DrawPresentFrame(GLEnv& env, bool square) {
   env.Swap();
 }
 
-}  // namespace
-
-TEST_F(DisplayEnvTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
-  auto shown = std::make_unique<GLTestContext>(kPw, kPh, "oxa present test");
-  ASSERT_TRUE(shown->Ok()) << shown->Error();
-  env_->SetWindow(shown.get());
-  // However the test ends, the window is let go before it is destroyed.
-  struct Release {
-    GLEnv* env;
-    ~Release() { env->SetWindow(nullptr); }
-  } release{env_.get()};
-  if (!shown->CanPresentRects()) GTEST_SKIP() << "this window system cannot show part of a frame";
-  GLStageGeometry g;
-  g.logicalWidth = g.deviceWidth = g.windowWidth = kPw;
-  g.logicalHeight = g.deviceHeight = g.windowHeight = kPh;
-  env_->SetStage(g);
-  env_->SetClearMode(GL_COLOR_BUFFER_BIT);
-  env_->SetDepthTest(false);
-  env_->SetPartialRedraw(true);
-
-  Display* x = glfwGetX11Display();
-  const ::Window xw = glfwGetX11Window(shown->GetWindow().Handle());
-  ASSERT_TRUE(testwait::Eventually([&] {
-    shown->PumpEvents(0.01);
-    XWindowAttributes a;
-    return XGetWindowAttributes(x, xw, &a) && a.map_state == IsViewable;
-  })) << "the window never showed";
-  shown->PumpEvents(0.05);  // the expose that showing it brings
-
+// A window of the test's own, bound as the stage with partial redraw, shown
+// on the X server; what the server shows is read back from it.
+class PresentTest : public DisplayEnvTest {
+ protected:
+  void TearDown() override {
+    // However the test ends, the window is let go before it is destroyed.
+    if (env_) env_->SetWindow(nullptr);
+    shown_.reset();
+    unsetenv("OXA_PRESENT_PROBE");
+    DisplayEnvTest::TearDown();
+  }
+  // False where this window system cannot show part of a frame.
+  bool Show() {
+    shown_ = std::make_unique<GLTestContext>(kPw, kPh, "oxa present test");
+    EXPECT_TRUE(shown_->Ok()) << shown_->Error();
+    if (!shown_->Ok()) return false;
+    env_->SetWindow(shown_.get());
+    if (!shown_->CanPresentRects()) return false;
+    GLStageGeometry g;
+    g.logicalWidth = g.deviceWidth = g.windowWidth = kPw;
+    g.logicalHeight = g.deviceHeight = g.windowHeight = kPh;
+    env_->SetStage(g);
+    env_->SetClearMode(GL_COLOR_BUFFER_BIT);
+    env_->SetDepthTest(false);
+    env_->SetPartialRedraw(true);
+    x_ = glfwGetX11Display();
+    xw_ = glfwGetX11Window(shown_->GetWindow().Handle());
+    EXPECT_TRUE(testwait::Eventually([&] {
+      shown_->PumpEvents(0.01);
+      XWindowAttributes a;
+      return XGetWindowAttributes(x_, xw_, &a) && a.map_state == IsViewable;
+    })) << "the window never showed";
+    shown_->PumpEvents(0.05);  // the expose that showing it brings
+    return true;
+  }
   // What the X server shows at a pixel (from the top-left), as 0xRRGGBB.
-  auto screen = [&](int px, int py) {
-    XImage* img = XGetImage(x, xw, px, py, 1, 1, AllPlanes, ZPixmap);
+  unsigned long Screen(int px, int py) {
+    XImage* img = XGetImage(x_, xw_, px, py, 1, 1, AllPlanes, ZPixmap);
     if (!img) return ~0ul;
     const unsigned long v = XGetPixel(img, 0, 0) & 0xffffff;
     XDestroyImage(img);
     return v;
-  };
-  const unsigned long blue = 0x0000ff, green = 0x00ff00, black = 0x000000;
-  // The square's centre, from the top: it is drawn from y 10 to 18 from the bottom.
-  const int sx = 14, sy = kPh - 14;
-
+  }
   // A swap or a copy reaches the X server's picture in its own time: waited for.
-  auto shows = [&](int px, int py, unsigned long colour) {
-    return testwait::Eventually([&] { return screen(px, py) == colour; }, std::chrono::seconds(2));
-  };
+  bool Shows(int px, int py, unsigned long colour) {
+    return testwait::Eventually([&] { return Screen(px, py) == colour; }, std::chrono::seconds(2));
+  }
+  // The window painted over behind the program's back (no expose).
+  void PaintOver() {
+    GC gc = XCreateGC(x_, xw_, 0, nullptr);
+    XSetForeground(x_, gc, BlackPixel(x_, DefaultScreen(x_)));
+    XFillRectangle(x_, xw_, gc, 0, 0, kPw, kPh);
+    XFreeGC(x_, gc);
+    XSync(x_, False);
+  }
+  static constexpr unsigned long kBlue = 0x0000ff, kGreen = 0x00ff00, kBlack = 0x000000;
+  // The square's centre, from the top: it is drawn from y 10 to 18 from the bottom.
+  static constexpr int kSx = 14, kSy = kPh - 14;
+  std::unique_ptr<GLTestContext> shown_;
+  Display* x_ = nullptr;
+  ::Window xw_ = 0;
+};
 
+TEST_F(PresentTest, AFrameShowsByPartsAndAnUncoveredWindowWhole) {
+  if (!Show()) GTEST_SKIP() << "this window system cannot show part of a frame";
   DrawPresentFrame(*env_, false);
-  ASSERT_TRUE(shows(40, 30, blue)) << "the first frame shows whole";
+  ASSERT_TRUE(Shows(40, 30, kBlue)) << "the first frame shows whole";
 
-  // The screen painted over behind the program's back (no expose): only the
-  // square that the next frame changes may be copied over it.
-  GC gc = XCreateGC(x, xw, 0, nullptr);
-  XSetForeground(x, gc, BlackPixel(x, DefaultScreen(x)));
-  XFillRectangle(x, xw, gc, 0, 0, kPw, kPh);
-  XFreeGC(x, gc);
-  XSync(x, False);
+  // Only the square that the next frame changes may be copied over the
+  // painted-over window.
+  PaintOver();
   const GLStats::Counts before = GLStats::Current();
   DrawPresentFrame(*env_, true);
   const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
   EXPECT_EQ(d.presents, 1u);
   EXPECT_EQ(d.presentedPixels, 64u) << "the 8 x 8 square alone";
-  EXPECT_TRUE(shows(sx, sy, green));
-  EXPECT_EQ(screen(40, 30), black) << "outside the square nothing was copied";
+  EXPECT_TRUE(Shows(kSx, kSy, kGreen));
+  EXPECT_EQ(Screen(40, 30), kBlack) << "outside the square nothing was copied";
 
   // The desktop lost what the window showed: the next frame, though it
   // changes nothing, shows it whole.
-  XClearArea(x, xw, 0, 0, 0, 0, True);
-  XSync(x, False);
-  shown->PumpEvents(0.05);
+  XClearArea(x_, xw_, 0, 0, 0, 0, True);
+  XSync(x_, False);
+  shown_->PumpEvents(0.05);
   DrawPresentFrame(*env_, true);
-  EXPECT_TRUE(shows(sx, sy, green));
-  EXPECT_TRUE(shows(40, 30, blue));
+  EXPECT_TRUE(Shows(kSx, kSy, kGreen));
+  EXPECT_TRUE(Shows(40, 30, kBlue));
 }
 
 // Where copying part of a frame does not show on the window (here the test
 // of the copies is told to fail), frames are swapped whole from then on, the
 // frame the test was made with included, and the frame's repaint stays
 // limited to what changed.
-TEST_F(DisplayEnvTest, AFailedTestOfTheCopiesSwapsEveryFrameWhole) {
+TEST_F(PresentTest, AFailedTestOfTheCopiesSwapsEveryFrameWhole) {
   setenv("OXA_PRESENT_PROBE", "fail", 1);
-  auto shown = std::make_unique<GLTestContext>(kPw, kPh, "oxa present test");
-  ASSERT_TRUE(shown->Ok()) << shown->Error();
-  env_->SetWindow(shown.get());
-  // However the test ends, the window is let go before it is destroyed.
-  struct Release {
-    GLEnv* env;
-    ~Release() {
-      env->SetWindow(nullptr);
-      unsetenv("OXA_PRESENT_PROBE");
-    }
-  } release{env_.get()};
-  if (!shown->CanPresentRects()) GTEST_SKIP() << "this window system cannot show part of a frame";
-  GLStageGeometry g;
-  g.logicalWidth = g.deviceWidth = g.windowWidth = kPw;
-  g.logicalHeight = g.deviceHeight = g.windowHeight = kPh;
-  env_->SetStage(g);
-  env_->SetClearMode(GL_COLOR_BUFFER_BIT);
-  env_->SetDepthTest(false);
-  env_->SetPartialRedraw(true);
-
-  Display* x = glfwGetX11Display();
-  const ::Window xw = glfwGetX11Window(shown->GetWindow().Handle());
-  ASSERT_TRUE(testwait::Eventually([&] {
-    shown->PumpEvents(0.01);
-    XWindowAttributes a;
-    return XGetWindowAttributes(x, xw, &a) && a.map_state == IsViewable;
-  })) << "the window never showed";
-  shown->PumpEvents(0.05);
-  auto screen = [&](int px, int py) {
-    XImage* img = XGetImage(x, xw, px, py, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return ~0ul;
-    const unsigned long v = XGetPixel(img, 0, 0) & 0xffffff;
-    XDestroyImage(img);
-    return v;
-  };
-  // Painted over behind the program's back before each frame: what a frame
-  // shows outside its change tells whether it was swapped whole.
-  auto paintOver = [&] {
-    GC gc = XCreateGC(x, xw, 0, nullptr);
-    XSetForeground(x, gc, BlackPixel(x, DefaultScreen(x)));
-    XFillRectangle(x, xw, gc, 0, 0, kPw, kPh);
-    XFreeGC(x, gc);
-    XSync(x, False);
-  };
-  const unsigned long blue = 0x0000ff, green = 0x00ff00;
-  const int sx = 14, sy = kPh - 14;
-  // A swap reaches the X server's picture in its own time: waited for.
-  auto shows = [&](int px, int py, unsigned long colour) {
-    return testwait::Eventually([&] { return screen(px, py) == colour; }, std::chrono::seconds(2));
-  };
-
+  if (!Show()) GTEST_SKIP() << "this window system cannot show part of a frame";
   DrawPresentFrame(*env_, false);
-  ASSERT_TRUE(shows(40, 30, blue));
+  ASSERT_TRUE(Shows(40, 30, kBlue));
   for (bool square : {true, false, true}) {
     SCOPED_TRACE(square ? "the square shown" : "the square gone");
-    paintOver();
+    // What a frame shows outside its change tells whether it was swapped whole.
+    PaintOver();
     const GLStats::Counts before = GLStats::Current();
     DrawPresentFrame(*env_, square);
     const GLStats::Counts d = GLStats::Since(before, GLStats::Current());
     EXPECT_EQ(d.presents, 0u) << "nothing is shown by parts";
     EXPECT_EQ(d.repaintedPixels, 64u) << "only the square is repainted";
-    EXPECT_TRUE(shows(sx, sy, square ? green : blue));
-    EXPECT_TRUE(shows(40, 30, blue)) << "the frame is shown whole";
+    EXPECT_TRUE(Shows(kSx, kSy, square ? kGreen : kBlue));
+    EXPECT_TRUE(Shows(40, 30, kBlue)) << "the frame is shown whole";
   }
-  EXPECT_FALSE(shown->CanPresentRects());
+  EXPECT_FALSE(shown_->CanPresentRects());
 }
+
+}  // namespace

@@ -18,22 +18,12 @@ echo 100 >"$bl/max_brightness"
 echo 80 >"$bl/brightness"
 echo 80 >"$bl/actual_brightness"
 
-exec xvfb-run -a -s "-screen 0 320x480x24" bash -s "$program" "$work" <<'INNER'
+exec xvfb-run -a -s "-screen 0 320x480x24" bash -s "$program" "$work" "$(dirname "$(readlink -f "$0")")" <<'INNER'
 set -u
-program=$1 work=$2
+program=$1 work=$2 here=$3
 bl=$work/backlight/panel0
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 1; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# until SECONDS CONDITION...: polls the condition, bounded by the deadline.
-until_true() {
-  local limit=$(($(now_ms) + $1 * 1000))
-  shift
-  while [ "$(now_ms)" -lt "$limit" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$here/polling.sh"
 shot() { import -window "$win" "$1" 2>/dev/null; }
 brightness() { cat "$bl/brightness"; }
 # The fraction (in thousandths) of the frame that is not black.

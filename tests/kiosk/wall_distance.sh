@@ -12,20 +12,11 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 
-exec xvfb-run -a -s "-screen 0 1280x720x24 -dpi 96" bash -s "$program" "$work" <<'INNER'
+exec xvfb-run -a -s "-screen 0 1280x720x24 -dpi 96" bash -s "$program" "$work" "$(dirname "$(readlink -f "$0")")" <<'INNER'
 set -u
-program=$1 work=$2
+program=$1 work=$2 here=$3
 fail() { echo "FAIL: $*"; exit 1; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-until_true() {
-  local limit=$(($(now_ms) + $1 * 1000))
-  shift
-  while [ "$(now_ms)" -lt "$limit" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$here/polling.sh"
 differ() { compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1; }
 same() { [ "$(differ "$1" "$2")" -lt 2000 ] 2>/dev/null; }
 
